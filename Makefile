@@ -1,0 +1,30 @@
+# Two entry points: `make play` and `make test`. Both install what is missing first.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+RELEASE_DIR ?= build/release
+TEST_DIR ?= build/test
+CMAKE_FLAGS ?=
+
+.PHONY: play test deps build-release build-test bench clean headless
+
+deps:
+	@./scripts/install-deps.sh
+
+build-release: deps
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DCARROM_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+build-test: deps
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARROM_BUILD_TESTS=ON -DCARROM_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(TEST_DIR) -j $(JOBS)
+
+play: build-release
+	@./scripts/play.sh $(RELEASE_DIR) $(ARGS)
+
+test: build-test
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: build-test
+	$(TEST_DIR)/bench/carrom_bench
+
+clean:
+	rm -rf build
