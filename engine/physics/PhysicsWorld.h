@@ -1,0 +1,93 @@
+#pragma once
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/physics/PhysicsTypes.h"
+
+class b2World;
+class b2Body;
+
+namespace engine {
+
+class Collider2D;
+class Rigidbody2D;
+
+// The physics of one Application: register it as a service and a frame system with Install().
+// Box2D's world is locked during the step, so contacts are buffered and delivered in the
+// PhysicsCallbacks phase, enter before stay before exit, in the order Box2D found them.
+class PhysicsWorld : public FrameSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    // Creates the world, registers it in `app` and adds it to the frame loop.
+    static PhysicsWorld& Install(Application& app);
+
+    // Named layers: 0 is "Default". NameToLayer registers a new name on first use (at most 32).
+    int NameToLayer(std::string_view name);
+    int LayerOf(std::string_view name) const;   // -1 if unknown
+    LayerMask GetMask(std::initializer_list<std::string_view> names);
+    void SetLayersCollide(int a, int b, bool collide);
+    bool LayersCollide(int a, int b) const { return (collisionMask_[a] >> b) & 1u; }
+
+    // Queries, triggers included unless said otherwise. Results are in a stable order.
+    // The zero-length ray: every collider whose shape contains the point.
+    std::vector<Collider2D*> OverlapPointAll(Vec2 point, LayerMask mask = LayerMask::All(),
+                                             bool includeTriggers = true) const;
+    RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask = LayerMask::All(),
+                         bool includeTriggers = true) const;
+    // Every collider of `mask` that a circle of `radius` touches moving from `origin` along
+    // `direction` for `distance`, nearest first; colliders it overlaps at the start come first with
+    // fraction 0.
+    std::vector<RaycastHit2D> CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance,
+                                            LayerMask mask = LayerMask::All(),
+                                            bool includeTriggers = true) const;
+
+    b2World& box2d() { return *world_; }
+    Collider2D* ColliderById(uint32_t id) const;
+    // Hash of every body's position and velocity, for determinism checks.
+    uint64_t StateHash() const;
+
+    // Frame loop.
+    void PhysicsStep(Application& app, double h) override;
+    void PhysicsCallbacks(Application& app) override;
+
+    // Registration by components.
+    uint32_t Register(Collider2D& collider);
+    void Unregister(Collider2D& collider);
+    void Register(Rigidbody2D& body);
+    void Unregister(Rigidbody2D& body);
+    b2Body* CreateBody(int type, Vec2 position, float angleRadians, GameObject& owner);
+    void DestroyBody(b2Body* body);
+
+    int velocityIterations = 8;
+    int positionIterations = 3;
+
+private:
+    class Listener;
+    struct Event {
+        enum Kind { CollisionBegin, TriggerBegin, TriggerEnd } kind;
+        uint32_t a, b;
+        Vec2 point, normal, relativeVelocity;
+    };
+    void SyncBodiesFromTransforms();
+    void SyncTransformsFromBodies();
+
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<Listener> listener_;
+    std::vector<std::string> layerNames_;
+    uint32_t collisionMask_[32];
+    std::unordered_map<uint32_t, Collider2D*> colliders_;
+    std::vector<Rigidbody2D*> bodies_;
+    std::vector<Collider2D*> staticColliders_;
+    std::vector<Event> events_;
+    std::set<std::pair<uint32_t, uint32_t>> triggerPairs_;   // touching pairs, smaller id first
+    uint32_t nextColliderId_ = 1;
+};
+
+}  // namespace engine

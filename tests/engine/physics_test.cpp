@@ -1,0 +1,209 @@
+// Physics over Box2D: the drag formula, one-step forces, contacts and triggers delivered after the
+// step, run-time collider switches, queries, and determinism.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/physics/Physics.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double kStep = 1.0 / 120;
+
+struct Contacts : Component {
+    std::vector<std::string> log;
+    bool destroySelfOnContact = false;
+    void OnCollisionEnter2D(const Collision2D& c) override {
+        log.push_back("hit:" + c.tag);
+        if (destroySelfOnContact) gameObject().Destroy();
+    }
+    void OnTriggerEnter2D(Collider2D& o) override { log.push_back("enter:" + o.gameObject().name()); }
+    void OnTriggerStay2D(Collider2D& o) override { log.push_back("stay:" + o.gameObject().name()); }
+    void OnTriggerExit2D(Collider2D& o) override { log.push_back("exit:" + o.gameObject().name()); }
+};
+
+struct Physics : ::testing::Test {
+    Application app{ApplicationConfig{.seed = 1, .fixedDeltaTime = kStep}};
+    PhysicsWorld& physics = PhysicsWorld::Install(app);
+
+    GameObject& Disc(const std::string& name, Vec2 at, float radius, float mass = 1, bool trigger = false,
+                     bool dynamic = true) {
+        GameObject& o = app.world().CreateObject(name);
+        o.SetTag(name + "Tag");
+        o.transform().SetPosition(at);
+        if (dynamic) o.AddComponent<Rigidbody2D>().SetMass(mass);
+        o.AddComponent<CircleCollider2D>(radius).SetTrigger(trigger);
+        o.AddComponent<Contacts>();
+        return o;
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) app.Frame(kStep);
+    }
+};
+
+}  // namespace
+
+TEST_F(Physics, DragFollowsThePerStepFormula) {
+    GameObject& o = Disc("m", {0, 0}, 0.2f);
+    auto* rb = o.GetComponent<Rigidbody2D>();
+    rb->SetLinearDrag(1.5f);
+    rb->SetVelocity({3, 0});
+    Steps(10);
+    double v = 3;
+    for (int i = 0; i < 10; ++i) v = v / (1 + kStep * 1.5);
+    EXPECT_NEAR(rb->velocity().x, v, 1e-5);
+    EXPECT_NEAR(o.transform().position().x, rb->position().x, 1e-6) << "the transform follows the body";
+}
+
+TEST_F(Physics, AOneStepForceLaunchesAtForceTimesStepOverMass) {
+    GameObject& o = Disc("s", {0, 0}, 0.2f, 0.015f);
+    auto* rb = o.GetComponent<Rigidbody2D>();
+    rb->AddForce({150, 0});
+    Steps(1);
+    EXPECT_NEAR(rb->velocity().x, 150 * kStep / 0.015, 1e-3);
+    Steps(3);
+    EXPECT_NEAR(rb->velocity().x, 150 * kStep / 0.015, 1e-3) << "the force lasts one step only";
+}
+
+TEST_F(Physics, ContactBeginNamesTheOtherTagOnBothSides) {
+    GameObject& a = Disc("a", {0, 0}, 0.2f);
+    GameObject& b = Disc("b", {1, 0}, 0.2f);
+    a.GetComponent<Rigidbody2D>()->SetVelocity({5, 0});
+    Steps(30);
+    EXPECT_EQ(a.GetComponent<Contacts>()->log, std::vector<std::string>{"hit:bTag"});
+    EXPECT_EQ(b.GetComponent<Contacts>()->log, std::vector<std::string>{"hit:aTag"});
+    EXPECT_GT(b.GetComponent<Rigidbody2D>()->velocity().x, 0);
+}
+
+TEST_F(Physics, DestroyingInsideAContactCallbackIsDeferredAndSafe) {
+    GameObject& a = Disc("a", {0, 0}, 0.2f);
+    Disc("b", {1, 0}, 0.2f);
+    GameObject& c = Disc("c", {1.5f, 0}, 0.2f);
+    a.GetComponent<Contacts>()->destroySelfOnContact = true;
+    a.GetComponent<Rigidbody2D>()->SetVelocity({8, 0});
+    const uint64_t id = a.id();
+    Steps(60);
+    EXPECT_EQ(app.world().ById(id), nullptr);
+    EXPECT_FALSE(c.GetComponent<Contacts>()->log.empty()) << "the struck man passes the hit on";
+}
+
+TEST_F(Physics, TriggerEnterStayExitAlsoBetweenTwoTriggers) {
+    Disc("pocket", {0, 0}, 0.3f, 1, /*trigger=*/true, /*dynamic=*/false);
+    GameObject& man = Disc("man", {-1, 0}, 0.2f);
+    GameObject& ghost = Disc("ghost", {0, -1}, 0.2f, 1, /*trigger=*/true);
+    man.GetComponent<Rigidbody2D>()->SetVelocity({2, 0});
+    ghost.GetComponent<Rigidbody2D>()->SetVelocity({0, 2});
+    Steps(240);
+    const auto& m = man.GetComponent<Contacts>()->log;
+    ASSERT_GE(m.size(), 3u);
+    EXPECT_EQ(m.front(), "enter:pocket");
+    EXPECT_EQ(m[1], "stay:pocket");
+    EXPECT_EQ(m.back(), "exit:pocket");
+    const auto& g = ghost.GetComponent<Contacts>()->log;
+    ASSERT_FALSE(g.empty());
+    EXPECT_EQ(g.front(), "enter:pocket");
+    EXPECT_EQ(g.back(), "exit:pocket");
+}
+
+TEST_F(Physics, SwitchingSolidAndTriggerAndDisablingAtRunTime) {
+    GameObject& pocket = Disc("pocket", {0, 0}, 0.3f, 1, true, false);
+    GameObject& man = Disc("man", {0.1f, 0}, 0.2f);
+    Steps(2);
+    auto& log = man.GetComponent<Contacts>()->log;
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "enter:pocket");
+    log.clear();
+    pocket.GetComponent<CircleCollider2D>()->SetEnabled(false);
+    Steps(1);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "exit:pocket");
+    log.clear();
+    pocket.GetComponent<CircleCollider2D>()->SetEnabled(true);
+    Steps(1);
+    EXPECT_EQ(log.front(), "enter:pocket");
+
+    // A solid man that becomes a trigger passes through the next one.
+    GameObject& a = Disc("a", {-3, 2}, 0.2f);
+    GameObject& b = Disc("b", {-2, 2}, 0.2f);
+    a.GetComponent<CircleCollider2D>()->SetTrigger(true);
+    a.GetComponent<Rigidbody2D>()->SetVelocity({4, 0});
+    Steps(120);
+    EXPECT_NEAR(b.GetComponent<Rigidbody2D>()->velocity().x, 0, 1e-6);
+    EXPECT_GT(a.transform().position().x, -1.5f);
+}
+
+TEST_F(Physics, PointQueryFindsTriggersAndCircleSweepCountsExactlyWhatItCrosses) {
+    const int men = physics.NameToLayer("CarromMen");
+    std::vector<GameObject*> row;
+    for (int i = 0; i < 5; ++i) {
+        GameObject& m = Disc("m" + std::to_string(i), {static_cast<float>(i), 0.f}, 0.15f);
+        m.SetLayer(men);
+        m.GetComponent<CircleCollider2D>()->Refresh();
+        row.push_back(&m);
+    }
+    Disc("off", {2, 0.6f}, 0.15f).SetLayer(men);         // 0.6 from the line: a 0.3 sweep misses it (0.45 < 0.6)
+    Disc("graze", {3.5f, 0.44f}, 0.15f).SetLayer(men);   // 0.44 < 0.45: touched
+    Disc("other", {1.5f, 0}, 0.15f);                     // Default layer: not counted
+    Disc("hole", {-2, -2}, 0.3f, 1, true, false);
+    app.Frame(kStep);
+
+    auto atHole = physics.OverlapPointAll({-2.1f, -2});
+    ASSERT_EQ(atHole.size(), 1u);
+    EXPECT_EQ(atHole[0]->gameObject().name(), "hole");
+    EXPECT_TRUE(physics.OverlapPointAll({-2.1f, -2}, LayerMask::All(), false).empty());
+    EXPECT_TRUE(physics.Raycast({-2.1f, -2}, {}, 0));
+
+    auto hits = physics.CircleCastAll({-1, 0}, 0.3f, {1, 0}, 5.0f, physics.GetMask({"CarromMen"}));
+    std::vector<std::string> names;
+    for (auto& h : hits) names.push_back(h.collider->gameObject().name());
+    EXPECT_EQ(names, (std::vector<std::string>{"m0", "m1", "m2", "m3", "graze", "m4"}));
+    EXPECT_NEAR(hits[0].distance, 1 - 0.45f, 1e-4);
+    EXPECT_NEAR(hits[0].point.x, -0.15f, 1e-4);
+
+    auto fromInside = physics.CircleCastAll({2, 0}, 0.1f, {0, 1}, 0.1f, physics.GetMask({"CarromMen"}));
+    ASSERT_EQ(fromInside.size(), 1u);
+    EXPECT_EQ(fromInside[0].fraction, 0);
+}
+
+TEST_F(Physics, RimKeepsAFastBulletInside) {
+    GameObject& rim = app.world().CreateObject("rim");
+    rim.AddComponent<EdgeCollider2D>(std::vector<Vec2>{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, true)
+        .SetMaterial({0, 0.9f, 0.05f});
+    GameObject& s = Disc("s", {0, 0}, 0.08f, 0.015f);
+    s.GetComponent<CircleCollider2D>()->SetMaterial({0, 0.9f, 0.05f});
+    auto* rb = s.GetComponent<Rigidbody2D>();
+    rb->SetBullet(true);
+    rb->SetVelocity({150, 37});
+    for (int i = 0; i < 600; ++i) {
+        app.Frame(kStep);
+        const Vec2 p = rb->position();
+        ASSERT_LE(std::abs(p.x), 1.0f) << "step " << i;
+        ASSERT_LE(std::abs(p.y), 1.0f) << "step " << i;
+    }
+}
+
+TEST(PhysicsDeterminism, OneSeededRunGivesTheSameStateHashTwice) {
+    auto run = [] {
+        Application app(ApplicationConfig{.seed = 99, .fixedDeltaTime = kStep});
+        PhysicsWorld& physics = PhysicsWorld::Install(app);
+        GameObject& rim = app.world().CreateObject("rim");
+        rim.AddComponent<EdgeCollider2D>(std::vector<Vec2>{{-2, -2}, {2, -2}, {2, 2}, {-2, 2}}, true)
+            .SetMaterial({0, 0.8f, 0.05f});
+        for (int i = 0; i < 19; ++i) {
+            GameObject& m = app.world().CreateObject("m");
+            m.transform().SetPosition(Vec2{app.random().Range(-1.5f, 1.5f), app.random().Range(-1.5f, 1.5f)});
+            auto& rb = m.AddComponent<Rigidbody2D>();
+            rb.SetLinearDrag(0.8f);
+            m.AddComponent<CircleCollider2D>(0.12f).SetMaterial({0, 0.8f, 0.05f});
+            rb.SetVelocity({app.random().Range(-9.f, 9.f), app.random().Range(-9.f, 9.f)});
+        }
+        app.RunFrames(600, 1.0 / 60);
+        return physics.StateHash();
+    };
+    const uint64_t first = run();
+    EXPECT_EQ(first, run());
+}
