@@ -24,7 +24,7 @@ test: build-test
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: build-test
-	$(TEST_DIR)/bench/carrom_bench
+	@for b in $$(find $(TEST_DIR) -type f -executable -name '*_bench' | sort); do echo "== $$b"; $$b || exit 1; done
 
 clean:
 	rm -rf build

@@ -2,7 +2,8 @@
 # Starts the game from a build folder: the window when a display is there, otherwise a headless run.
 set -euo pipefail
 dir="$1"; shift || true
-bin="$dir/carrom"
+bin="$dir/app/carrom"
+[ -x "$bin" ] || bin="$dir/carrom"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin" "$@"
 fi
