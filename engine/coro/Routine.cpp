@@ -138,6 +138,10 @@ size_t RoutineScheduler::CountFor(const void* owner) const {
     });
 }
 
+// The clocks are sums of frame durations, so ten frames of 0.1 s add up to 0.9999999999999999:
+// a wait that ends on an exact frame boundary must not slip to the next frame over rounding.
+constexpr double kClockToleranceSeconds = 1e-9;
+
 bool RoutineScheduler::Due(const RoutineEntry& e, bool fixedPhase) const {
     if (e.stopped || e.finished || e.running) return false;
     const WaitState& w = e.wait;
@@ -146,8 +150,8 @@ bool RoutineScheduler::Due(const RoutineEntry& e, bool fixedPhase) const {
     switch (w.kind) {
         case WaitKind::None:
         case WaitKind::NextFrame: return true;
-        case WaitKind::GameSeconds: return time_.time >= w.until;
-        case WaitKind::RealSeconds: return time_.realtimeSinceStartup >= w.until;
+        case WaitKind::GameSeconds: return time_.time >= w.until - kClockToleranceSeconds;
+        case WaitKind::RealSeconds: return time_.realtimeSinceStartup >= w.until - kClockToleranceSeconds;
         case WaitKind::Condition: return !w.condition || w.condition();
         case WaitKind::FixedStep: return false;
     }

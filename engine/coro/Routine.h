@@ -15,6 +15,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -120,17 +121,38 @@ struct WaitForSecondsRealtime {
     void await_resume() const noexcept {}
 };
 
+// g++ 12 destroys a lambda closure created inside a co_await expression twice (and an aggregate's
+// temporary members too), so a condition that captures a shared_ptr or a string by value would
+// free it early. Conditions therefore come in as a named lambda (an lvalue), or as a temporary
+// only when destroying it twice is harmless, i.e. it captures references, pointers and numbers:
+//     co_await WaitUntil{[&] { return done; }};            // fine
+//     auto loaded = [op] { return op->isDone; };           // op is a shared_ptr
+//     co_await WaitUntil{loaded};                          // fine
+template <class F>
+concept SafeWaitCondition =
+    std::is_invocable_r_v<bool, F&> &&
+    (std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>);
+
 // Waits until the condition holds, checking once per frame from the next frame on.
-struct WaitUntil {
-    std::function<bool()> condition;
+class WaitUntil {
+public:
+    template <class F>
+        requires SafeWaitCondition<F>
+    explicit WaitUntil(F&& condition) : condition_(std::forward<F>(condition)) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { detail::SetWait(h, WaitKind::Condition, 0, std::move(condition)); }
+    void await_suspend(Routine::Handle h) { detail::SetWait(h, WaitKind::Condition, 0, std::move(condition_)); }
     void await_resume() const noexcept {}
+
+private:
+    std::function<bool()> condition_;
 };
 
 // Waits while the condition holds.
-inline WaitUntil WaitWhile(std::function<bool()> condition) {
-    return WaitUntil{[c = std::move(condition)] { return !c(); }};
+template <class F>
+    requires SafeWaitCondition<F>
+WaitUntil WaitWhile(F&& condition) {
+    auto negated = [c = std::function<bool()>(std::forward<F>(condition))] { return !c(); };
+    return WaitUntil{negated};
 }
 
 // Waits for the next physics step; resumes right after its contact and trigger callbacks.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -135,6 +136,32 @@ TEST(Routines, StopFromInsideAndExceptionsEndOnlyTheirRoutine) {
     EXPECT_EQ(parentResumed, 0) << "a routine that threw does not hand control back as if it had finished";
     EXPECT_EQ(survivor, 1);
     EXPECT_EQ(app.routines().Count(), 0u);
+}
+
+// A condition that owns something must be named before the wait (see WaitUntil); the constraint
+// turns the double-destroying form into a compile error and the named form keeps counts right.
+TEST(Routines, ConditionsThatOwnStateAreHeldOnceAndReleased) {
+    using Owning = decltype([p = std::make_shared<int>(0)] { return *p > 0; });
+    static_assert(!std::is_constructible_v<WaitUntil, Owning>);
+    static_assert(std::is_constructible_v<WaitUntil, Owning&>);
+    static_assert(std::is_constructible_v<WaitUntil, decltype([] { return true; })>);
+
+    Application app;
+    auto& host = app.world().CreateObject("h").AddComponent<Host>();
+    auto counter = std::make_shared<int>(0);
+    host.StartCoroutine([](std::shared_ptr<int> c) -> Routine {
+        auto notYet = [c] { return *c < 3; };
+        co_await WaitWhile(notYet);
+        auto reached = [c] { return *c >= 3; };
+        co_await WaitUntil{reached};  // already true: ends the next frame
+    }(counter));
+    EXPECT_EQ(counter.use_count(), 4) << "ours, the argument, the named lambda and the stored negation";
+    for (int i = 0; i < 3; ++i) {
+        ++*counter;
+        app.Frame(1.0 / 60);
+    }
+    app.RunFrames(2);
+    EXPECT_EQ(counter.use_count(), 1) << "the finished routine released everything it held";
 }
 
 TEST(MainThreadQueue, ActionsFromOtherThreadsRunInALaterFrame) {

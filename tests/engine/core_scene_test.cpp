@@ -69,7 +69,8 @@ TEST(Scenes, RoutineOnAKeptObjectWaitsForTheLoad) {
     Session& s = *app.Find<Session>();
     s.StartCoroutine([](Application* a, bool* saw) -> Routine {
         auto op = a->scenes().LoadSceneAsync("Local");
-        co_await WaitUntil{[op] { return op->isDone; }};
+        auto loaded = [op] { return op->isDone; };
+        co_await WaitUntil{loaded};
         *saw = a->world().Find("Board") != nullptr;
     }(&app, &sawBoard));
     app.RunFrames(2);
