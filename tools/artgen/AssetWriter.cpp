@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace carrom::artgen {
@@ -11,6 +10,16 @@ namespace carrom::artgen {
 namespace fs = std::filesystem;
 
 AssetWriter::AssetWriter(fs::path root) : root(std::move(root)) {}
+
+std::uintmax_t AssetWriter::SizeOf(const fs::path& file) {
+    std::error_code ec;
+    const std::uintmax_t bytes = fs::file_size(file, ec);
+    if (ec) {
+        errors.push_back("cannot read the size of " + file.string() + ": " + ec.message());
+        return 0;
+    }
+    return bytes;
+}
 
 bool AssetWriter::MakeParent(const fs::path& file) {
     std::error_code ec;
@@ -34,7 +43,7 @@ void AssetWriter::Picture(std::string_view name, const Canvas& canvas, std::opti
         errors.push_back(err);
         return;
     }
-    pictures.emplace(key, PictureEntry{canvas.Width(), canvas.Height(), border});
+    pictures.emplace(key, PictureEntry{SizeOf(file), canvas.Width(), canvas.Height(), border});
 }
 
 void AssetWriter::Sound(std::string_view name, const Wave& wave, bool loop) {
@@ -50,8 +59,19 @@ void AssetWriter::Sound(std::string_view name, const Wave& wave, bool loop) {
         errors.push_back(err);
         return;
     }
-    sounds.emplace(key, SoundEntry{relative, wave.Seconds(), loop});
+    sounds.emplace(key, SoundEntry{relative, SizeOf(file), wave.Seconds(), loop});
 }
+
+namespace {
+// Names come back from the previous run's manifest; anything that could leave the asset root is ignored.
+bool SafeName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
+    for (const fs::path& part : fs::path(name)) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+}  // namespace
 
 void AssetWriter::RemoveStale() {
     std::ifstream in(root / "manifest.json");
@@ -61,12 +81,12 @@ void AssetWriter::RemoveStale() {
     std::error_code ec;
     if (auto it = old.find("pictures"); it != old.end() && it->is_object()) {
         for (const auto& [name, entry] : it->items()) {
-            if (!pictures.contains(name)) fs::remove(root / (name + ".png"), ec);
+            if (SafeName(name) && !pictures.contains(name)) fs::remove(root / (name + ".png"), ec);
         }
     }
     if (auto it = old.find("sounds"); it != old.end() && it->is_object()) {
         for (const auto& [name, entry] : it->items()) {
-            if (!sounds.contains(name)) fs::remove(root / "Audio" / (name + ".wav"), ec);
+            if (SafeName(name) && !sounds.contains(name)) fs::remove(root / "Audio" / (name + ".wav"), ec);
         }
     }
 }
@@ -76,12 +96,14 @@ void AssetWriter::Finish() {
     nlohmann::json manifest = nlohmann::json::object();
     nlohmann::json& pics = manifest["pictures"] = nlohmann::json::object();
     for (const auto& [name, e] : pictures) {
-        nlohmann::json entry = {{"width", e.width}, {"height", e.height}};
+        nlohmann::json entry = {{"file", name + ".png"}, {"bytes", e.bytes}, {"width", e.width}, {"height", e.height}};
         if (e.border) entry["border"] = {e.border->left, e.border->top, e.border->right, e.border->bottom};
         pics[name] = std::move(entry);
     }
     nlohmann::json& snd = manifest["sounds"] = nlohmann::json::object();
-    for (const auto& [name, e] : sounds) snd[name] = {{"file", e.file}, {"seconds", e.seconds}, {"loop", e.loop}};
+    for (const auto& [name, e] : sounds) {
+        snd[name] = {{"file", e.file}, {"bytes", e.bytes}, {"seconds", e.seconds}, {"loop", e.loop}};
+    }
 
     const fs::path file = root / "manifest.json";
     if (!MakeParent(file)) return;

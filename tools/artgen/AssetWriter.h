@@ -3,14 +3,15 @@
 //
 // Layout: pictures at <root>/<Name>.png (Name may contain folders, e.g. "Board/Board"), sounds at
 // <root>/Audio/<Key>.wav, and <root>/manifest.json:
-//   { "pictures": { "<Name>": { "width": W, "height": H, "border": [left, top, right, bottom] }, ... },
-//     "sounds":   { "<Key>":  { "file": "Audio/<Key>.wav", "seconds": S, "loop": bool }, ... } }
+//   { "pictures": { "<Name>": { "file": "<Name>.png", "bytes": B, "width": W, "height": H,
+//                               "border": [left, top, right, bottom] }, ... },
+//     "sounds":   { "<Key>":  { "file": "Audio/<Key>.wav", "bytes": B, "seconds": S, "loop": bool }, ... } }
 // "border" is present only on pictures meant to be stretched as nine slices (edges that must not scale).
 
 #include "tools/artgen/Canvas.h"
 #include "tools/artgen/Wave.h"
 
-#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -39,16 +40,19 @@ public:
 
 private:
     struct PictureEntry {
+        std::uintmax_t bytes = 0;
         int width = 0, height = 0;
         std::optional<NineSlice> border;
     };
     struct SoundEntry {
         std::string file;
+        std::uintmax_t bytes = 0;
         double seconds = 0;
         bool loop = false;
     };
 
     bool MakeParent(const std::filesystem::path& file);
+    std::uintmax_t SizeOf(const std::filesystem::path& file);
     void RemoveStale();
 
     std::filesystem::path root;

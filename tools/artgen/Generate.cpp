@@ -1,0 +1,20 @@
+#include "tools/artgen/Art.h"
+
+namespace carrom::artgen {
+
+std::vector<std::string> GenerateAssets(const std::filesystem::path& root) {
+    AssetWriter out{root};
+    ArtContext ctx{out};
+    DrawBoardArt(ctx);
+    DrawPieceArt(ctx);
+    DrawAvatarArt(ctx);
+    DrawFlagArt(ctx);
+    DrawIconArt(ctx);
+    DrawUiArt(ctx);
+    DrawEmojiArt(ctx);
+    MakeSounds(ctx);
+    out.Finish();
+    return out.Errors();
+}
+
+}  // namespace carrom::artgen
