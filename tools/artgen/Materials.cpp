@@ -31,9 +31,9 @@ Color ShadeSlope(Color base, double slope, Vec2 dir, double gloss) {
     // Half vector between light and viewer (0, 0, 1) for the varnish highlight.
     double hx = lx / ll, hy = ly / ll, hz = LightZ / ll + 1.0;
     const double hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-    const double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 40.0);
+    const double specular = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 40.0);
     Color c = Scale(base, 0.3 + 0.7 * diffuse / flat);
-    return Lighten(c, gloss * spec);
+    return Lighten(c, gloss * specular);
 }
 
 Color Hue(double h, double s, double v) {

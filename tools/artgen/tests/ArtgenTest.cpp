@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -29,8 +30,10 @@ std::string ReadFile(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// CTest runs each case in its own process, several at once: the folder is per process.
 fs::path FreshDir(const std::string& name) {
-    const fs::path dir = fs::path(testing::TempDir()) / ("carrom_artgen_" + name);
+    const fs::path dir =
+        fs::path(testing::TempDir()) / ("carrom_artgen_" + std::to_string(::getpid()) + "_" + name);
     fs::remove_all(dir);
     return dir;
 }

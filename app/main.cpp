@@ -1,0 +1,194 @@
+// carrom: the game. With a display it opens the portrait window on the "Home" scene; --headless runs
+// without one (and, with --screenshot, draws into an offscreen surface so the frame can be saved).
+//
+//   carrom [--headless] [--frames N] [--screenshot FILE.png] [--assets DIR] [--size WIDTHxHEIGHT]
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/input/Input.h"
+#include "engine/platform/SdlEventSource.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/platform/WindowLoop.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/render/headless/HeadlessRenderer.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/EventSystem.h"
+#include "shell/HomeScene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFixedPhysicsStep = 1.0 / 120;
+constexpr double kHeadlessFrameStep = 1.0 / 60;
+constexpr int kMaxFrames = 10'000'000;
+constexpr int kMaxSide = 8192;
+
+struct Options {
+    bool headless = false;
+    std::optional<int> frames;
+    std::optional<fs::path> screenshot;
+    std::optional<fs::path> assets;
+    int width = 540, height = 960;
+};
+
+constexpr const char* kUsage =
+    "usage: carrom [--headless] [--frames N] [--screenshot FILE.png] [--assets DIR] [--size WIDTHxHEIGHT]\n"
+    "  --headless           run without a window (needs --frames)\n"
+    "  --frames N           run N frames, then exit\n"
+    "  --screenshot FILE    save the last frame as PNG (needs --frames)\n"
+    "  --assets DIR         look for pictures and data in DIR first\n"
+    "  --size WxH           window or frame size in pixels (default 540x960)\n";
+
+bool ParseInt(std::string_view text, int& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+// Refuses anything it does not understand, with a line saying what and why.
+std::optional<Options> Parse(int argc, char** argv, std::string& error) {
+    Options o;
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        auto value = [&](std::string_view& v) {
+            if (i + 1 >= args.size()) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            int n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, n) || n < 1 || n > kMaxFrames) {
+                error = "--frames wants a whole number from 1 to " + std::to_string(kMaxFrames) + ", not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty() || fs::path(v).extension() != ".png") {
+                error = "--screenshot wants a file name ending in .png, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.screenshot = fs::path(v);
+        } else if (a == "--assets") {
+            if (!value(v)) return std::nullopt;
+            std::error_code ec;
+            if (!fs::is_directory(fs::path(v), ec)) {
+                error = "--assets: '" + std::string(v) + "' is not a folder";
+                return std::nullopt;
+            }
+            o.assets = fs::path(v);
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            const size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string_view::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 1 ||
+                h < 1 || w > kMaxSide || h > kMaxSide) {
+                error = "--size wants WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxSide) + "), not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.width = w;
+            o.height = h;
+        } else if (a == "--help" || a == "-h") {
+            error.clear();
+            return std::nullopt;
+        } else {
+            error = "unknown argument '" + std::string(a) + "'";
+            return std::nullopt;
+        }
+    }
+    if (o.headless && !o.frames) {
+        error = "--headless runs a fixed number of frames: add --frames N";
+        return std::nullopt;
+    }
+    if (o.screenshot && !o.frames) {
+        error = "--screenshot saves the last of a fixed number of frames: add --frames N";
+        return std::nullopt;
+    }
+    return o;
+}
+
+std::vector<fs::path> AssetRoots(const Options& o) {
+    std::vector<fs::path> roots;
+    if (o.assets) roots.push_back(*o.assets);
+    roots.emplace_back(CARROM_ASSET_DIR);
+    roots.push_back(fs::path(CARROM_SOURCE_DIR) / "assets");
+    return roots;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<Options> parsed = Parse(argc, argv, error);
+    if (!parsed) {
+        if (!error.empty()) std::fprintf(stderr, "carrom: %s\n", error.c_str());
+        std::fputs(kUsage, error.empty() ? stdout : stderr);
+        return error.empty() ? 0 : 2;
+    }
+    const Options& o = *parsed;
+
+    engine::Application app({.seed = 1, .fixedDeltaTime = kFixedPhysicsStep, .headless = o.headless});
+    engine::Screen& screen = app.services().Register<engine::Screen>(std::make_shared<engine::Screen>(o.width, o.height));
+    engine::Resources::Install(app, AssetRoots(o));
+    engine::Input& input = engine::Input::Install(app);
+    engine::EventSystem::Install(app);
+
+    // Headless without a screenshot needs no SDL at all; otherwise a window or an offscreen surface.
+    std::unique_ptr<engine::SdlWindow> window;
+    std::shared_ptr<engine::SdlRenderer> sdlRenderer;
+    if (o.headless && !o.screenshot) {
+        engine::RenderSystem::Install(app, std::make_shared<engine::HeadlessRenderer>());
+    } else {
+        window = o.headless ? engine::SdlWindow::Offscreen(o.width, o.height, error)
+                            : engine::SdlWindow::Open({.title = "Carrom", .width = o.width, .height = o.height}, error);
+        if (!window) {
+            std::fprintf(stderr, "carrom: %s%s\n", error.c_str(), o.headless ? "" : " (no display? try --headless --frames N)");
+            return 1;
+        }
+        const engine::Vec2 size = window->OutputSize();
+        if (size.x >= 1 && size.y >= 1) screen.Resize(static_cast<int>(size.x), static_cast<int>(size.y));
+        sdlRenderer = std::make_shared<engine::SdlRenderer>(window->renderer());
+        engine::RenderSystem::Install(app, sdlRenderer);
+        if (!o.headless) engine::SdlEventSource::Install(app, input, *window);
+    }
+
+    Carrom::HomeScene::Install(app);
+    app.scenes().LoadSceneAsync("Home");
+
+    const int frames = o.frames.value_or(0);
+    const double step = o.headless ? kHeadlessFrameStep : 0;
+    bool saved = true;
+    if (o.screenshot) {
+        engine::RunWindowLoop(app, {.maxFrames = frames - 1, .fixedFrameSeconds = step});
+        saved = false;
+        engine::SaveNextFrame(*sdlRenderer, *o.screenshot, [&saved](bool ok) { saved = ok; });
+        engine::RunWindowLoop(app, {.maxFrames = 1, .fixedFrameSeconds = step});
+    } else if (o.headless) {
+        app.RunFrames(frames, kHeadlessFrameStep);
+    } else {
+        engine::RunWindowLoop(app, {.maxFrames = frames});
+    }
+    if (!saved) {
+        std::fprintf(stderr, "carrom: could not save the screenshot to %s\n", o.screenshot->string().c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// PNG (and whatever else SDL_image reads) to and from Pictures. Needs no window or video subsystem.
+// Failures are values: an empty result, with the reason logged once by the caller's context.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/resources/Picture.h"
+
+namespace engine {
+
+// Decodes an encoded picture (PNG, JPEG, ...) held in memory; null and a logged line on failure.
+std::shared_ptr<const Picture> DecodePicture(std::string name, std::span<const uint8_t> bytes);
+// Decodes a picture file; null and a logged line on failure.
+std::shared_ptr<const Picture> LoadPictureFile(std::string name, const std::filesystem::path& path,
+                                               std::array<int, 4> border = {});
+// Encodes as PNG; nullopt on failure.
+std::optional<std::vector<uint8_t>> EncodePng(const Picture& picture);
+// Writes a PNG file; false and a logged line on failure.
+bool SavePng(const Picture& picture, const std::filesystem::path& path);
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#include "engine/ui/InputField.h"
+
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+// Decodes one code point at `i`; false on a malformed sequence (which is then skipped byte by byte).
+bool DecodeUtf8(std::string_view s, size_t& i, char32_t& cp) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    const int extra = b0 < 0x80 ? 0 : (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2 : (b0 & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
+        ++i;
+        return false;
+    }
+    cp = extra == 0 ? b0 : extra == 1 ? (b0 & 0x1Fu) : extra == 2 ? (b0 & 0x0Fu) : (b0 & 0x07u);
+    for (int k = 1; k <= extra; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return false;
+        }
+        cp = (cp << 6) | (b & 0x3Fu);
+    }
+    // Overlong forms and surrogates are not text.
+    constexpr char32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return false;
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return true;
+}
+
+size_t CodePoints(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+}  // namespace
+
+bool InputField::Allows(char32_t cp) const {
+    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) return false;
+    const bool digit = cp >= '0' && cp <= '9';
+    const bool asciiLetter = (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
+    switch (contentType) {
+        case ContentType::Standard: return true;
+        case ContentType::IntegerNumber: return digit || (cp == '-' && text_.empty());
+        case ContentType::Alphanumeric: return digit || asciiLetter;
+        case ContentType::Name: return digit || asciiLetter || cp >= 0xC0 || cp == ' ' || cp == '.' || cp == '_' || cp == '-';
+    }
+    return false;
+}
+
+bool InputField::Type(std::string_view utf8) {
+    bool changed = false;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const size_t begin = i;
+        char32_t cp = 0;
+        if (!DecodeUtf8(utf8, i, cp) || !Allows(cp)) continue;
+        if (characterLimit > 0 && CodePoints(text_) >= static_cast<size_t>(characterLimit)) break;
+        text_.append(utf8.substr(begin, i - begin));
+        changed = true;
+    }
+    return changed;
+}
+
+bool InputField::Backspace() {
+    if (text_.empty()) return false;
+    size_t end = text_.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80) --end;
+    text_.erase(end);
+    return true;
+}
+
+void InputField::SetTextWithoutNotify(std::string_view text) {
+    text_.clear();
+    Type(text);
+}
+
+void InputField::ActivateInputField() {
+    if (focused_ || !IsInteractable()) return;
+    focused_ = true;
+    if (auto* events = app().Find<EventSystem>()) events->SetFocus(this);
+    if (auto* input = app().Find<Input>()) input->SetTextInputWanted(true);
+}
+
+void InputField::DeactivateInputField() {
+    if (!focused_) return;
+    focused_ = false;
+    if (auto* events = app().Find<EventSystem>()) events->ClearFocus(this);
+    if (auto* input = app().Find<Input>()) input->SetTextInputWanted(false);
+    onEndEdit.Invoke(text_);
+}
+
+void InputField::OnDisable() { DeactivateInputField(); }
+
+void InputField::Update() {
+    if (!focused_) return;
+    const Input* input = app().Find<Input>();
+    if (!input) return;
+    bool changed = false;
+    if (input->GetKeyDown(Key::Backspace)) changed = Backspace() || changed;
+    if (!input->inputString().empty()) changed = Type(input->inputString()) || changed;
+    if (changed) onValueChanged.Invoke(text_);
+    if (input->GetKeyDown(Key::Return)) DeactivateInputField();
+}
+
+void InputField::LateUpdate() {
+    if (textComponent) {
+        // A caret blinking on real time, so it keeps blinking while the game is paused.
+        const bool caret = focused_ && std::fmod(app().time().realtimeSinceStartup, 1.0) < 0.5;
+        textComponent->text = caret ? text_ + "|" : text_;
+    }
+    if (placeholder) {
+        const bool show = text_.empty() && !focused_;
+        if (placeholder->enabled() != show) placeholder->SetEnabled(show);
+    }
+}
+
+}  // namespace engine
