@@ -1,0 +1,53 @@
+#pragma once
+// Where the game finds its server and keeps its files. Values come from built-in defaults, then a
+// settings file (JSON), then the command line, each overriding the one before:
+//
+//   --settings=<file>     settings file; default $XDG_CONFIG_HOME/carrom/settings.json, else
+//                         ~/.config/carrom/settings.json, read only when it exists
+//   --server-url=<url>    "serverBaseUrl"
+//   --probe-url=<url>     "probeUrl"
+//   --data-dir=<dir>      "dataDir"
+//   --cache-dir=<dir>     "cacheDir"
+//   --ca-file=<file>      "caFile"
+//
+// The file holds one JSON object with any of the keys above and "requestTimeoutSeconds"; an unknown
+// key is refused so that a misspelt one is not silently ignored. Command-line arguments that are not
+// ours are left to their owners. Everything is checked on load and refused with a message.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Carrom {
+
+struct Settings {
+    // https, path ending in "/carrom/v1/", no query; plain http is accepted for a loopback host only
+    // (a local development server).
+    std::string serverBaseUrl = "https://carrom.quorvane.com/carrom/v1/";
+    // A well-known public page; fetching it tells a server fault from being offline.
+    std::string probeUrl = "https://www.example.com/";
+    std::filesystem::path dataDir;   // preference file; default $XDG_DATA_HOME/carrom or ~/.local/share/carrom
+    std::filesystem::path cacheDir;  // downloaded pictures; default $XDG_CACHE_HOME/carrom or ~/.cache/carrom
+    std::filesystem::path caFile;    // PEM bundle trusted instead of the system store; empty: system store
+    double requestTimeoutSeconds = 25;
+
+    // Reads an environment variable; the real one is getenv.
+    using Environment = std::function<std::optional<std::string>(std::string_view name)>;
+    static Environment ProcessEnvironment();
+
+    struct Loaded;
+    // `args` are the program's arguments after its name.
+    static Loaded Load(const std::vector<std::string>& args, const Environment& env);
+
+    // The reason these settings are unusable, or "" when they are fine.
+    std::string Validate() const;
+};
+
+struct Settings::Loaded {
+    std::optional<Settings> settings;
+    std::string error;  // set exactly when settings is not
+};
+
+}  // namespace Carrom
