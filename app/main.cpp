@@ -2,6 +2,7 @@
 // without one (and, with --screenshot, draws into an offscreen surface so the frame can be saved).
 //
 //   carrom [--headless] [--frames N] [--screenshot FILE.png] [--assets DIR] [--size WIDTHxHEIGHT]
+//          [--scene NAME] [--settings=FILE] [--data-dir=DIR] [--server-url=URL] ...
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "board/BoardDemo.h"
+#include "board/BoardSounds.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/headless/HeadlessAudioDevice.h"
+#include "engine/audio/sdl/SdlAudioDevice.h"
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SdlEventSource.h"
@@ -22,7 +28,11 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/EventSystem.h"
+#include "server/PreferenceManager.h"
+#include "server/Settings.h"
+#include "shell/AudioManager.h"
 #include "shell/HomeScene.h"
+#include "shell/SoundSwitches.h"
 
 namespace {
 
@@ -38,7 +48,36 @@ struct Options {
     std::optional<int> frames;
     std::optional<fs::path> screenshot;
     std::optional<fs::path> assets;
+    std::string scene = "Home";
+    std::vector<std::string> settingsArgs;  // --key=value arguments for Settings::Load
     int width = 540, height = 960;
+};
+
+// The switches the sound service reads are the player's stored preferences.
+class PreferenceSoundSwitches final : public Carrom::SoundSwitches {
+public:
+    explicit PreferenceSoundSwitches(Carrom::PreferenceManager& prefs) : prefs_(prefs) {}
+    bool IsMusicOn() const override { return prefs_.IsMusicOnOff(); }
+    bool IsSoundOn() const override { return prefs_.IsSoundOnOff(); }
+
+private:
+    Carrom::PreferenceManager& prefs_;
+};
+
+// The board's sounds go through the sound service, which applies the switches.
+class ServiceBoardSounds final : public Carrom::BoardSounds {
+public:
+    explicit ServiceBoardSounds(engine::Application& app) : app_(app) {}
+    void Play(Carrom::BoardSound sound) override {
+        if (Carrom::AudioManager* audio = Carrom::AudioManager::Of(app_)) audio->Play(Key(sound));
+    }
+    void PlayOnShot(Carrom::BoardSound sound) override {
+        if (Carrom::AudioManager* audio = Carrom::AudioManager::Of(app_)) audio->PlayOnShot(Key(sound));
+    }
+
+private:
+    static Carrom::AudioKey Key(Carrom::BoardSound sound) { return static_cast<Carrom::AudioKey>(sound); }
+    engine::Application& app_;
 };
 
 constexpr const char* kUsage =
@@ -47,7 +86,10 @@ constexpr const char* kUsage =
     "  --frames N           run N frames, then exit\n"
     "  --screenshot FILE    save the last frame as PNG (needs --frames)\n"
     "  --assets DIR         look for pictures and data in DIR first\n"
-    "  --size WxH           window or frame size in pixels (default 540x960)\n";
+    "  --size WxH           window or frame size in pixels (default 540x960)\n"
+    "  --scene NAME         start on another scene (Home, BoardDemo)\n"
+    "  --settings=FILE      settings file (JSON); --server-url=, --probe-url=, --data-dir=, --cache-dir=,\n"
+    "                       --ca-file= override single settings\n";
 
 bool ParseInt(std::string_view text, int& out) {
     const char* end = text.data() + text.size();
@@ -70,7 +112,12 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             return true;
         };
         std::string_view v;
-        if (a == "--headless") {
+        if (a.starts_with("--") && a.find('=') != std::string_view::npos) {
+            o.settingsArgs.emplace_back(a);  // checked by Settings::Load
+        } else if (a == "--scene") {
+            if (!value(v)) return std::nullopt;
+            o.scene = std::string(v);
+        } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--frames") {
             int n = 0;
@@ -151,6 +198,21 @@ int main(int argc, char** argv) {
     engine::Input& input = engine::Input::Install(app);
     engine::EventSystem::Install(app);
 
+    const Carrom::Settings::Loaded loaded = Carrom::Settings::Load(o.settingsArgs, Carrom::Settings::ProcessEnvironment());
+    if (!loaded.settings) {
+        std::fprintf(stderr, "carrom: %s\n", loaded.error.c_str());
+        return 2;
+    }
+    const Carrom::Settings& settings = *loaded.settings;
+    auto& resources = app.Get<engine::Resources>();
+    Carrom::PreferenceManager::Install(app, settings.dataDir,
+                                       [&resources](std::string_view name) { return resources.LoadText(name); });
+    app.services().Register<Carrom::SoundSwitches>(
+        std::make_shared<PreferenceSoundSwitches>(Carrom::PreferenceManager::Of(app)));
+    if (o.headless) engine::InstallAudioDevice(app, std::make_shared<engine::HeadlessAudioDevice>(app.time()));
+    else engine::InstallAudioDevice(app, engine::CreateAudioDevice(app.time()));
+    app.services().Register<Carrom::BoardSounds>(std::make_shared<ServiceBoardSounds>(app));
+
     // Headless without a screenshot needs no SDL at all; otherwise a window or an offscreen surface.
     std::unique_ptr<engine::SdlWindow> window;
     std::shared_ptr<engine::SdlRenderer> sdlRenderer;
@@ -170,8 +232,19 @@ int main(int argc, char** argv) {
         if (!o.headless) engine::SdlEventSource::Install(app, input, *window);
     }
 
-    Carrom::HomeScene::Install(app);
-    app.scenes().LoadSceneAsync("Home");
+    // The sound service outlives every scene; the music starts with the game.
+    auto& audio = app.world().CreateObject("AudioManager").AddComponent<Carrom::AudioManager>();
+    audio.LoadClips(resources);
+    audio.Play(Carrom::AudioKey::Background);
+
+    Carrom::HomeScene& home = Carrom::HomeScene::Install(app);
+    Carrom::RegisterBoardDemoScene(app);
+    home.SetHandler(Carrom::HomePlayMode::PlayLocal, [&app] { app.scenes().LoadSceneAsync("BoardDemo"); });
+    if (!app.scenes().Has(o.scene)) {
+        std::fprintf(stderr, "carrom: there is no scene '%s'\n", o.scene.c_str());
+        return 2;
+    }
+    app.scenes().LoadSceneAsync(o.scene);
 
     const int frames = o.frames.value_or(0);
     const double step = o.headless ? kHeadlessFrameStep : 0;

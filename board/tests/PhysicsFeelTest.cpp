@@ -1,0 +1,83 @@
+// How the board feels, as physical outcomes with Box2D itself: a lone full-power striker's reach, a
+// man driven into a pocket drops and one grazing its lip does not, and shots come to rest.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "board/tests/BoardFixture.h"
+
+using namespace Carrom;
+using namespace Carrom::testing;
+using engine::Vec2;
+namespace D = BoardDimensions;
+
+TEST(PhysicsFeel, ALoneFullPowerStrikerTravelsMoreThanThreeAndAHalfBoardLengths) {
+    BoardWorld w;
+    w.ClearMen();
+    w.PlaceAndShoot(0.7f, {0, 1}, 3.0f);
+    Striker& s = w.striker();
+    double travelled = 0;
+    Vec2 last = s.transform().position().xy();
+    int frames = 0;
+    w.Frames(1);
+    while (s.IsMoving && frames++ < 60 * 30) {
+        w.Frames(1);
+        const Vec2 p = s.transform().position().xy();
+        travelled += Vec2::Distance(p, last);
+        last = p;
+    }
+    EXPECT_FALSE(s.IsMoving);
+    EXPECT_GE(travelled, 3.5 * D::kSurfaceSide) << "travelled " << travelled << " in " << frames << " frames";
+    std::printf("lone striker travelled %.2f board lengths in %.2f s\n", travelled / D::kSurfaceSide, frames / 60.0);
+}
+
+namespace {
+// A lone man sent along the diagonal towards the top-right pocket from half a board away, its path
+// shifted sideways by `offset`. True when it dropped into that pocket.
+bool DropsIntoTheCorner(float offset, float speed) {
+    BoardWorld w;
+    w.ClearMen();
+    CarromMen& m = w.man(1);
+    m.gameObject().SetActive(true);
+    m.menStatus = MenStatus::NOT_POCKED;
+    const Vec2 pocket{D::kPocketCentre, D::kPocketCentre};
+    const Vec2 u = Vec2{1, 1}.Normalized(), across{-u.y, u.x};
+    m.transform().SetPosition(engine::Vec3{pocket - u * D::kSurfaceHalf + across * offset, 1});
+    w.Frames(1);
+    m.body()->SetVelocity(u * speed);
+    m.IsMoving = true;
+    bool pocked = false;
+    m.OnCarromMenPocked = [&](CarromMen&) { pocked = true; };
+    w.app.RunUntil([&] { return pocked || !m.IsMoving; }, 60 * 20, kFrame);
+    return pocked && Vec2::Distance(m.transform().position().xy(), pocket) < 1e-4f &&
+           w.board->holes[2]->children().front()->activeSelf();
+}
+}  // namespace
+
+TEST(PhysicsFeel, AManDrivenStraightAtAPocketDropsAndOneGrazingItsLipRollsOn) {
+    struct Case {
+        float offset, speed;
+        bool drops;
+    };
+    const Case cases[] = {
+        {0, 5, true},      {0, 10, true},      {0, 20, true},      {0, 30, true},  // straight in, gentle to hard
+        {0.2f, 15, true},                                                         // off-centre but over the hole
+        {0.3f, 10, false}, {0.3f, 20, false}, {0.3f, 30, false},                  // covers the lip, centre stays out
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DropsIntoTheCorner(c.offset, c.speed), c.drops) << "offset " << c.offset << " speed " << c.speed;
+}
+
+TEST(PhysicsFeel, BreaksOfEveryStrengthComeToRestWithinFifteenSeconds) {
+    for (const char* design : {"CarromDesign/Local/Carrom", "CarromDesign/Online/Carrom2", ""}) {
+        for (float pull : {0.15f, 0.8f, 1.5f, 2.3f}) {
+            BoardOptions options;
+            options.design = design;
+            BoardWorld w(options);
+            w.PlaceAndShoot(0.3f, {-0.05f, 1}, pull);
+            const double seconds = w.SettleSeconds(15);
+            EXPECT_GE(seconds, 0) << design << " pull " << pull;
+            EXPECT_TRUE(w.board->IsEveryPieceStill());
+        }
+    }
+}
