@@ -1,0 +1,59 @@
+#pragma once
+// What the server offers: trick-shot levels, the reward tables, the striker catalogue, the online
+// tables, countries and the pool of bot users. MakeDefaultGameContent() builds the game's own; tests
+// and operators may hand the server another.
+//
+// Trick-shot positions are in board units: the board's centre is (0, 0) and 1 is half the width of
+// the playing surface, so the pockets sit near (±1, ±1) and the bottom player's baseline near y = -0.68.
+#include "server/records/ServerRecords.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Carrom::GameServer {
+
+struct GiftDefinition {
+    std::string rewardType;  // "FREE_GIFT", then "ADS_REWARD_GIFT_1" to "_3" in the order they are taken
+    int rewardCoin = 0;
+    std::int64_t cooldownMs = 0;  // from a claim until the gift is offered again
+};
+
+struct BotProfile {
+    std::string nickName;
+    int imageId = 0;  // a built-in avatar
+    std::string countryName;
+    std::string state;
+    int botIntelligencyType = 0;  // skill 0 to 4
+    std::string strikerName;
+    int coin = 0;
+    int actualLevel = 1;
+    MatchSummary matches;
+};
+
+struct PromotionDefinition {
+    std::string title;
+    std::string message;
+    int coin = 0;
+};
+
+struct GameContent {
+    std::vector<TrickShot> trickShots;            // `star` is 0 here; the player's stars are added per user
+    std::vector<DailyRewardsData> dailyCalendar;  // ids 1..n in calendar order
+    std::vector<int> spinnerSegments;             // 16 values in wheel order
+    std::int64_t spinCooldownMs = 4LL * 3600 * 1000;
+    int spinExtraSpins = 3;               // video spins allowed after each free spin
+    std::vector<GiftDefinition> gifts;    // exactly 4
+    std::vector<StrikerData> strikers;    // isPurchase/isSelected are per user; id 1 is owned by all
+    std::vector<OnlineClub> onlineClubs;  // totalOnlinePlayer is filled per answer
+    std::vector<Country> countries;
+    std::vector<BotProfile> bots;
+    PromotionDefinition welcome;              // offered to every new account
+    PromotionDefinition referralForReferrer;  // to the owner of a referral code when someone uses it
+    PromotionDefinition referralForNewUser;   // to the user who entered the code
+};
+
+// A fresh copy each call: every server owns its content, nothing is shared between servers.
+GameContent MakeDefaultGameContent();
+
+}  // namespace Carrom::GameServer

@@ -1,0 +1,170 @@
+#include "services/gameserver/GameServer.h"
+
+#include "engine/core/Log.h"
+#include "services/gameserver/SqliteGameStore.h"
+
+#include <filesystem>
+
+namespace Carrom::GameServer {
+
+namespace {
+
+bool IsLoopback(const std::string& listen) {
+    std::string address;
+    unsigned short port = 0;
+    if (!SplitListenAddress(listen, address, port)) return false;
+    return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+HttpReply JsonReply(unsigned status, const AnswerJson& body, std::string note) {
+    return {status, "application/json", body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+            std::move(note)};
+}
+
+}  // namespace
+
+std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::string& error) {
+    std::unique_ptr<GameServer> server(new GameServer());
+    server->settings_ = std::move(options.settings);
+    server->content_ = options.content ? std::move(*options.content) : MakeDefaultGameContent();
+    server->dataDir_ = options.dataDir.empty() ? std::string(".") : options.dataDir;
+    server->clock_ = options.clock ? options.clock : &server->systemClock_;
+    server->log_ =
+        options.log ? std::move(options.log) : [](const std::string& line) { engine::LogInfo(line); };
+
+    server->socialLogin_ = std::move(options.socialLogin);
+    if (!server->socialLogin_) {
+        const auto& mode = server->settings_.socialLoginVerification;
+        const bool trusted = mode == "TRUSTED" || (mode.empty() && IsLoopback(server->settings_.listen));
+        if (trusted)
+            server->socialLogin_ = std::make_shared<TrustingSocialLoginVerifier>();
+        else
+            server->socialLogin_ = std::make_shared<RefusingSocialLoginVerifier>();
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(server->dataDir_, ec);
+    if (ec) {
+        error = "cannot create data directory " + server->dataDir_ + ": " + ec.message();
+        return nullptr;
+    }
+    const auto path = (std::filesystem::path(server->dataDir_) / kDatabaseFile).string();
+    auto store = SqliteGameStore::Open(path, server->settings_.threads, error);
+    if (!store) {
+        error = path + ": " + error;
+        return nullptr;
+    }
+    // The database holds account data: nobody else on the machine needs to read it.
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
+    server->store_ = std::move(store);
+
+    const auto seedError = server->store_->Write([&](GameStoreWriter& writer) {
+        AccountActions::SeedBots(writer, server->content_, server->clock_->NowMs());
+        return true;
+    });
+    if (!seedError.empty()) {
+        error = "cannot seed the bot users: " + seedError;
+        return nullptr;
+    }
+
+    server->parts_.reset(new ServerParts{*server->store_, server->settings_, server->content_,
+                                         *server->clock_, *server->socialLogin_});
+    server->router_ = std::make_unique<ActionRouter>(*server->parts_);
+    server->accounts_ = std::make_unique<AccountActions>(*server->parts_);
+    server->rewards_ = std::make_unique<RewardActions>(*server->parts_);
+    server->strikers_ = std::make_unique<StoreActions>(*server->parts_);
+    server->social_ = std::make_unique<SocialActions>(*server->parts_);
+    server->trickShots_ = std::make_unique<TrickShotActions>(*server->parts_);
+    server->matches_ = std::make_unique<MatchActions>(*server->parts_);
+    server->ads_ = std::make_unique<AdActions>(*server->parts_);
+    server->accounts_->Register(*server->router_);
+    server->rewards_->Register(*server->router_);
+    server->strikers_->Register(*server->router_);
+    server->social_->Register(*server->router_);
+    server->trickShots_->Register(*server->router_);
+    server->matches_->Register(*server->router_);
+    server->ads_->Register(*server->router_);
+    server->pages_ = std::make_unique<PublicPages>(server->dataDir_);
+    return server;
+}
+
+GameServer::~GameServer() {
+    Stop();
+}
+
+bool GameServer::Listen(std::string& error) {
+    HttpServerOptions options;
+    if (!SplitListenAddress(settings_.listen, options.address, options.port)) {
+        error = "listen address must be ADDRESS:PORT, not " + settings_.listen;
+        return false;
+    }
+    options.threads = settings_.threads;
+    options.maxBodyBytes = settings_.maxBodyBytes;
+    options.certificateFile = settings_.certificateFile;
+    options.privateKeyFile = settings_.privateKeyFile;
+    http_ = HttpServer::Start(
+        options, [this](const HttpRequestView& request) { return Handle(request); }, log_, error);
+    return http_ != nullptr;
+}
+
+unsigned short GameServer::Port() const {
+    return http_ ? http_->Port() : 0;
+}
+
+bool GameServer::Secure() const {
+    return http_ && http_->Secure();
+}
+
+void GameServer::Stop() {
+    if (http_) http_->Stop();
+    http_.reset();
+}
+
+HttpReply GameServer::Handle(const HttpRequestView& request) {
+    const auto queryStart = request.target.find('?');
+    const auto path = request.target.substr(0, queryStart);
+    const auto queryText =
+        queryStart == std::string_view::npos ? std::string_view() : request.target.substr(queryStart + 1);
+    std::string queryError;
+    FormFields::Limits limits;
+    limits.maxFields = 8;
+    limits.maxValueBytes = 256;
+    const auto query = FormFields::Parse(queryText, limits, queryError);
+    auto refuse = [](unsigned status, const std::string& message) {
+        return JsonReply(status, Fail(message), "refused: " + message);
+    };
+    if (!query) return refuse(400, "Bad query: " + queryError);
+
+    if (EndsWith(path, "/carrom/v1/json")) {
+        if (request.method != "POST") return refuse(405, "Actions are sent with POST.");
+        const auto action = query->Get("action").value_or("");
+        return HandleAction(request, action);
+    }
+    if (EndsWith(path, "/carrom/v1/") || EndsWith(path, "/carrom/v1")) {
+        if (request.method != "GET") return refuse(405, "Pages are read with GET.");
+        return pages_->Serve(*query);
+    }
+    return refuse(404, "No such address.");
+}
+
+HttpReply GameServer::HandleAction(const HttpRequestView& request, const std::string& action) {
+    // Form posts only; a charset parameter is fine, no type at all is taken as a form too.
+    const auto type = request.contentType.substr(0, request.contentType.find(';'));
+    if (!type.empty() && type != "application/x-www-form-urlencoded") {
+        const char* message = "Requests must be form-encoded (application/x-www-form-urlencoded).";
+        return JsonReply(200, Fail(message), "action=" + action + " status=FAIL " + message);
+    }
+    auto outcome = router_->Run(action, request.body);
+    std::string note =
+        "action=" + (router_->Knows(action) ? action : std::string("?")) + " status=" + outcome.status;
+    if (!outcome.message.empty()) note += " " + outcome.message;
+    return JsonReply(200, outcome.body, std::move(note));
+}
+
+}  // namespace Carrom::GameServer

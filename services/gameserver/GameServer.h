@@ -1,0 +1,89 @@
+#pragma once
+// The game server: storage, content, the action router and the HTTP front end, owned by one object.
+// `carrom-server` builds one from the command line; the game can build one inside its own process
+// (on a loopback port, with its database under the game's data directory) and talk to it like to a
+// remote one. Nothing here is process-wide, so several servers can run in one process (tests do).
+//
+// Requests:
+//   POST <base>/carrom/v1/json?action=<name>   form fields in, JSON with `requestStatus` out
+//   GET  <base>/carrom/v1/?action=getImage&image_type=USER&key=<id>, ?action=rules, ?action=privacy_policy
+#include "services/gameserver/AccountActions.h"
+#include "services/gameserver/ActionRouter.h"
+#include "services/gameserver/AdActions.h"
+#include "services/gameserver/GameContent.h"
+#include "services/gameserver/HttpServer.h"
+#include "services/gameserver/MatchActions.h"
+#include "services/gameserver/PublicPages.h"
+#include "services/gameserver/RewardActions.h"
+#include "services/gameserver/ServerClock.h"
+#include "services/gameserver/ServerSettings.h"
+#include "services/gameserver/SocialActions.h"
+#include "services/gameserver/StoreActions.h"
+#include "services/gameserver/TrickShotActions.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Carrom::GameServer {
+
+struct GameServerOptions {
+    ServerSettings settings;
+    std::string dataDir;                 // holds carrom.db and the uploaded pictures; created if missing
+    std::optional<GameContent> content;  // the game's own when empty
+    const ServerClock* clock = nullptr;  // the system clock when null; must outlive the server
+    // Null: by settings.socialLoginVerification (TRUSTED on a loopback listen address, else refused).
+    std::shared_ptr<SocialLoginVerifier> socialLogin;
+    std::function<void(const std::string&)> log;  // one line per request; stderr when null
+};
+
+class GameServer {
+public:
+    static constexpr const char* kDatabaseFile = "carrom.db";
+
+    // Opens (or creates) the database, applies migrations and seeds the bot users; nullptr with error
+    // set on failure. Does not listen yet.
+    static std::unique_ptr<GameServer> Open(GameServerOptions options, std::string& error);
+    ~GameServer();
+
+    // Starts serving on settings.listen ("ADDRESS:PORT"; port 0 picks a free one); HTTPS when the
+    // settings name a certificate and key.
+    bool Listen(std::string& error);
+    unsigned short Port() const;  // 0 before Listen
+    bool Secure() const;
+    void Stop();  // stops serving; the database stays open
+
+    // One request as the HTTP server hands it over. Any thread.
+    HttpReply Handle(const HttpRequestView& request);
+
+    GameStore& Store() { return *store_; }
+    const ServerSettings& Settings() const { return settings_; }
+    const GameContent& Content() const { return content_; }
+
+private:
+    GameServer() = default;
+    HttpReply HandleAction(const HttpRequestView& request, const std::string& action);
+
+    ServerSettings settings_;
+    GameContent content_;
+    std::string dataDir_;
+    SystemServerClock systemClock_;
+    const ServerClock* clock_ = nullptr;
+    std::shared_ptr<SocialLoginVerifier> socialLogin_;
+    std::function<void(const std::string&)> log_;
+    std::unique_ptr<GameStore> store_;
+    std::unique_ptr<ServerParts> parts_;
+    std::unique_ptr<ActionRouter> router_;
+    std::unique_ptr<AccountActions> accounts_;
+    std::unique_ptr<RewardActions> rewards_;
+    std::unique_ptr<StoreActions> strikers_;
+    std::unique_ptr<SocialActions> social_;
+    std::unique_ptr<TrickShotActions> trickShots_;
+    std::unique_ptr<MatchActions> matches_;
+    std::unique_ptr<AdActions> ads_;
+    std::unique_ptr<PublicPages> pages_;
+    std::unique_ptr<HttpServer> http_;
+};
+
+}  // namespace Carrom::GameServer

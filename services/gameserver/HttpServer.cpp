@@ -1,0 +1,279 @@
+#include "services/gameserver/HttpServer.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace Carrom::GameServer {
+
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+namespace ssl = net::ssl;
+using tcp = net::ip::tcp;
+
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
+struct Shared {
+    HttpServerOptions options;
+    HttpServer::Handler handler;
+    HttpServer::LogSink log;
+};
+
+std::string ErrorBody(const char* message) {
+    return std::string(
+               R"({"requestStatus":{"responseCode":"400","status":"FAIL","title":"Sorry","message":")") +
+           message + "\"}}";
+}
+
+template <class Stream>
+class Session : public std::enable_shared_from_this<Session<Stream>> {
+public:
+    static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+
+    Session(Stream stream, std::shared_ptr<const Shared> shared, std::string remote)
+        : stream_(std::move(stream)), shared_(std::move(shared)), remote_(std::move(remote)) {}
+
+    void Start() {
+        if constexpr (kTls) {
+            beast::get_lowest_layer(stream_).expires_after(shared_->options.idleTimeout);
+            stream_.async_handshake(
+                ssl::stream_base::server,
+                beast::bind_front_handler(&Session::OnHandshake, this->shared_from_this()));
+        } else {
+            Read();
+        }
+    }
+
+private:
+    void OnHandshake(beast::error_code ec) {
+        if (ec) return Drop("TLS handshake failed: " + ec.message());
+        Read();
+    }
+
+    void Read() {
+        parser_.emplace();
+        parser_->body_limit(shared_->options.maxBodyBytes);
+        parser_->header_limit(static_cast<std::uint32_t>(shared_->options.maxHeaderBytes));
+        beast::get_lowest_layer(stream_).expires_after(shared_->options.idleTimeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         beast::bind_front_handler(&Session::OnRead, this->shared_from_this()));
+    }
+
+    void OnRead(beast::error_code ec, std::size_t) {
+        if (ec == http::error::end_of_stream || ec == net::error::eof || ec == beast::error::timeout ||
+            ec == net::error::connection_reset || ec == net::error::operation_aborted ||
+            ec == ssl::error::stream_truncated)
+            return Close();
+        const auto started = std::chrono::steady_clock::now();
+        if (ec == http::error::body_limit) {
+            return Respond(
+                {413, "application/json", ErrorBody("The request is too large."), "refused: body too large"},
+                11, false, started, "-", "-");
+        }
+        if (ec == http::error::header_limit) {
+            return Respond({431, "application/json", ErrorBody("The request headers are too large."),
+                            "refused: headers too large"},
+                           11, false, started, "-", "-");
+        }
+        if (ec) {
+            if (ec.category() == http::make_error_code(http::error::bad_method).category())
+                return Respond({400, "application/json", ErrorBody("Malformed HTTP request."),
+                                "refused: " + ec.message()},
+                               11, false, started, "-", "-");
+            return Drop("read failed: " + ec.message());
+        }
+
+        const auto& request = parser_->get();
+        HttpRequestView view;
+        auto std_view = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
+        view.method = std_view(request.method_string());
+        view.target = std_view(request.target());
+        view.contentType = std_view(request[http::field::content_type]);
+        view.body = request.body();
+        HttpReply reply;
+        try {
+            reply = shared_->handler(view);
+        } catch (const std::exception& e) {
+            reply = {500, "application/json", ErrorBody("The server failed on this request."),
+                     std::string("handler fault: ") + e.what()};
+        }
+        std::string path(view.target.substr(0, view.target.find('?')));
+        Respond(std::move(reply), request.version(), request.keep_alive(), started, std::string(view.method),
+                std::move(path));
+    }
+
+    void Respond(HttpReply reply, unsigned version, bool keepAlive,
+                 std::chrono::steady_clock::time_point started, const std::string& method,
+                 const std::string& path) {
+        response_ = {};
+        response_.result(reply.status);
+        response_.version(version);
+        response_.set(http::field::server, "carrom-server");
+        response_.set(http::field::content_type, reply.contentType);
+        response_.set(http::field::cache_control, "no-store");
+        response_.keep_alive(keepAlive);
+        response_.body() = std::move(reply.body);
+        response_.prepare_payload();
+        if (shared_->log) {
+            const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                                    std::chrono::steady_clock::now() - started)
+                                    .count();
+            char elapsed[32];
+            std::snprintf(elapsed, sizeof elapsed, "%.2fms", static_cast<double>(micros) / 1000.0);
+            shared_->log(remote_ + " " + method + " " + path + " " + std::to_string(reply.status) + " " +
+                         std::to_string(response_.body().size()) + "B " + elapsed +
+                         (reply.logNote.empty() ? "" : " " + reply.logNote));
+        }
+        http::async_write(
+            stream_, response_,
+            beast::bind_front_handler(&Session::OnWrite, this->shared_from_this(), response_.need_eof()));
+    }
+
+    void OnWrite(bool close, beast::error_code ec, std::size_t) {
+        if (ec) return Drop("write failed: " + ec.message());
+        if (close) return Close();
+        Read();
+    }
+
+    void Drop(const std::string& why) {
+        if (shared_->log) shared_->log(remote_ + " connection dropped: " + why);
+        Close();
+    }
+
+    void Close() {
+        beast::error_code ignored;
+        if constexpr (kTls) {
+            beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(5));
+            stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {
+                beast::error_code unused;
+                beast::get_lowest_layer(self->stream_).socket().close(unused);
+            });
+        } else {
+            stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        }
+    }
+
+    Stream stream_;
+    std::shared_ptr<const Shared> shared_;
+    std::string remote_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    http::response<http::string_body> response_;
+};
+
+}  // namespace
+
+struct HttpServer::Impl {
+    std::shared_ptr<Shared> shared;
+    std::optional<ssl::context> tls;  // before the io_context: TLS streams must not outlive it
+    net::io_context ioc;
+    tcp::acceptor acceptor{ioc};
+    std::vector<std::thread> threads;
+    unsigned short port = 0;
+    bool stopped = false;
+
+    explicit Impl(int threadCount) : ioc(threadCount) {}
+
+    void Accept() {
+        acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+            if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
+            if (ec) {
+                if (shared->log) shared->log("accept failed: " + ec.message());
+            } else {
+                beast::error_code endpointError;
+                const auto endpoint = socket.remote_endpoint(endpointError);
+                std::string remote =
+                    endpointError ? "?"
+                                  : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+                if (tls)
+                    std::make_shared<Session<TlsStream>>(TlsStream(std::move(socket), *tls), shared,
+                                                         std::move(remote))
+                        ->Start();
+                else
+                    std::make_shared<Session<PlainStream>>(PlainStream(std::move(socket)), shared,
+                                                           std::move(remote))
+                        ->Start();
+            }
+            Accept();
+        });
+    }
+};
+
+HttpServer::HttpServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+HttpServer::~HttpServer() {
+    Stop();
+}
+
+std::unique_ptr<HttpServer> HttpServer::Start(const HttpServerOptions& options, Handler handler, LogSink log,
+                                              std::string& error) {
+    auto impl = std::make_unique<Impl>(std::max(1, options.threads));
+    impl->shared = std::make_shared<Shared>(Shared{options, std::move(handler), std::move(log)});
+    if (!options.certificateFile.empty() || !options.privateKeyFile.empty()) {
+        try {
+            impl->tls.emplace(ssl::context::tls_server);
+            impl->tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                                   ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
+                                   ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+            impl->tls->use_certificate_chain_file(options.certificateFile);
+            impl->tls->use_private_key_file(options.privateKeyFile, ssl::context::pem);
+        } catch (const boost::system::system_error& e) {
+            error = "TLS certificate or key: " + std::string(e.what());
+            return nullptr;
+        }
+    }
+    beast::error_code ec;
+    const auto address = net::ip::make_address(options.address, ec);
+    if (ec) {
+        error = "bad listen address " + options.address + ": " + ec.message();
+        return nullptr;
+    }
+    const tcp::endpoint endpoint(address, options.port);
+    impl->acceptor.open(endpoint.protocol(), ec);
+    if (!ec) impl->acceptor.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) impl->acceptor.bind(endpoint, ec);
+    if (!ec) impl->acceptor.listen(net::socket_base::max_listen_connections, ec);
+    if (ec) {
+        error =
+            "cannot listen on " + options.address + ":" + std::to_string(options.port) + ": " + ec.message();
+        return nullptr;
+    }
+    impl->port = impl->acceptor.local_endpoint().port();
+    impl->Accept();
+    for (int i = 0; i < std::max(1, options.threads); ++i)
+        impl->threads.emplace_back([raw = impl.get()] { raw->ioc.run(); });
+    return std::unique_ptr<HttpServer>(new HttpServer(std::move(impl)));
+}
+
+unsigned short HttpServer::Port() const {
+    return impl_->port;
+}
+
+bool HttpServer::Secure() const {
+    return impl_->tls.has_value();
+}
+
+void HttpServer::Stop() {
+    if (!impl_ || impl_->stopped) return;
+    impl_->stopped = true;
+    impl_->ioc.stop();
+    for (auto& thread : impl_->threads) thread.join();
+    impl_->threads.clear();
+    // No thread runs the context any more, so the acceptor may be touched from here.
+    beast::error_code ignored;
+    impl_->acceptor.close(ignored);
+}
+
+}  // namespace Carrom::GameServer

@@ -1,0 +1,66 @@
+#pragma once
+// A small HTTP/1.1 server on Boost.Beast: one io_context run by a few threads, one strand per
+// connection, keep-alive, a body and header limit, an idle time-out, and TLS when a certificate and
+// key are given. It knows nothing of the game: every complete request goes to the handler, and one
+// line per request goes to the log sink.
+//
+// Threading: the handler runs on the server's threads, several at once for different connections;
+// it may block (the game server's handler waits for SQLite). A failing connection is closed and
+// logged, never the server.
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Carrom::GameServer {
+
+struct HttpRequestView {
+    std::string_view method;  // "GET", "POST", ...
+    std::string_view target;  // path and query, as sent
+    std::string_view contentType;
+    std::string_view body;
+};
+
+struct HttpReply {
+    unsigned status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    std::string logNote;  // appended to the request's log line; must hold no secret
+};
+
+struct HttpServerOptions {
+    std::string address = "127.0.0.1";
+    unsigned short port = 0;  // 0: any free port (see Port())
+    int threads = 2;
+    std::size_t maxBodyBytes = 256 * 1024;
+    std::size_t maxHeaderBytes = 16 * 1024;
+    std::chrono::seconds idleTimeout{30};
+    // Both set: HTTPS only (PEM files).
+    std::string certificateFile;
+    std::string privateKeyFile;
+};
+
+class HttpServer {
+public:
+    using Handler = std::function<HttpReply(const HttpRequestView&)>;
+    using LogSink = std::function<void(const std::string&)>;
+
+    // Binds and starts serving; nullptr with error set when the address, port or TLS files fail.
+    static std::unique_ptr<HttpServer> Start(const HttpServerOptions& options, Handler handler, LogSink log,
+                                             std::string& error);
+    ~HttpServer();  // stops
+
+    unsigned short Port() const;
+    bool Secure() const;
+    // Stops accepting, drops open connections and joins the threads. Idempotent; not from the handler.
+    void Stop();
+
+private:
+    struct Impl;
+    explicit HttpServer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Carrom::GameServer

@@ -1,0 +1,26 @@
+#pragma once
+// Levels: experience earned by playing fills the level's bar; a full bar moves the user up a level.
+#include "services/gameserver/GameStore.h"
+
+namespace Carrom::GameServer::PlayerProgress {
+
+inline constexpr int kOnlineWin = 30;
+inline constexpr int kOnlineLoss = 10;
+inline constexpr int kComputerMatch = 5;
+inline constexpr int kTrickShotLevel = 20;
+
+// Experience needed to finish a level: 100 for the first, 50 more for each one after.
+inline int ExperienceForLevel(int level) {
+    return 100 + 50 * (level - 1);
+}
+
+inline void AddExperience(UserRow& user, int experience) {
+    if (user.actualLevel < 1) user.actualLevel = 1;
+    user.experience += experience;
+    while (user.experience >= ExperienceForLevel(user.actualLevel) && user.actualLevel < 999) {
+        user.experience -= ExperienceForLevel(user.actualLevel);
+        ++user.actualLevel;
+    }
+}
+
+}  // namespace Carrom::GameServer::PlayerProgress

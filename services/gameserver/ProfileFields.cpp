@@ -1,0 +1,60 @@
+#include "services/gameserver/ProfileFields.h"
+
+namespace Carrom::GameServer::ProfileFields {
+
+std::string CleanName(const std::string& name) {
+    const auto first = name.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const auto last = name.find_last_not_of(" \t\r\n");
+    std::string trimmed = name.substr(first, last - first + 1);
+    // Names are shown on one line.
+    for (char& c : trimmed)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    std::size_t characters = 0;
+    std::size_t i = 0;
+    while (i < trimmed.size() && characters < kMaxNameCharacters) {
+        const auto c = static_cast<unsigned char>(trimmed[i]);
+        i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        ++characters;
+    }
+    return trimmed.substr(0, std::min(i, trimmed.size()));
+}
+
+std::string KnownCountry(const GameContent& content, const std::string& name) {
+    for (const auto& country : content.countries)
+        if (country.name == name) return name;
+    return {};
+}
+
+std::string KnownState(const GameContent& content, const std::string& country, const std::string& state) {
+    for (const auto& c : content.countries)
+        if (c.name == country)
+            for (const auto& s : c.states)
+                if (s.name == state) return state;
+    return {};
+}
+
+bool AllowedImage(const UserRow& user, int imageId) {
+    return (imageId >= 0 && imageId <= kMaxBuiltInAvatar) || imageId == user.imageId;
+}
+
+bool ApplyDeviceFields(FormFields& form, UserRow& user) {
+    bool changed = false;
+    auto apply = [&](const char* name, std::size_t maxLength, std::string& field) {
+        if (!form.Has(name)) return;
+        std::string value = form.OptionalText(name, maxLength);
+        if (form.Failed() || value == field) return;
+        field = std::move(value);
+        changed = true;
+    };
+    apply("device_id", 128, user.deviceId);
+    apply("device_info", 4096, user.deviceInfo);
+    apply("android_version", 32, user.androidVersion);
+    apply("ios_version", 32, user.iosVersion);
+    // An empty push token is a device that has none yet, not a request to forget the stored one.
+    if (!form.OptionalText("android_token", 512).empty()) apply("android_token", 512, user.androidToken);
+    if (!form.OptionalText("ios_token", 512).empty()) apply("ios_token", 512, user.iosToken);
+    return changed;
+}
+
+}  // namespace Carrom::GameServer::ProfileFields

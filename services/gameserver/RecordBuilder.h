@@ -1,0 +1,29 @@
+#pragma once
+// Turns stored rows into the records the devices read.
+#include "services/gameserver/ActionContext.h"
+
+namespace Carrom::GameServer {
+
+class RecordBuilder {
+public:
+    RecordBuilder(const ServerParts& parts, GameStoreReader& reader) : parts_(parts), reader_(reader) {}
+
+    // The profile of a signed-in user; `rank` is the global rank by coins.
+    UserDetail UserDetailOf(const UserRow& user);
+    // A player of a match, with the result word of that match ("" while undecided).
+    PlayerInfo PlayerInfoOf(const UserRow& user, const std::string& result);
+    MatchSummary MatchSummaryOf(const UserRow& user) const {
+        return MatchSummary{user.computer, user.online};
+    }
+    // A match with its players in seat order.
+    MatchInfo MatchInfoOf(const MatchRow& match, const std::vector<MatchPlayerRow>& players);
+    std::string StrikerNameOf(int strikerId) const;
+    // The tables, each with the number of players about now.
+    std::vector<OnlineClub> OnlineClubs(std::int64_t nowMs);
+
+private:
+    const ServerParts& parts_;
+    GameStoreReader& reader_;
+};
+
+}  // namespace Carrom::GameServer

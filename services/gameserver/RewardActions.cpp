@@ -1,0 +1,134 @@
+#include "services/gameserver/RewardActions.h"
+
+#include "services/gameserver/RecordBuilder.h"
+#include "services/gameserver/RewardRules.h"
+
+namespace Carrom::GameServer {
+
+namespace {
+
+AllCoinRewards RewardState(const ServerParts& parts, const UserRow& user, std::int64_t nowMs) {
+    AllCoinRewards rewards;
+    rewards.coinBalance = static_cast<int>(user.coin);
+    rewards.dailyRewardData = RewardRules::DailyState(user, parts.content, nowMs);
+    rewards.spinRewards = RewardRules::SpinState(user, parts.content);
+    rewards.giftRewardData = RewardRules::GiftState(user, parts.content);
+    return rewards;
+}
+
+}  // namespace
+
+void RewardActions::Register(ActionRouter& router) {
+    router.Add("addCoin", SignIn::UserAndToken, [this](ActionContext& c) { return AddCoin(c); });
+    router.Add("getPromotionalRewardData", SignIn::UserAndToken,
+               [this](ActionContext& c) { return GetPromotionalRewardData(c); });
+    router.Add("updatePromotionalRewardData", SignIn::UserAndToken,
+               [this](ActionContext& c) { return UpdatePromotionalRewardData(c); });
+}
+
+AnswerJson RewardActions::AddCoin(ActionContext& c) {
+    const auto coin = c.form.RequiredInteger("coin", 1, 1000000);
+    const auto source = c.form.RequiredText("source", 16);
+    const auto subType = c.form.OptionalText("source_sub_type", 64);
+    const auto dayId = c.form.OptionalInteger("current_day_id", 0, 1000, 0);
+    if (c.form.Failed()) return Fail<AllCoinRewards>(c.form.Error());
+    if (*source != "DAILY" && *source != "SPIN" && *source != "GIFT" && *source != "WIN_REWARDS")
+        return Fail<AllCoinRewards>("field source must be DAILY, SPIN, GIFT or WIN_REWARDS");
+
+    AnswerJson answer;
+    WriteStore(c, [&](GameStoreWriter& w) {
+        auto user = w.FindUser(c.userId);
+        if (!user) return false;
+        const int amount = static_cast<int>(*coin);
+        RewardRules::Claim claim;
+        std::int64_t wonMatchId = 0;
+        if (*source == "DAILY") {
+            claim = RewardRules::ClaimDaily(*user, parts_.content, c.nowMs, amount, static_cast<int>(*dayId));
+        } else if (*source == "SPIN") {
+            claim = RewardRules::ClaimSpin(*user, parts_.content, c.nowMs, amount);
+        } else if (*source == "GIFT") {
+            claim = RewardRules::ClaimGift(*user, parts_.content, c.nowMs, amount, subType);
+        } else {
+            // The bonus belongs to the newest win whose bonus is still open: half its prize, once.
+            const auto since = c.nowMs - std::int64_t{parts_.settings.winBonusWindowMinutes} * 60 * 1000;
+            const auto wins = w.UnclaimedWins(user->id, since);
+            if (wins.empty()) {
+                claim.refusal = "There is no win to collect a bonus for.";
+            } else {
+                const auto& match = wins.front();
+                const int prize = match.prize.empty() ? 0 : match.prize.front();
+                if (amount != prize / 2) {
+                    claim.refusal = "That amount is not this match's bonus.";
+                } else {
+                    claim = {true, "match:" + std::to_string(match.id), {}};
+                    wonMatchId = match.id;
+                }
+            }
+        }
+        if (!claim.allowed) {
+            // A refused claim leaves the row as it was, so the device gets the state it should show.
+            answer = Answer(RewardState(parts_, *user, c.nowMs), "FAIL", ResponseCode::Refused, claim.refusal,
+                            "Sorry");
+            return false;
+        }
+        const auto change = w.ChangeCoins(user->id, amount, *source, claim.reference, c.nowMs);
+        if (change != CoinChange::Applied) {
+            answer = Answer(RewardState(parts_, *w.FindUser(user->id), c.nowMs), "FAIL",
+                            ResponseCode::AlreadyDone, "This reward has been collected already.", "Sorry");
+            return false;
+        }
+        if (wonMatchId != 0) {
+            for (auto player : w.MatchPlayers(wonMatchId))
+                if (player.userId == user->id) {
+                    player.winBonusClaimed = true;
+                    w.PutMatchPlayer(player);
+                }
+        }
+        w.UpdateUser(*user);  // the moved reward times
+        auto paid = w.FindUser(user->id);
+        answer = Ok(RewardState(parts_, *paid, c.nowMs));
+        return true;
+    });
+    return answer;
+}
+
+AnswerJson RewardActions::GetPromotionalRewardData(ActionContext& c) {
+    PromotionalRewardsData data;
+    ReadStore(c, [&](GameStoreReader& r) {
+        for (const auto& row : r.OpenPromotions(c.userId))
+            data.result.push_back({static_cast<int>(row.id), row.referralCode, row.title, row.message,
+                                   static_cast<float>(row.coin)});
+    });
+    return Ok(data);
+}
+
+AnswerJson RewardActions::UpdatePromotionalRewardData(ActionContext& c) {
+    const auto id =
+        c.form.RequiredInteger("promotional_reward_id", 1, std::numeric_limits<std::int32_t>::max());
+    if (c.form.Failed()) return Fail<LoginResponse>(c.form.Error());
+    AnswerJson answer;
+    WriteStore(c, [&](GameStoreWriter& w) {
+        const auto promotion = w.FindPromotion(*id);
+        if (!promotion || promotion->userId != c.userId) {
+            answer = Fail<LoginResponse>("This offer does not exist.", ResponseCode::NotFound);
+            return false;
+        }
+        if (promotion->claimedMs != 0 || !w.ClaimPromotion(promotion->id, c.nowMs) ||
+            w.ChangeCoins(c.userId, promotion->coin, "PROMOTION",
+                          "promotion:" + std::to_string(promotion->id), c.nowMs) != CoinChange::Applied) {
+            answer = Fail<LoginResponse>("This offer has been claimed already.", ResponseCode::AlreadyDone);
+            return false;
+        }
+        auto user = w.FindUser(c.userId);
+        if (!user) return false;
+        LoginResponse response;
+        response.userLoginDetail.userId = static_cast<int>(user->id);
+        RecordBuilder builder(parts_, w);
+        response.userDetail = builder.UserDetailOf(*user);
+        answer = Ok(response);
+        return true;
+    });
+    return answer;
+}
+
+}  // namespace Carrom::GameServer

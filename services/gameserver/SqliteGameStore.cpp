@@ -1,0 +1,886 @@
+#include "services/gameserver/SqliteGameStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <stdexcept>
+#include <unordered_map>
+
+// Sections: schema migrations; connection and statement cache; the session (every query); the store.
+
+namespace Carrom::GameServer {
+
+using engine::SqliteDatabase;
+
+namespace {
+
+// ---- Schema migrations ----
+// Append only: a released migration is never edited, a change is a new entry. Each runs in its own
+// transaction together with its row in schema_migrations.
+const char* const kMigrations[] = {
+    // 1: accounts, tokens, the coin ledger
+    R"SQL(
+CREATE TABLE users(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_type TEXT NOT NULL, login_type TEXT NOT NULL, social_login_id TEXT NOT NULL DEFAULT '',
+  nick_name TEXT NOT NULL, image_id INTEGER NOT NULL DEFAULT 0,
+  country_name TEXT NOT NULL DEFAULT 'World', state TEXT NOT NULL DEFAULT '',
+  referral_code TEXT NOT NULL UNIQUE, used_referral_code TEXT NOT NULL DEFAULT '',
+  referrer_id INTEGER NOT NULL DEFAULT 0,
+  coin INTEGER NOT NULL DEFAULT 0 CHECK (coin >= 0),
+  actual_level INTEGER NOT NULL DEFAULT 1, experience INTEGER NOT NULL DEFAULT 0,
+  is_ad_free INTEGER NOT NULL DEFAULT 0, striker_id INTEGER NOT NULL DEFAULT 1,
+  bot_intelligency INTEGER NOT NULL DEFAULT 0,
+  device_id TEXT NOT NULL DEFAULT '', device_info TEXT NOT NULL DEFAULT '',
+  android_version TEXT NOT NULL DEFAULT '', ios_version TEXT NOT NULL DEFAULT '',
+  android_token TEXT NOT NULL DEFAULT '', ios_token TEXT NOT NULL DEFAULT '',
+  app_instance_id TEXT NOT NULL DEFAULT '', install_referrer TEXT NOT NULL DEFAULT '',
+  created_ms INTEGER NOT NULL, last_seen_ms INTEGER NOT NULL,
+  computer_total INTEGER NOT NULL DEFAULT 0, computer_won INTEGER NOT NULL DEFAULT 0,
+  computer_lost INTEGER NOT NULL DEFAULT 0, online_total INTEGER NOT NULL DEFAULT 0,
+  online_won INTEGER NOT NULL DEFAULT 0, online_lost INTEGER NOT NULL DEFAULT 0,
+  local_total INTEGER NOT NULL DEFAULT 0,
+  daily_day_id INTEGER NOT NULL DEFAULT 1, daily_reward_ms INTEGER NOT NULL DEFAULT 0,
+  spin_reward_ms INTEGER NOT NULL DEFAULT 0, spin_extra_left INTEGER NOT NULL DEFAULT 0,
+  spin_last_coin INTEGER NOT NULL DEFAULT 0,
+  gift0_ms INTEGER NOT NULL DEFAULT 0, gift1_ms INTEGER NOT NULL DEFAULT 0,
+  gift2_ms INTEGER NOT NULL DEFAULT 0, gift3_ms INTEGER NOT NULL DEFAULT 0);
+CREATE UNIQUE INDEX users_social ON users(login_type, social_login_id) WHERE social_login_id <> '';
+CREATE INDEX users_coin ON users(coin, id);
+CREATE INDEX users_country_coin ON users(country_name, coin, id);
+CREATE INDEX users_state_coin ON users(country_name, state, coin, id);
+CREATE INDEX users_last_seen ON users(last_seen_ms);
+CREATE TABLE access_tokens(
+  token_hash BLOB PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id),
+  created_ms INTEGER NOT NULL) WITHOUT ROWID;
+CREATE INDEX access_tokens_user ON access_tokens(user_id, created_ms);
+CREATE TABLE coin_ledger(
+  id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL REFERENCES users(id),
+  delta INTEGER NOT NULL, balance_after INTEGER NOT NULL CHECK (balance_after >= 0),
+  source TEXT NOT NULL, reference TEXT NOT NULL, created_ms INTEGER NOT NULL);
+CREATE UNIQUE INDEX coin_ledger_once ON coin_ledger(user_id, source, reference) WHERE reference <> '';
+CREATE INDEX coin_ledger_user ON coin_ledger(user_id, id);
+CREATE TRIGGER coin_ledger_no_update BEFORE UPDATE ON coin_ledger
+  BEGIN SELECT RAISE(ABORT, 'the coin ledger is append-only'); END;
+CREATE TRIGGER coin_ledger_no_delete BEFORE DELETE ON coin_ledger
+  BEGIN SELECT RAISE(ABORT, 'the coin ledger is append-only'); END;
+)SQL",
+    // 2: store, trick shots, friends, promotions
+    R"SQL(
+CREATE TABLE owned_strikers(
+  user_id INTEGER NOT NULL REFERENCES users(id), striker_id INTEGER NOT NULL, acquired_ms INTEGER NOT NULL,
+  PRIMARY KEY(user_id, striker_id)) WITHOUT ROWID;
+CREATE TABLE trick_shot_progress(
+  user_id INTEGER NOT NULL REFERENCES users(id), level_id INTEGER NOT NULL,
+  stars INTEGER NOT NULL CHECK (stars BETWEEN 0 AND 3), updated_ms INTEGER NOT NULL,
+  PRIMARY KEY(user_id, level_id)) WITHOUT ROWID;
+CREATE TABLE friendships(
+  user_low INTEGER NOT NULL REFERENCES users(id), user_high INTEGER NOT NULL REFERENCES users(id),
+  status TEXT NOT NULL, requester_id INTEGER NOT NULL, created_ms INTEGER NOT NULL,
+  PRIMARY KEY(user_low, user_high), CHECK (user_low < user_high)) WITHOUT ROWID;
+CREATE INDEX friendships_high ON friendships(user_high);
+CREATE TABLE promotions(
+  id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL REFERENCES users(id),
+  referral_code TEXT NOT NULL, title TEXT NOT NULL, message TEXT NOT NULL, coin INTEGER NOT NULL,
+  created_ms INTEGER NOT NULL, claimed_ms INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX promotions_user ON promotions(user_id, claimed_ms);
+)SQL",
+    // 3: matches, private rooms, reports from the devices
+    R"SQL(
+CREATE TABLE matches(
+  id INTEGER PRIMARY KEY AUTOINCREMENT, room_id TEXT NOT NULL, match_type TEXT NOT NULL,
+  game_style INTEGER NOT NULL, entry_fee INTEGER NOT NULL, prize TEXT NOT NULL,
+  status TEXT NOT NULL, is_bot_match INTEGER NOT NULL, snapshot TEXT NOT NULL DEFAULT '',
+  created_ms INTEGER NOT NULL, last_activity_ms INTEGER NOT NULL, settled_ms INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX matches_room ON matches(room_id, id);
+CREATE TABLE match_players(
+  match_id INTEGER NOT NULL REFERENCES matches(id), user_id INTEGER NOT NULL REFERENCES users(id),
+  seat INTEGER NOT NULL, fee_paid INTEGER NOT NULL, result TEXT NOT NULL DEFAULT '',
+  win_bonus_claimed INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY(match_id, user_id)) WITHOUT ROWID;
+CREATE INDEX match_players_user ON match_players(user_id, match_id);
+CREATE TABLE private_rooms(
+  code TEXT PRIMARY KEY, creator_id INTEGER NOT NULL REFERENCES users(id), entry_fee INTEGER NOT NULL,
+  game_style INTEGER NOT NULL, created_ms INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE app_visits(
+  id INTEGER PRIMARY KEY, device_id TEXT NOT NULL, app_instance_id TEXT NOT NULL,
+  install_referrer TEXT NOT NULL, platform TEXT NOT NULL, created_ms INTEGER NOT NULL);
+CREATE TABLE ad_impressions(
+  user_id INTEGER NOT NULL REFERENCES users(id), impression_request_id TEXT NOT NULL,
+  record_json TEXT NOT NULL, created_ms INTEGER NOT NULL,
+  PRIMARY KEY(user_id, impression_request_id)) WITHOUT ROWID;
+CREATE TABLE ad_clicks(
+  id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id), ad_id TEXT NOT NULL,
+  ad_type TEXT NOT NULL, ad_network_type TEXT NOT NULL, date TEXT NOT NULL, created_ms INTEGER NOT NULL);
+CREATE TABLE notification_outbox(
+  id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id), payload_json TEXT NOT NULL,
+  created_ms INTEGER NOT NULL, sent_ms INTEGER NOT NULL DEFAULT 0);
+)SQL",
+    // 4: tokens issued within one millisecond still have an order, so pruning keeps the newest
+    R"SQL(
+ALTER TABLE access_tokens ADD COLUMN issue_seq INTEGER NOT NULL DEFAULT 0;
+DROP INDEX access_tokens_user;
+CREATE INDEX access_tokens_user ON access_tokens(user_id, issue_seq);
+)SQL",
+};
+
+constexpr const char* kUserColumns =
+    "id, user_type, login_type, social_login_id, nick_name, image_id, country_name, state, referral_code, "
+    "used_referral_code, referrer_id, coin, actual_level, experience, is_ad_free, striker_id, "
+    "bot_intelligency, "
+    "device_id, device_info, android_version, ios_version, android_token, ios_token, app_instance_id, "
+    "install_referrer, created_ms, last_seen_ms, computer_total, computer_won, computer_lost, online_total, "
+    "online_won, online_lost, local_total, daily_day_id, daily_reward_ms, spin_reward_ms, spin_extra_left, "
+    "spin_last_coin, gift0_ms, gift1_ms, gift2_ms, gift3_ms";
+
+struct StoreFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void Check(const engine::StorageStatus& status) {
+    if (!status) throw StoreFailure(status.Error().message);
+}
+
+std::int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+// ---- Connection and statement cache ----
+
+struct SqliteGameStore::Connection {
+    explicit Connection(SqliteDatabase database) : db(std::move(database)) {}
+
+    // The cached statement for this SQL text (keyed by the literal's address), reset and unbound.
+    SqliteDatabase::Statement& Query(const char* sql) {
+        auto it = cache.find(sql);
+        if (it == cache.end()) {
+            auto prepared = db.Prepare(sql);
+            if (!prepared) throw StoreFailure(prepared.Error().message);
+            it = cache.emplace(sql, std::move(prepared.Value())).first;
+        } else {
+            Check(it->second.Reset());
+            Check(it->second.ClearBindings());
+        }
+        return it->second;
+    }
+
+    // A statement left mid-result would pin its read snapshot (and hold back WAL checkpoints) while
+    // the connection sits idle, so every use of the connection ends with this.
+    void ResetAll() {
+        for (auto& entry : cache) (void)entry.second.Reset();
+    }
+
+    SqliteDatabase db;
+    std::unordered_map<const char*, SqliteDatabase::Statement> cache;
+};
+
+namespace {
+
+using Statement = SqliteDatabase::Statement;
+
+void BindAll(Statement&, int) {}
+template <class First, class... Rest>
+void BindAll(Statement& st, int index, const First& first, const Rest&... rest) {
+    if constexpr (std::is_same_v<First, bool>)
+        Check(st.Bind(index, static_cast<std::int64_t>(first ? 1 : 0)));
+    else if constexpr (std::is_integral_v<First>)
+        Check(st.Bind(index, static_cast<std::int64_t>(first)));
+    else
+        Check(st.Bind(index, std::string_view(first)));
+    BindAll(st, index + 1, rest...);
+}
+
+bool Step(Statement& st) {
+    auto step = st.Step();
+    if (!step) throw StoreFailure(step.Error().message);
+    return step.Value();
+}
+
+UserRow ReadUser(const Statement& st) {
+    UserRow u;
+    int c = 0;
+    u.id = st.ColumnInt64(c++);
+    u.userType = st.ColumnText(c++);
+    u.loginType = st.ColumnText(c++);
+    u.socialLoginId = st.ColumnText(c++);
+    u.nickName = st.ColumnText(c++);
+    u.imageId = st.ColumnInt(c++);
+    u.countryName = st.ColumnText(c++);
+    u.state = st.ColumnText(c++);
+    u.referralCode = st.ColumnText(c++);
+    u.usedReferralCode = st.ColumnText(c++);
+    u.referrerId = st.ColumnInt64(c++);
+    u.coin = st.ColumnInt64(c++);
+    u.actualLevel = st.ColumnInt(c++);
+    u.experience = st.ColumnInt(c++);
+    u.isAdFree = st.ColumnInt(c++) != 0;
+    u.strikerId = st.ColumnInt(c++);
+    u.botIntelligencyType = st.ColumnInt(c++);
+    u.deviceId = st.ColumnText(c++);
+    u.deviceInfo = st.ColumnText(c++);
+    u.androidVersion = st.ColumnText(c++);
+    u.iosVersion = st.ColumnText(c++);
+    u.androidToken = st.ColumnText(c++);
+    u.iosToken = st.ColumnText(c++);
+    u.appInstanceId = st.ColumnText(c++);
+    u.installReferrer = st.ColumnText(c++);
+    u.createdMs = st.ColumnInt64(c++);
+    u.lastSeenMs = st.ColumnInt64(c++);
+    u.computer = {st.ColumnInt(c), st.ColumnInt(c + 1), st.ColumnInt(c + 2)};
+    c += 3;
+    u.online = {st.ColumnInt(c), st.ColumnInt(c + 1), st.ColumnInt(c + 2)};
+    c += 3;
+    u.localMatches = st.ColumnInt(c++);
+    u.dailyDayId = st.ColumnInt(c++);
+    u.dailyRewardMs = st.ColumnInt64(c++);
+    u.spinRewardMs = st.ColumnInt64(c++);
+    u.spinExtraLeft = st.ColumnInt(c++);
+    u.spinLastCoin = st.ColumnInt(c++);
+    for (auto& gift : u.giftRewardMs) gift = st.ColumnInt64(c++);
+    return u;
+}
+
+// Binds every column but id and coin, from parameter 1 on, in kUserColumns order.
+void BindUserColumns(Statement& st, const UserRow& u) {
+    BindAll(st, 1, u.userType, u.loginType, u.socialLoginId, u.nickName, u.imageId, u.countryName, u.state,
+            u.referralCode, u.usedReferralCode, u.referrerId, u.actualLevel, u.experience, u.isAdFree,
+            u.strikerId, u.botIntelligencyType, u.deviceId, u.deviceInfo, u.androidVersion, u.iosVersion,
+            u.androidToken, u.iosToken, u.appInstanceId, u.installReferrer, u.createdMs, u.lastSeenMs,
+            u.computer.totalmatches, u.computer.totalWonmatches, u.computer.totalLosematches,
+            u.online.totalmatches, u.online.totalWonmatches, u.online.totalLosematches, u.localMatches,
+            u.dailyDayId, u.dailyRewardMs, u.spinRewardMs, u.spinExtraLeft, u.spinLastCoin, u.giftRewardMs[0],
+            u.giftRewardMs[1], u.giftRewardMs[2], u.giftRewardMs[3]);
+}
+
+constexpr int kUserBoundColumns = 41;
+
+std::string PrizeText(const std::vector<int>& prize) {
+    return nlohmann::json(prize).dump();
+}
+
+std::vector<int> PrizeFromText(const std::string& text) {
+    auto document = nlohmann::json::parse(text, nullptr, false);
+    std::vector<int> prize;
+    if (document.is_array())
+        for (const auto& value : document)
+            if (value.is_number_integer()) prize.push_back(value.get<int>());
+    return prize;
+}
+
+MatchRow ReadMatch(const Statement& st) {
+    MatchRow m;
+    m.id = st.ColumnInt64(0);
+    m.roomId = st.ColumnText(1);
+    m.matchType = st.ColumnText(2);
+    m.gameStyle = st.ColumnInt(3);
+    m.entryFee = st.ColumnInt(4);
+    m.prize = PrizeFromText(st.ColumnText(5));
+    m.status = st.ColumnText(6);
+    m.isBotMatch = st.ColumnInt(7) != 0;
+    m.snapshot = st.ColumnText(8);
+    m.createdMs = st.ColumnInt64(9);
+    m.lastActivityMs = st.ColumnInt64(10);
+    m.settledMs = st.ColumnInt64(11);
+    return m;
+}
+
+constexpr const char* kMatchColumns =
+    "id, room_id, match_type, game_style, entry_fee, prize, status, is_bot_match, snapshot, created_ms, "
+    "last_activity_ms, settled_ms";
+
+std::string Sql(const std::string& text) {
+    return text;
+}
+
+// ---- The session ----
+
+class SqliteSession final : public GameStoreWriter {
+public:
+    explicit SqliteSession(SqliteGameStore::Connection& connection) : c_(connection) {}
+
+    std::optional<UserRow> FindUser(std::int64_t id) override {
+        static const std::string sql = Sql("SELECT ") + kUserColumns + " FROM users WHERE id = ?1";
+        auto& st = c_.Query(sql.c_str());
+        BindAll(st, 1, id);
+        if (!Step(st)) return std::nullopt;
+        return ReadUser(st);
+    }
+
+    std::optional<std::int64_t> FindUserIdByTokenHash(const std::string& tokenHash) override {
+        auto& st = c_.Query("SELECT user_id FROM access_tokens WHERE token_hash = ?1");
+        Check(st.BindBlob(1, tokenHash));
+        if (!Step(st)) return std::nullopt;
+        return st.ColumnInt64(0);
+    }
+
+    std::optional<UserRow> FindUserBySocialId(const std::string& loginType,
+                                              const std::string& socialId) override {
+        static const std::string sql =
+            Sql("SELECT ") + kUserColumns + " FROM users WHERE login_type = ?1 AND social_login_id = ?2";
+        auto& st = c_.Query(sql.c_str());
+        BindAll(st, 1, loginType, socialId);
+        if (!Step(st)) return std::nullopt;
+        return ReadUser(st);
+    }
+
+    std::optional<UserRow> FindUserByReferralCode(const std::string& code) override {
+        static const std::string sql = Sql("SELECT ") + kUserColumns + " FROM users WHERE referral_code = ?1";
+        auto& st = c_.Query(sql.c_str());
+        BindAll(st, 1, code);
+        if (!Step(st)) return std::nullopt;
+        return ReadUser(st);
+    }
+
+    std::vector<std::int64_t> FindUserIdsBySocialIds(const std::vector<std::string>& socialIds) override {
+        std::vector<std::int64_t> ids;
+        auto& st = c_.Query("SELECT id FROM users WHERE login_type = 'FB_LOGIN' AND social_login_id = ?1");
+        for (const auto& socialId : socialIds) {
+            if (socialId.empty()) continue;
+            Check(st.Reset());
+            BindAll(st, 1, socialId);
+            if (Step(st)) ids.push_back(st.ColumnInt64(0));
+        }
+        return ids;
+    }
+
+    std::vector<std::int64_t> BotUserIds() override {
+        auto& st = c_.Query("SELECT id FROM users WHERE user_type = 'BOT_USER' ORDER BY id");
+        std::vector<std::int64_t> ids;
+        while (Step(st)) ids.push_back(st.ColumnInt64(0));
+        return ids;
+    }
+
+    int CountUsersSeenSince(std::int64_t sinceMs) override {
+        auto& st =
+            c_.Query("SELECT COUNT(*) FROM users WHERE last_seen_ms >= ?1 AND user_type <> 'BOT_USER'");
+        BindAll(st, 1, sinceMs);
+        Step(st);
+        return st.ColumnInt(0);
+    }
+
+    std::vector<LedgerRow> Ledger(std::int64_t userId) override {
+        auto& st = c_.Query(
+            "SELECT id, user_id, delta, balance_after, source, reference, created_ms FROM coin_ledger "
+            "WHERE user_id = ?1 ORDER BY id");
+        BindAll(st, 1, userId);
+        std::vector<LedgerRow> rows;
+        while (Step(st))
+            rows.push_back({st.ColumnInt64(0), st.ColumnInt64(1), st.ColumnInt64(2), st.ColumnInt64(3),
+                            st.ColumnText(4), st.ColumnText(5), st.ColumnInt64(6)});
+        return rows;
+    }
+
+    bool HasLedgerEntry(std::int64_t userId, const std::string& source,
+                        const std::string& reference) override {
+        auto& st =
+            c_.Query("SELECT 1 FROM coin_ledger WHERE user_id = ?1 AND source = ?2 AND reference = ?3");
+        BindAll(st, 1, userId, source, reference);
+        return Step(st);
+    }
+
+    int RankOf(const UserRow& user, LeaderScope scope) override {
+        Statement* st = nullptr;
+        switch (scope) {
+            case LeaderScope::Global:
+                st = &c_.Query("SELECT COUNT(*) FROM users WHERE coin > ?1");
+                BindAll(*st, 1, user.coin);
+                break;
+            case LeaderScope::Country:
+                st = &c_.Query("SELECT COUNT(*) FROM users WHERE country_name = ?2 AND coin > ?1");
+                BindAll(*st, 1, user.coin, user.countryName);
+                break;
+            case LeaderScope::State:
+                st = &c_.Query(
+                    "SELECT COUNT(*) FROM users WHERE country_name = ?2 AND state = ?3 AND coin > ?1");
+                BindAll(*st, 1, user.coin, user.countryName, user.state);
+                break;
+        }
+        Step(*st);
+        return st->ColumnInt(0) + 1;
+    }
+
+    std::vector<UserRow> TopUsers(LeaderScope scope, const std::string& country, const std::string& state,
+                                  int limit) override {
+        static const std::string global =
+            Sql("SELECT ") + kUserColumns + " FROM users ORDER BY coin DESC, id LIMIT ?1";
+        static const std::string byCountry =
+            Sql("SELECT ") + kUserColumns +
+            " FROM users WHERE country_name = ?2 ORDER BY coin DESC, id LIMIT ?1";
+        static const std::string byState = Sql("SELECT ") + kUserColumns +
+                                           " FROM users WHERE country_name = ?2 AND state = ?3 "
+                                           "ORDER BY coin DESC, id LIMIT ?1";
+        Statement* st = nullptr;
+        switch (scope) {
+            case LeaderScope::Global:
+                st = &c_.Query(global.c_str());
+                BindAll(*st, 1, limit);
+                break;
+            case LeaderScope::Country:
+                st = &c_.Query(byCountry.c_str());
+                BindAll(*st, 1, limit, country);
+                break;
+            case LeaderScope::State:
+                st = &c_.Query(byState.c_str());
+                BindAll(*st, 1, limit, country, state);
+                break;
+        }
+        std::vector<UserRow> users;
+        while (Step(*st)) users.push_back(ReadUser(*st));
+        return users;
+    }
+
+    std::set<int> OwnedStrikers(std::int64_t userId) override {
+        auto& st = c_.Query("SELECT striker_id FROM owned_strikers WHERE user_id = ?1");
+        BindAll(st, 1, userId);
+        std::set<int> owned;
+        while (Step(st)) owned.insert(st.ColumnInt(0));
+        return owned;
+    }
+
+    std::map<int, int> TrickShotStars(std::int64_t userId) override {
+        auto& st = c_.Query("SELECT level_id, stars FROM trick_shot_progress WHERE user_id = ?1");
+        BindAll(st, 1, userId);
+        std::map<int, int> stars;
+        while (Step(st)) stars[st.ColumnInt(0)] = st.ColumnInt(1);
+        return stars;
+    }
+
+    std::vector<FriendshipRow> Friendships(std::int64_t userId) override {
+        auto& st = c_.Query(
+            "SELECT CASE WHEN user_low = ?1 THEN user_high ELSE user_low END, status, requester_id, "
+            "created_ms "
+            "FROM friendships WHERE user_low = ?1 OR user_high = ?1 ORDER BY created_ms DESC");
+        BindAll(st, 1, userId);
+        std::vector<FriendshipRow> rows;
+        while (Step(st))
+            rows.push_back({st.ColumnInt64(0), st.ColumnText(1), st.ColumnInt64(2), st.ColumnInt64(3)});
+        return rows;
+    }
+
+    std::optional<FriendshipRow> FindFriendship(std::int64_t userId, std::int64_t otherId) override {
+        auto& st = c_.Query(
+            "SELECT status, requester_id, created_ms FROM friendships WHERE user_low = ?1 AND user_high = "
+            "?2");
+        BindAll(st, 1, std::min(userId, otherId), std::max(userId, otherId));
+        if (!Step(st)) return std::nullopt;
+        return FriendshipRow{otherId, st.ColumnText(0), st.ColumnInt64(1), st.ColumnInt64(2)};
+    }
+
+    std::vector<PromotionRow> OpenPromotions(std::int64_t userId) override {
+        auto& st = c_.Query(
+            "SELECT id, user_id, referral_code, title, message, coin, created_ms, claimed_ms FROM promotions "
+            "WHERE user_id = ?1 AND claimed_ms = 0 ORDER BY id");
+        BindAll(st, 1, userId);
+        std::vector<PromotionRow> rows;
+        while (Step(st)) rows.push_back(ReadPromotion(st));
+        return rows;
+    }
+
+    std::optional<PromotionRow> FindPromotion(std::int64_t id) override {
+        auto& st = c_.Query(
+            "SELECT id, user_id, referral_code, title, message, coin, created_ms, claimed_ms FROM promotions "
+            "WHERE id = ?1");
+        BindAll(st, 1, id);
+        if (!Step(st)) return std::nullopt;
+        return ReadPromotion(st);
+    }
+
+    std::optional<MatchRow> FindMatch(std::int64_t id) override {
+        static const std::string sql = Sql("SELECT ") + kMatchColumns + " FROM matches WHERE id = ?1";
+        auto& st = c_.Query(sql.c_str());
+        BindAll(st, 1, id);
+        if (!Step(st)) return std::nullopt;
+        return ReadMatch(st);
+    }
+
+    std::optional<MatchRow> FindLatestMatchInRoom(const std::string& roomId) override {
+        static const std::string sql =
+            Sql("SELECT ") + kMatchColumns + " FROM matches WHERE room_id = ?1 ORDER BY id DESC LIMIT 1";
+        auto& st = c_.Query(sql.c_str());
+        BindAll(st, 1, roomId);
+        if (!Step(st)) return std::nullopt;
+        return ReadMatch(st);
+    }
+
+    std::vector<MatchPlayerRow> MatchPlayers(std::int64_t matchId) override {
+        auto& st = c_.Query(
+            "SELECT match_id, user_id, seat, fee_paid, result, win_bonus_claimed FROM match_players "
+            "WHERE match_id = ?1 ORDER BY seat");
+        BindAll(st, 1, matchId);
+        std::vector<MatchPlayerRow> rows;
+        while (Step(st))
+            rows.push_back({st.ColumnInt64(0), st.ColumnInt64(1), st.ColumnInt(2), st.ColumnInt(3) != 0,
+                            st.ColumnText(4), st.ColumnInt(5) != 0});
+        return rows;
+    }
+
+    std::vector<MatchRow> UnclaimedWins(std::int64_t userId, std::int64_t sinceMs) override {
+        static const std::string sql =
+            "SELECT m.id, m.room_id, m.match_type, m.game_style, m.entry_fee, m.prize, m.status, "
+            "m.is_bot_match, "
+            "m.snapshot, m.created_ms, m.last_activity_ms, m.settled_ms FROM matches m "
+            "JOIN match_players p ON p.match_id = m.id "
+            "WHERE p.user_id = ?1 AND p.result = 'WIN' AND p.win_bonus_claimed = 0 AND m.settled_ms >= ?2 "
+            "ORDER BY m.settled_ms DESC, m.id DESC";
+        auto& st = c_.Query(sql.c_str());
+        BindAll(st, 1, userId, sinceMs);
+        std::vector<MatchRow> rows;
+        while (Step(st)) rows.push_back(ReadMatch(st));
+        return rows;
+    }
+
+    std::optional<PrivateRoomRow> FindPrivateRoom(const std::string& code) override {
+        auto& st = c_.Query(
+            "SELECT code, creator_id, entry_fee, game_style, created_ms FROM private_rooms WHERE code = ?1");
+        BindAll(st, 1, code);
+        if (!Step(st)) return std::nullopt;
+        return PrivateRoomRow{st.ColumnText(0), st.ColumnInt64(1), st.ColumnInt(2), st.ColumnInt(3),
+                              st.ColumnInt64(4)};
+    }
+
+    // ---- changes ----
+
+    std::int64_t InsertUser(const UserRow& user) override {
+        static const std::string sql = [] {
+            std::string columns = kUserColumns;
+            columns = columns.substr(columns.find(',') + 2);  // without id
+            const auto coin = columns.find("coin, ");
+            columns.erase(coin, 6);
+            std::string text = "INSERT INTO users(" + columns + ") VALUES (";
+            for (int i = 1; i <= kUserBoundColumns; ++i) text += (i > 1 ? ", ?" : "?") + std::to_string(i);
+            return text + ")";
+        }();
+        auto& st = c_.Query(sql.c_str());
+        BindUserColumns(st, user);
+        Step(st);
+        return c_.db.LastInsertRowId();
+    }
+
+    void UpdateUser(const UserRow& user) override {
+        static const std::string sql = [] {
+            std::string columns = kUserColumns;
+            columns = columns.substr(columns.find(',') + 2);
+            columns.erase(columns.find("coin, "), 6);
+            std::string text = "UPDATE users SET ";
+            int index = 1;
+            std::size_t start = 0;
+            while (start < columns.size()) {
+                auto end = columns.find(", ", start);
+                if (end == std::string::npos) end = columns.size();
+                text += (index > 1 ? ", " : "") + columns.substr(start, end - start) + " = ?" +
+                        std::to_string(index);
+                ++index;
+                start = end + 2;
+            }
+            return text + " WHERE id = ?" + std::to_string(index);
+        }();
+        auto& st = c_.Query(sql.c_str());
+        BindUserColumns(st, user);
+        BindAll(st, kUserBoundColumns + 1, user.id);
+        Step(st);
+    }
+
+    void InsertToken(std::int64_t userId, const std::string& tokenHash, std::int64_t nowMs) override {
+        auto& st = c_.Query(
+            "INSERT INTO access_tokens(token_hash, user_id, created_ms, issue_seq) VALUES (?1, ?2, ?3, "
+            "(SELECT COALESCE(MAX(issue_seq), 0) + 1 FROM access_tokens WHERE user_id = ?2))");
+        Check(st.BindBlob(1, tokenHash));
+        BindAll(st, 2, userId, nowMs);
+        Step(st);
+    }
+
+    void PruneTokens(std::int64_t userId, int keepNewest) override {
+        auto& st = c_.Query(
+            "DELETE FROM access_tokens WHERE user_id = ?1 AND token_hash NOT IN ("
+            "SELECT token_hash FROM access_tokens WHERE user_id = ?1 ORDER BY issue_seq DESC LIMIT ?2)");
+        BindAll(st, 1, userId, keepNewest);
+        Step(st);
+    }
+
+    CoinChange ChangeCoins(std::int64_t userId, std::int64_t delta, const std::string& source,
+                           const std::string& reference, std::int64_t nowMs) override {
+        if (!reference.empty() && HasLedgerEntry(userId, source, reference)) return CoinChange::Duplicate;
+        auto& update =
+            c_.Query("UPDATE users SET coin = coin + ?2 WHERE id = ?1 AND coin + ?2 >= 0 RETURNING coin");
+        BindAll(update, 1, userId, delta);
+        if (!Step(update)) return FindUser(userId) ? CoinChange::Insufficient : CoinChange::NoUser;
+        const std::int64_t balance = update.ColumnInt64(0);
+        Check(update.Reset());
+        auto& insert = c_.Query(
+            "INSERT INTO coin_ledger(user_id, delta, balance_after, source, reference, created_ms) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        BindAll(insert, 1, userId, delta, balance, source, reference, nowMs);
+        Step(insert);
+        return CoinChange::Applied;
+    }
+
+    void AddOwnedStriker(std::int64_t userId, int strikerId, std::int64_t nowMs) override {
+        auto& st = c_.Query(
+            "INSERT OR IGNORE INTO owned_strikers(user_id, striker_id, acquired_ms) VALUES (?1, ?2, ?3)");
+        BindAll(st, 1, userId, strikerId, nowMs);
+        Step(st);
+    }
+
+    void SetTrickShotStars(std::int64_t userId, int levelId, int stars, std::int64_t nowMs) override {
+        auto& st = c_.Query(
+            "INSERT INTO trick_shot_progress(user_id, level_id, stars, updated_ms) VALUES (?1, ?2, ?3, ?4) "
+            "ON CONFLICT(user_id, level_id) DO UPDATE SET stars = excluded.stars, updated_ms = "
+            "excluded.updated_ms");
+        BindAll(st, 1, userId, levelId, stars, nowMs);
+        Step(st);
+    }
+
+    void PutFriendship(std::int64_t userId, std::int64_t otherId, const std::string& status,
+                       std::int64_t requesterId, std::int64_t nowMs) override {
+        auto& st = c_.Query(
+            "INSERT INTO friendships(user_low, user_high, status, requester_id, created_ms) VALUES (?1, ?2, "
+            "?3, ?4, ?5) "
+            "ON CONFLICT(user_low, user_high) DO UPDATE SET status = excluded.status");
+        BindAll(st, 1, std::min(userId, otherId), std::max(userId, otherId), status, requesterId, nowMs);
+        Step(st);
+    }
+
+    void DeleteFriendship(std::int64_t userId, std::int64_t otherId) override {
+        auto& st = c_.Query("DELETE FROM friendships WHERE user_low = ?1 AND user_high = ?2");
+        BindAll(st, 1, std::min(userId, otherId), std::max(userId, otherId));
+        Step(st);
+    }
+
+    std::int64_t InsertPromotion(const PromotionRow& p) override {
+        auto& st = c_.Query(
+            "INSERT INTO promotions(user_id, referral_code, title, message, coin, created_ms) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        BindAll(st, 1, p.userId, p.referralCode, p.title, p.message, p.coin, p.createdMs);
+        Step(st);
+        return c_.db.LastInsertRowId();
+    }
+
+    bool ClaimPromotion(std::int64_t id, std::int64_t nowMs) override {
+        auto& st = c_.Query("UPDATE promotions SET claimed_ms = ?2 WHERE id = ?1 AND claimed_ms = 0");
+        BindAll(st, 1, id, nowMs);
+        Step(st);
+        return c_.db.Changes() == 1;
+    }
+
+    std::int64_t InsertMatch(const MatchRow& m) override {
+        auto& st = c_.Query(
+            "INSERT INTO matches(room_id, match_type, game_style, entry_fee, prize, status, is_bot_match, "
+            "snapshot, "
+            "created_ms, last_activity_ms, settled_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+            "?11)");
+        BindAll(st, 1, m.roomId, m.matchType, m.gameStyle, m.entryFee, PrizeText(m.prize), m.status,
+                m.isBotMatch, m.snapshot, m.createdMs, m.lastActivityMs, m.settledMs);
+        Step(st);
+        return c_.db.LastInsertRowId();
+    }
+
+    void UpdateMatch(const MatchRow& m) override {
+        auto& st = c_.Query(
+            "UPDATE matches SET room_id = ?2, status = ?3, snapshot = ?4, last_activity_ms = ?5, settled_ms "
+            "= ?6 "
+            "WHERE id = ?1");
+        BindAll(st, 1, m.id, m.roomId, m.status, m.snapshot, m.lastActivityMs, m.settledMs);
+        Step(st);
+    }
+
+    void PutMatchPlayer(const MatchPlayerRow& p) override {
+        auto& st = c_.Query(
+            "INSERT INTO match_players(match_id, user_id, seat, fee_paid, result, win_bonus_claimed) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(match_id, user_id) DO UPDATE SET "
+            "seat = excluded.seat, fee_paid = excluded.fee_paid, result = excluded.result, "
+            "win_bonus_claimed = excluded.win_bonus_claimed");
+        BindAll(st, 1, p.matchId, p.userId, p.seat, p.feePaid, p.result, p.winBonusClaimed);
+        Step(st);
+    }
+
+    void InsertPrivateRoom(const PrivateRoomRow& r) override {
+        auto& st = c_.Query(
+            "INSERT INTO private_rooms(code, creator_id, entry_fee, game_style, created_ms) VALUES (?1, ?2, "
+            "?3, ?4, ?5)");
+        BindAll(st, 1, r.code, r.creatorId, r.entryFee, r.gameStyle, r.createdMs);
+        Step(st);
+    }
+
+    void InsertAppVisit(const std::string& deviceId, const std::string& appInstanceId,
+                        const std::string& installReferrer, const std::string& platform,
+                        std::int64_t nowMs) override {
+        auto& st = c_.Query(
+            "INSERT INTO app_visits(device_id, app_instance_id, install_referrer, platform, created_ms) "
+            "VALUES (?1, ?2, ?3, ?4, ?5)");
+        BindAll(st, 1, deviceId, appInstanceId, installReferrer, platform, nowMs);
+        Step(st);
+    }
+
+    bool InsertAdImpression(std::int64_t userId, const std::string& impressionRequestId,
+                            const std::string& json, std::int64_t nowMs) override {
+        auto& st = c_.Query(
+            "INSERT OR IGNORE INTO ad_impressions(user_id, impression_request_id, record_json, created_ms) "
+            "VALUES (?1, ?2, ?3, ?4)");
+        BindAll(st, 1, userId, impressionRequestId, json, nowMs);
+        Step(st);
+        return c_.db.Changes() == 1;
+    }
+
+    void InsertAdClick(std::int64_t userId, const std::string& adId, const std::string& adType,
+                       const std::string& adNetworkType, const std::string& date,
+                       std::int64_t nowMs) override {
+        auto& st = c_.Query(
+            "INSERT INTO ad_clicks(user_id, ad_id, ad_type, ad_network_type, date, created_ms) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        BindAll(st, 1, userId, adId, adType, adNetworkType, date, nowMs);
+        Step(st);
+    }
+
+    void InsertNotification(std::int64_t userId, const std::string& payloadJson,
+                            std::int64_t nowMs) override {
+        auto& st = c_.Query(
+            "INSERT INTO notification_outbox(user_id, payload_json, created_ms) VALUES (?1, ?2, ?3)");
+        BindAll(st, 1, userId, payloadJson, nowMs);
+        Step(st);
+    }
+
+private:
+    static PromotionRow ReadPromotion(const Statement& st) {
+        return PromotionRow{st.ColumnInt64(0), st.ColumnInt64(1), st.ColumnText(2),  st.ColumnText(3),
+                            st.ColumnText(4),  st.ColumnInt(5),   st.ColumnInt64(6), st.ColumnInt64(7)};
+    }
+
+    SqliteGameStore::Connection& c_;
+};
+
+engine::StorageResult<std::unique_ptr<SqliteGameStore::Connection>> OpenConnection(const std::string& path) {
+    auto db = SqliteDatabase::Open(path);
+    if (!db) return db.Error();
+    auto& database = db.Value();
+    if (auto s = database.SetBusyTimeout(std::chrono::seconds(10)); !s) return s.Error();
+    if (auto s = database.EnableForeignKeys(); !s) return s.Error();
+    return std::make_unique<SqliteGameStore::Connection>(std::move(database));
+}
+
+}  // namespace
+
+// ---- The store ----
+
+std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, int readers,
+                                                       std::string& error) {
+    std::unique_ptr<SqliteGameStore> store(new SqliteGameStore());
+    auto writer = OpenConnection(path);
+    if (!writer) {
+        error = writer.Error().message;
+        return nullptr;
+    }
+    store->writer_ = std::move(writer.Value());
+    auto& db = store->writer_->db;
+    if (auto s = db.EnableWriteAheadLog(); !s) {
+        error = s.Error().message;
+        return nullptr;
+    }
+    if (auto s = db.Exec("CREATE TABLE IF NOT EXISTS schema_migrations(version INTEGER PRIMARY KEY, "
+                         "applied_ms INTEGER NOT NULL)");
+        !s) {
+        error = s.Error().message;
+        return nullptr;
+    }
+    int version = 0;
+    {
+        auto st = db.Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+        if (!st || !st.Value().Step()) {
+            error = "cannot read the schema version";
+            return nullptr;
+        }
+        version = st.Value().ColumnInt(0);
+    }
+    const int known = static_cast<int>(std::size(kMigrations));
+    if (version > known) {
+        error = "the database has schema version " + std::to_string(version) + ", newer than this server's " +
+                std::to_string(known);
+        return nullptr;
+    }
+    for (int next = version + 1; next <= known; ++next) {
+        auto tx = SqliteDatabase::Transaction::Begin(db);
+        if (!tx) {
+            error = tx.Error().message;
+            return nullptr;
+        }
+        if (auto s = db.Exec(kMigrations[next - 1]); !s) {
+            error = "migration " + std::to_string(next) + ": " + s.Error().message;
+            return nullptr;
+        }
+        auto record = db.Prepare("INSERT INTO schema_migrations(version, applied_ms) VALUES (?1, ?2)");
+        if (!record || !record.Value().Bind(1, next) || !record.Value().Bind(2, NowMs()) ||
+            !record.Value().Run()) {
+            error = "cannot record migration " + std::to_string(next);
+            return nullptr;
+        }
+        if (auto s = tx.Value().Commit(); !s) {
+            error = s.Error().message;
+            return nullptr;
+        }
+    }
+    store->schemaVersion_ = known;
+    for (int i = 0; i < std::max(1, readers); ++i) {
+        auto reader = OpenConnection(path);
+        if (!reader) {
+            error = reader.Error().message;
+            return nullptr;
+        }
+        store->idleReaders_.push_back(std::move(reader.Value()));
+    }
+    return store;
+}
+
+SqliteGameStore::~SqliteGameStore() = default;
+
+std::string SqliteGameStore::Read(const std::function<void(GameStoreReader&)>& fn) {
+    std::unique_ptr<Connection> connection;
+    {
+        std::unique_lock lock(readersMutex_);
+        readerFree_.wait(lock, [&] { return !idleReaders_.empty(); });
+        connection = std::move(idleReaders_.back());
+        idleReaders_.pop_back();
+    }
+    std::string error;
+    try {
+        // One read transaction, so every query of fn sees the same snapshot.
+        Check(connection->db.Exec("BEGIN"));
+        SqliteSession session(*connection);
+        fn(session);
+        connection->ResetAll();
+        Check(connection->db.Exec("COMMIT"));
+    } catch (const std::exception& e) {
+        error = e.what();
+        connection->ResetAll();
+        (void)connection->db.Exec("ROLLBACK");
+    }
+    {
+        std::lock_guard lock(readersMutex_);
+        idleReaders_.push_back(std::move(connection));
+    }
+    readerFree_.notify_one();
+    return error;
+}
+
+std::string SqliteGameStore::Write(const std::function<bool(GameStoreWriter&)>& fn) {
+    // One writer at a time inside the process, so writers queue on the mutex instead of spinning in
+    // SQLite's busy handler; BEGIN IMMEDIATE still guards against another process on the same file.
+    std::lock_guard lock(writeMutex_);
+    auto tx = SqliteDatabase::Transaction::Begin(writer_->db);
+    if (!tx) return tx.Error().message;
+    try {
+        SqliteSession session(*writer_);
+        const bool keep = fn(session);
+        writer_->ResetAll();
+        if (!keep) return {};  // the rules refused: the dropped transaction rolls back whatever was done
+        Check(tx.Value().Commit());
+    } catch (const std::exception& e) {
+        writer_->ResetAll();
+        return e.what();
+    }
+    return {};
+}
+
+}  // namespace Carrom::GameServer

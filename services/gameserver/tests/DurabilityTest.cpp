@@ -1,0 +1,95 @@
+// What must survive a restart, and the ledger's guarantees held by the database itself.
+#include "services/gameserver/SqliteGameStore.h"
+#include "services/gameserver/tests/ServerFixture.h"
+
+namespace Carrom::GameServer::Testing {
+namespace {
+
+class DurabilityTest : public ServerFixture {};
+
+TEST_F(DurabilityTest, ARestartKeepsEveryBalanceLedgerRowAndSession) {
+    const auto a = Guest("A");
+    const auto b = Guest("B");
+    Call("purchaseStriker", a, {{"striker_id", "2"}, {"payment_mode", "COIN"}});
+    Call("addCoin", b,
+         {{"coin", std::to_string(Server().Content().dailyCalendar[0].coin)},
+          {"source", "DAILY"},
+          {"current_day_id", "1"}});
+    Call("createMatchHistory", b,
+         {{"player_ids", std::to_string(b.id)},
+          {"room_id", "Bt-x"},
+          {"entry_fee", "50"},
+          {"match_type", "ONLINE"},
+          {"game_style", "0"}});
+    const int balanceA = Balance(a);
+    const int balanceB = Balance(b);
+    const auto ledgerA = Ledger(a);
+    const auto ledgerB = Ledger(b);
+    std::vector<std::int64_t> bots;
+    ASSERT_EQ(Server().Store().Read([&](GameStoreReader& r) { bots = r.BotUserIds(); }), "");
+
+    Restart();
+
+    EXPECT_EQ(Balance(a), balanceA);
+    EXPECT_EQ(Balance(b), balanceB);
+    auto same = [](const std::vector<LedgerRow>& x, const std::vector<LedgerRow>& y) {
+        if (x.size() != y.size()) return false;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (x[i].id != y[i].id || x[i].delta != y[i].delta || x[i].balanceAfter != y[i].balanceAfter ||
+                x[i].source != y[i].source || x[i].reference != y[i].reference)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(same(Ledger(a), ledgerA));
+    EXPECT_TRUE(same(Ledger(b), ledgerB));
+    std::vector<std::int64_t> botsAfter;
+    ASSERT_EQ(Server().Store().Read([&](GameStoreReader& r) { botsAfter = r.BotUserIds(); }), "");
+    EXPECT_EQ(botsAfter, bots);
+    const auto sync = Client().Post("syncUserData", {{"access_token", a.token}});
+    EXPECT_EQ(StatusOf(sync), "OK");
+    EXPECT_EQ(sync["userDetail"]["coin"], balanceA);
+    // The replayed claim still pays nothing after the restart.
+    EXPECT_EQ(StatusOf(Call("addCoin", b,
+                            {{"coin", std::to_string(Server().Content().dailyCalendar[0].coin)},
+                             {"source", "DAILY"},
+                             {"current_day_id", "1"}})),
+              "FAIL");
+}
+
+TEST_F(DurabilityTest, TheDatabaseRefusesLedgerEditsAndNegativeBalances) {
+    const auto a = Guest();
+    Server().Stop();
+    auto db = engine::SqliteDatabase::Open((dataDir / GameServer::kDatabaseFile).string());
+    ASSERT_TRUE(db);
+    EXPECT_FALSE(db.Value().Exec("UPDATE coin_ledger SET delta = 1000000"));
+    EXPECT_FALSE(db.Value().Exec("DELETE FROM coin_ledger"));
+    EXPECT_FALSE(db.Value().Exec("UPDATE users SET coin = -1"));
+    EXPECT_EQ(Balance(a), 1000);
+}
+
+TEST_F(DurabilityTest, MigrationsAreAppliedOnceAndANewerDatabaseIsRefused) {
+    std::filesystem::create_directories(dataDir);
+    const auto path = (dataDir / "store.db").string();
+    std::string error;
+    int version = 0;
+    {
+        auto store = SqliteGameStore::Open(path, 1, error);
+        ASSERT_TRUE(store) << error;
+        version = store->SchemaVersion();
+    }
+    {
+        auto store = SqliteGameStore::Open(path, 1, error);
+        ASSERT_TRUE(store) << error;
+        EXPECT_EQ(store->SchemaVersion(), version);
+    }
+    {
+        auto db = engine::SqliteDatabase::Open(path);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db.Value().Exec("INSERT INTO schema_migrations(version, applied_ms) VALUES (999, 0)"));
+    }
+    EXPECT_EQ(SqliteGameStore::Open(path, 1, error), nullptr);
+    EXPECT_NE(error.find("newer than this server"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace Carrom::GameServer::Testing

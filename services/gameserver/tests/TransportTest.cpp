@@ -1,0 +1,137 @@
+// The HTTP side: addresses, limits, keep-alive, pages and pictures, the request log, HTTPS.
+#include "services/gameserver/tests/ServerFixture.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace Carrom::GameServer::Testing {
+namespace {
+
+class TransportTest : public ServerFixture {};
+
+TEST_F(TransportTest, AddressesMethodsAndLimitsAreRefusedWithAStatus) {
+    struct Case {
+        const char* method;
+        std::string target;
+        std::string body;
+        const char* contentType;
+        unsigned status;
+    };
+    const std::vector<Case> cases = {
+        {"GET", "/elsewhere", "", "", 404},
+        {"GET", "/carrom/v1/json?action=syncUserData", "", "", 405},
+        {"PUT", "/carrom/v1/?action=rules", "x", "text/plain", 405},
+        {"POST", "/carrom/v1/json?action=appVisit", std::string(300 * 1024, 'a'),
+         "application/x-www-form-urlencoded", 413},
+        {"GET", "/carrom/v1/?action=rules&x=%zz", "", "", 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        TestClient client(Server().Port());
+        const auto reply = client.Send(c.method, c.target, c.body, c.contentType);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(nlohmann::json::parse(reply.body)["requestStatus"]["status"], "FAIL");
+    }
+    const auto json = Client().Send("POST", "/carrom/v1/json?action=appVisit", "{}", "application/json");
+    EXPECT_EQ(nlohmann::json::parse(json.body)["requestStatus"]["status"], "FAIL");
+    // Behind a path prefix, with a charset on the form type, the action is found all the same.
+    const auto prefixed = Client().Send("POST", "/game/carrom/v1/json?action=appVisit", "device_id=d",
+                                        "application/x-www-form-urlencoded; charset=utf-8");
+    EXPECT_EQ(nlohmann::json::parse(prefixed.body)["requestStatus"]["status"], "OK");
+}
+
+TEST_F(TransportTest, OneConnectionCarriesManyRequests) {
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(StatusOf(Client().Post("appVisit", {{"device_id", "d"}})), "OK");
+    EXPECT_EQ(Client().RequestsOnConnection(), 5);
+}
+
+TEST_F(TransportTest, ServesPagesAndUploadedPictures) {
+    Server();
+    std::filesystem::create_directories(dataDir / "images" / "USER");
+    std::ofstream(dataDir / "images" / "USER" / "101.png", std::ios::binary) << "\x89PNG fake";
+    const auto picture = Client().Send("GET", "/carrom/v1/?action=getImage&image_type=USER&key=101");
+    EXPECT_EQ(picture.status, 200u);
+    EXPECT_EQ(picture.contentType, "image/png");
+    EXPECT_EQ(picture.body, "\x89PNG fake");
+    for (const auto* missing : {"key=102", "key=..%2F..%2Fcarrom.db", "key=-1", "key="}) {
+        SCOPED_TRACE(missing);
+        EXPECT_EQ(Client()
+                      .Send("GET", std::string("/carrom/v1/?action=getImage&image_type=USER&") + missing)
+                      .status,
+                  404u);
+    }
+    for (const auto* page : {"rules", "privacy_policy"}) {
+        const auto reply = Client().Send("GET", std::string("/carrom/v1/?action=") + page);
+        EXPECT_EQ(reply.status, 200u);
+        EXPECT_NE(reply.body.find("<html"), std::string::npos);
+    }
+    std::filesystem::create_directories(dataDir / "pages");
+    std::ofstream(dataDir / "pages" / "rules.html") << "<html>house rules</html>";
+    EXPECT_EQ(Client().Send("GET", "/carrom/v1/?action=rules").body, "<html>house rules</html>");
+}
+
+TEST_F(TransportTest, LogsOneLinePerRequestWithoutSecrets) {
+    const auto a = Guest();
+    Client().Post("syncUserData", {{"access_token", a.token}});
+    Client().Post("syncUserData", {{"access_token", "forged-token"}});
+    const auto lines = LogLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find("action=syncUserData status=OK"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("status=LOGOUT"), std::string::npos) << lines[2];
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.find(a.token), std::string::npos);
+        EXPECT_EQ(line.find("forged-token"), std::string::npos);
+    }
+}
+
+// A self-signed certificate for 127.0.0.1, written as PEM files.
+void WriteCertificate(const std::filesystem::path& certificate, const std::filesystem::path& key) {
+    EVP_PKEY* pkey = EVP_EC_gen("P-256");
+    ASSERT_NE(pkey, nullptr);
+    X509* x509 = X509_new();
+    X509_set_version(x509, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(x509), 1);
+    X509_gmtime_adj(X509_getm_notBefore(x509), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(x509), 3600);
+    X509_set_pubkey(x509, pkey);
+    X509_NAME* name = X509_get_subject_name(x509);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
+    X509_set_issuer_name(x509, name);
+    ASSERT_GT(X509_sign(x509, pkey, EVP_sha256()), 0);
+    FILE* out = std::fopen(certificate.c_str(), "wb");
+    PEM_write_X509(out, x509);
+    std::fclose(out);
+    out = std::fopen(key.c_str(), "wb");
+    PEM_write_PrivateKey(out, pkey, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(out);
+    X509_free(x509);
+    EVP_PKEY_free(pkey);
+}
+
+TEST_F(TransportTest, SpeaksHttpsWhenACertificateIsConfigured) {
+    std::filesystem::create_directories(dataDir);
+    WriteCertificate(dataDir / "cert.pem", dataDir / "key.pem");
+    settings.certificateFile = (dataDir / "cert.pem").string();
+    settings.privateKeyFile = (dataDir / "key.pem").string();
+    ASSERT_TRUE(Server().Secure());
+    const auto a = Guest();
+    EXPECT_EQ(StatusOf(Client().Post("syncUserData", {{"access_token", a.token}})), "OK");
+
+    settings.privateKeyFile = (dataDir / "missing.pem").string();
+    GameServerOptions broken;
+    broken.settings = settings;
+    broken.dataDir = (dataDir / "other").string();
+    std::string error;
+    auto server = GameServer::Open(broken, error);
+    ASSERT_TRUE(server) << error;
+    EXPECT_FALSE(server->Listen(error));
+    EXPECT_NE(error.find("TLS certificate or key"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace Carrom::GameServer::Testing
