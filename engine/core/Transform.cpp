@@ -4,10 +4,14 @@
 
 namespace engine {
 namespace {
+// Positions are read through the parent chain on every query; most parents are unrotated, so the
+// trigonometry is skipped for them (the result is the same: cos 0 = 1, sin 0 = 0).
 Vec3 Apply(const Transform& t, Vec3 p) {
+    const float x = p.x * t.localScale.x, y = p.y * t.localScale.y;
+    if (t.localRotation == 0)
+        return {x + t.localPosition.x, y + t.localPosition.y, p.z * t.localScale.z + t.localPosition.z};
     const float r = t.localRotation * kDegToRad;
     const float c = std::cos(r), s = std::sin(r);
-    const float x = p.x * t.localScale.x, y = p.y * t.localScale.y;
     return {c * x - s * y + t.localPosition.x, s * x + c * y + t.localPosition.y,
             p.z * t.localScale.z + t.localPosition.z};
 }
