@@ -24,7 +24,9 @@ test: build-test
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: build-test
+	@./scripts/install-deps.sh --bench
 	@for b in $$(find $(TEST_DIR) -type f -executable -name '*_bench' | sort); do echo "== $$b"; $$b || exit 1; done
+	services/gameserver/bench/sync-vs-nginx.sh $(TEST_DIR)/services/gameserver/carrom-server
 
 clean:
 	rm -rf build

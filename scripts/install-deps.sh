@@ -13,6 +13,10 @@ packages=(
   fonts-dejavu-core
   xvfb xauth
 )
+# `--bench` adds what the load benchmarks drive and compare against.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(wrk nginx-light curl)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
