@@ -1,0 +1,92 @@
+// Whole games through the real manager, headless: seeded computer-against-computer games run to a
+// winner or a draw, with the rules' invariants checked after every shot.
+#include <gtest/gtest.h>
+
+#include "board/Board.h"
+#include "board/CarromMen.h"
+#include "engine/core/Application.h"
+#include "engine/resources/Resources.h"
+#include "local/CarromPlayer.h"
+#include "local/LocalScene.h"
+#include "local/WinLosePopUp.h"
+
+namespace CarromLocal {
+namespace {
+
+using Carrom::Constant;
+using Level = Constant::GameDifficulty;
+
+struct GameRun {
+    std::optional<int> winner;
+    bool draw = false;
+    bool over = false;
+    int shots = 0;
+    std::vector<std::string> problems;
+};
+
+GameRun PlayGame(uint64_t seed, Constant::GameStyle style, Level p1, Level p2, int maxShots = 400) {
+    engine::Application app(engine::ApplicationConfig{.seed = seed, .fixedDeltaTime = 1.0 / 120, .headless = true});
+    // The committed design files, so all three arrangements come up.
+    app.services().Register<engine::Resources>(std::make_shared<engine::Resources>(
+        std::vector<std::filesystem::path>{std::string(CARROM_SOURCE_DIR) + "/assets"}));
+    Carrom::LocalGameSettings settings = ComputerGameSettings(style, p2);
+    settings.player1.playerType = Carrom::PlayerType::BOT;
+    settings.player1Difficulty = p1;
+    LocalSceneObjects scene = BuildLocalScene(app, &settings);
+    GameRun run;
+    scene.manager->onShotJudged = [&](const Carrom::JudgedShot& shot) {
+        run.shots = shot.shot;
+        const std::string broken = shot.after.CheckInvariants();
+        if (!broken.empty()) run.problems.push_back("shot " + std::to_string(shot.shot) + ": " + broken);
+        const auto queen = shot.before.QueenIndex();
+        if (queen && shot.before.men[*queen].menStatus == Carrom::MenStatus::COVERED &&
+            shot.after.men[*queen].menStatus != Carrom::MenStatus::COVERED)
+            run.problems.push_back("shot " + std::to_string(shot.shot) + ": the covered queen was uncovered");
+        // The pieces agree with the rules' record: collected men are off the board, the rest on it.
+        for (size_t i = 0; i < shot.after.men.size(); ++i) {
+            const Carrom::CarromMen& man = *scene.manager->carromBoard->carromMens[i];
+            if (man.menStatus != shot.after.men[i].menStatus)
+                run.problems.push_back("shot " + std::to_string(shot.shot) + ": man " + std::to_string(i) + " disagrees");
+        }
+    };
+    scene.manager->onGameOver = [&](std::optional<int> winnerId, bool draw) {
+        run.over = true;
+        run.winner = winnerId;
+        run.draw = draw;
+    };
+    app.RunUntil([&] { return run.over || run.shots >= maxShots || !run.problems.empty(); }, 60 * 60 * 60 * 3);
+    if (run.over && !run.draw) {
+        EXPECT_TRUE(scene.winLosePopUp->isShow);
+    }
+    return run;
+}
+
+TEST(LocalGame, SeededComputerGamesRunToTheEnd) {
+    struct Case {
+        Constant::GameStyle style;
+        Level p1, p2;
+        uint64_t seed;
+    } cases[] = {
+        {Constant::GameStyle::FREE, Level::VERY_HARD, Level::HARD, 1},
+        {Constant::GameStyle::BLACK_OR_WHITE, Level::VERY_HARD, Level::MEDIUM, 2},
+        {Constant::GameStyle::BLACK_OR_WHITE, Level::EASY, Level::VERY_EASY, 3},
+        {Constant::GameStyle::FREE, Level::MEDIUM, Level::EASY, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Carrom::ToString(c.style)) + " seed " + std::to_string(c.seed));
+        const GameRun run = PlayGame(c.seed, c.style, c.p1, c.p2);
+        EXPECT_TRUE(run.problems.empty()) << run.problems.front();
+        EXPECT_TRUE(run.over) << "no result after " << run.shots << " shots";
+        EXPECT_TRUE(run.winner || run.draw);
+    }
+}
+
+TEST(LocalGame, SameSeedSameGame) {
+    const GameRun a = PlayGame(7, Constant::GameStyle::FREE, Level::HARD, Level::HARD, 25);
+    const GameRun b = PlayGame(7, Constant::GameStyle::FREE, Level::HARD, Level::HARD, 25);
+    EXPECT_EQ(a.shots, b.shots);
+    EXPECT_EQ(a.winner, b.winner);
+}
+
+}  // namespace
+}  // namespace CarromLocal
