@@ -16,10 +16,12 @@ Vec3 Apply(const Transform& t, Vec3 p) {
             p.z * t.localScale.z + t.localPosition.z};
 }
 Vec3 Unapply(const Transform& t, Vec3 p) {
-    const float r = -t.localRotation * kDegToRad;
-    const float c = std::cos(r), s = std::sin(r);
     const float x = p.x - t.localPosition.x, y = p.y - t.localPosition.y;
     auto div = [](float v, float d) { return d != 0 ? v / d : 0.f; };
+    if (t.localRotation == 0)
+        return {div(x, t.localScale.x), div(y, t.localScale.y), div(p.z - t.localPosition.z, t.localScale.z)};
+    const float r = -t.localRotation * kDegToRad;
+    const float c = std::cos(r), s = std::sin(r);
     return {div(c * x - s * y, t.localScale.x), div(s * x + c * y, t.localScale.y),
             div(p.z - t.localPosition.z, t.localScale.z)};
 }

@@ -186,10 +186,11 @@ void PhysicsWorld::PhysicsStep(Application&, double h) {
 namespace {
 bool Deliverable(Collider2D* c) { return c && !c->IsDestroyed() && !c->gameObject().IsDestroyed(); }
 
+// `list` takes a snapshot, as a callback may add or remove components; callbacks never deliver
+// callbacks themselves, so one buffer serves every call.
 template <class F>
-void ForEachReceiver(Collider2D& c, F&& f) {
-    // A snapshot: a callback may add or remove components.
-    std::vector<Component*> list;
+void ForEachReceiver(std::vector<Component*>& list, Collider2D& c, F&& f) {
+    list.clear();
     for (auto& comp : c.gameObject().components()) list.push_back(comp.get());
     for (Component* comp : list)
         if (!comp->IsDestroyed() && !c.gameObject().IsDestroyed() && c.gameObject().activeInHierarchy()) f(*comp);
@@ -198,8 +199,9 @@ void ForEachReceiver(Collider2D& c, F&& f) {
 
 void PhysicsWorld::PhysicsCallbacks(Application&) {
     if (events_.empty() && triggerPairs_.empty()) return;
-    auto events = std::move(events_);
-    events_.clear();
+    std::vector<Event>& events = delivering_;
+    events.clear();
+    events.swap(events_);  // a callback's own contacts wait for the next step
     std::set<std::pair<uint32_t, uint32_t>> entered;
     std::vector<std::pair<uint32_t, uint32_t>> exits;
 
@@ -214,16 +216,16 @@ void PhysicsWorld::PhysicsCallbacks(Application&) {
                                 e.point, e.normal, e.relativeVelocity};
                 Collision2D toB{&a->gameObject(), a, b, a->attachedRigidbody(), a->gameObject().tag(),
                                 e.point, -e.normal, -e.relativeVelocity};
-                ForEachReceiver(*a, [&](Component& c) { c.OnCollisionEnter2D(toA); });
-                if (Deliverable(b)) ForEachReceiver(*b, [&](Component& c) { c.OnCollisionEnter2D(toB); });
+                ForEachReceiver(receivers_, *a, [&](Component& c) { c.OnCollisionEnter2D(toA); });
+                if (Deliverable(b)) ForEachReceiver(receivers_, *b, [&](Component& c) { c.OnCollisionEnter2D(toB); });
                 break;
             }
             case Event::TriggerBegin: {
                 if (!a || !b) break;
                 if (!triggerPairs_.insert(key).second) break;
                 entered.insert(key);
-                if (Deliverable(a)) ForEachReceiver(*a, [&](Component& c) { c.OnTriggerEnter2D(*b); });
-                if (Deliverable(b) && Deliverable(a)) ForEachReceiver(*b, [&](Component& c) { c.OnTriggerEnter2D(*a); });
+                if (Deliverable(a)) ForEachReceiver(receivers_, *a, [&](Component& c) { c.OnTriggerEnter2D(*b); });
+                if (Deliverable(b) && Deliverable(a)) ForEachReceiver(receivers_, *b, [&](Component& c) { c.OnTriggerEnter2D(*a); });
                 break;
             }
             case Event::TriggerEnd:
@@ -238,15 +240,15 @@ void PhysicsWorld::PhysicsCallbacks(Application&) {
         Collider2D* a = ColliderById(key.first);
         Collider2D* b = ColliderById(key.second);
         if (!Deliverable(a) || !Deliverable(b)) continue;
-        ForEachReceiver(*a, [&](Component& c) { c.OnTriggerStay2D(*b); });
-        if (Deliverable(a) && Deliverable(b)) ForEachReceiver(*b, [&](Component& c) { c.OnTriggerStay2D(*a); });
+        ForEachReceiver(receivers_, *a, [&](Component& c) { c.OnTriggerStay2D(*b); });
+        if (Deliverable(a) && Deliverable(b)) ForEachReceiver(receivers_, *b, [&](Component& c) { c.OnTriggerStay2D(*a); });
     }
     for (const auto& key : exits) {
         Collider2D* a = ColliderById(key.first);
         Collider2D* b = ColliderById(key.second);
         if (!a || !b) continue;
-        if (Deliverable(a)) ForEachReceiver(*a, [&](Component& c) { c.OnTriggerExit2D(*b); });
-        if (Deliverable(b)) ForEachReceiver(*b, [&](Component& c) { c.OnTriggerExit2D(*a); });
+        if (Deliverable(a)) ForEachReceiver(receivers_, *a, [&](Component& c) { c.OnTriggerExit2D(*b); });
+        if (Deliverable(b)) ForEachReceiver(receivers_, *b, [&](Component& c) { c.OnTriggerExit2D(*a); });
     }
 }
 

@@ -86,6 +86,9 @@ private:
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> staticColliders_;
     std::vector<Event> events_;
+    // Reused every step so that delivering callbacks allocates nothing in a busy break.
+    std::vector<Event> delivering_;
+    std::vector<Component*> receivers_;
     std::set<std::pair<uint32_t, uint32_t>> triggerPairs_;   // touching pairs, smaller id first
     uint32_t nextColliderId_ = 1;
 };
