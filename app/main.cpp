@@ -2,8 +2,12 @@
 // without one (and, with --screenshot, draws into an offscreen surface so the frame can be saved).
 //
 //   carrom [--headless] [--frames N] [--screenshot FILE.png] [--assets DIR] [--size WIDTHxHEIGHT]
-//          [--scene NAME] [--settings=FILE] [--data-dir=DIR] [--server-url=URL] ...
+//          [--scene NAME] [--settings=FILE] [--data-dir=DIR] [--server URL | --server-url=URL] ...
+//
+// Without a configured server the game runs its own game server inside this process, on a loopback
+// port, with its database under the data directory ("server"), and talks to it like to a remote one.
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,6 +23,7 @@
 #include "engine/audio/sdl/SdlAudioDevice.h"
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
+#include "engine/net/curl/CurlHttpClient.h"
 #include "engine/platform/SdlEventSource.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/platform/WindowLoop.h"
@@ -28,8 +33,14 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/core/Log.h"
+#include "server/CallRestAPI.h"
+#include "server/NativeUtility.h"
 #include "server/PreferenceManager.h"
+#include "server/SdlClipboard.h"
+#include "server/ServerSession.h"
 #include "server/Settings.h"
+#include "services/gameserver/GameServer.h"
 #include "shell/AudioManager.h"
 #include "shell/HomeScene.h"
 #include "shell/SoundSwitches.h"
@@ -88,6 +99,8 @@ constexpr const char* kUsage =
     "  --assets DIR         look for pictures and data in DIR first\n"
     "  --size WxH           window or frame size in pixels (default 540x960)\n"
     "  --scene NAME         start on another scene (Home, BoardDemo)\n"
+    "  --server URL         the game server's base URL (ending in /carrom/v1/); without one the game\n"
+    "                       serves itself from an embedded server on a loopback port\n"
     "  --settings=FILE      settings file (JSON); --server-url=, --probe-url=, --data-dir=, --cache-dir=,\n"
     "                       --ca-file= override single settings\n";
 
@@ -114,6 +127,9 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
         std::string_view v;
         if (a.starts_with("--") && a.find('=') != std::string_view::npos) {
             o.settingsArgs.emplace_back(a);  // checked by Settings::Load
+        } else if (a == "--server") {
+            if (!value(v)) return std::nullopt;
+            o.settingsArgs.push_back("--server-url=" + std::string(v));  // checked by Settings::Load
         } else if (a == "--scene") {
             if (!value(v)) return std::nullopt;
             o.scene = std::string(v);
@@ -180,6 +196,19 @@ std::vector<fs::path> AssetRoots(const Options& o) {
     return roots;
 }
 
+// The game server inside this process, for a game with no server configured.
+std::unique_ptr<Carrom::GameServer::GameServer> OpenEmbeddedServer(Carrom::Settings& settings, std::string& error) {
+    Carrom::GameServer::GameServerOptions options;
+    options.settings.listen = "127.0.0.1:0";
+    options.settings.threads = 2;
+    options.dataDir = (settings.dataDir / "server").string();
+    options.log = [](const std::string& line) { engine::Log(engine::LogLevel::Debug, "game server: " + line); };
+    auto server = Carrom::GameServer::GameServer::Open(std::move(options), error);
+    if (!server || !server->Listen(error)) return nullptr;
+    settings.serverBaseUrl = "http://127.0.0.1:" + std::to_string(server->Port()) + "/carrom/v1/";
+    return server;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +221,8 @@ int main(int argc, char** argv) {
     }
     const Options& o = *parsed;
 
+    // Declared before the Application so that it outlives every request the game still has open.
+    std::unique_ptr<Carrom::GameServer::GameServer> embeddedServer;
     engine::Application app({.seed = 1, .fixedDeltaTime = kFixedPhysicsStep, .headless = o.headless});
     engine::Screen& screen = app.services().Register<engine::Screen>(std::make_shared<engine::Screen>(o.width, o.height));
     engine::Resources::Install(app, AssetRoots(o));
@@ -203,7 +234,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "carrom: %s\n", loaded.error.c_str());
         return 2;
     }
-    const Carrom::Settings& settings = *loaded.settings;
+    Carrom::Settings settings = *loaded.settings;
+    if (!settings.HasServer()) {
+        embeddedServer = OpenEmbeddedServer(settings, error);
+        if (!embeddedServer) {
+            std::fprintf(stderr, "carrom: could not start the embedded game server: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    app.services().Register(std::make_shared<Carrom::Settings>(settings));
+    Carrom::CallRestAPI::Install(app, settings);
     auto& resources = app.Get<engine::Resources>();
     Carrom::PreferenceManager::Install(app, settings.dataDir,
                                        [&resources](std::string_view name) { return resources.LoadText(name); });
@@ -232,6 +272,16 @@ int main(int argc, char** argv) {
         if (!o.headless) engine::SdlEventSource::Install(app, input, *window);
     }
 
+    // The system's clipboard and opener with a window; headless keeps both in memory.
+    quorvane::NativeUtilityOptions native;
+    native.dataDir = settings.dataDir;
+    if (window) {
+        native.clipboard = std::make_shared<quorvane::SdlClipboard>();
+        native.opener = std::make_shared<quorvane::SpawnOpener>();
+    }
+    quorvane::NativeUtility::Install(app, native);
+    Carrom::InstallServerSession(app);
+
     // The sound service outlives every scene; the music starts with the game.
     auto& audio = app.world().CreateObject("AudioManager").AddComponent<Carrom::AudioManager>();
     audio.LoadClips(resources);
@@ -255,7 +305,13 @@ int main(int argc, char** argv) {
         engine::SaveNextFrame(*sdlRenderer, *o.screenshot, [&saved](bool ok) { saved = ok; });
         engine::RunWindowLoop(app, {.maxFrames = 1, .fixedFrameSeconds = step});
     } else if (o.headless) {
-        app.RunFrames(frames, kHeadlessFrameStep);
+        // Each frame gives the transfers a moment, so the start-up calls and the guest login finish
+        // within the frames asked for, as they would in a window.
+        engine::CurlHttpClient* http = app.Find<engine::CurlHttpClient>();
+        for (int i = 0; i < frames; ++i) {
+            app.Frame(kHeadlessFrameStep);
+            if (http) http->WaitForActivity(std::chrono::milliseconds(4));
+        }
     } else {
         engine::RunWindowLoop(app, {.maxFrames = frames});
     }

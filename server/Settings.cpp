@@ -157,7 +157,8 @@ Settings::Loaded Settings::Load(const std::vector<std::string>& args, const Envi
 }
 
 std::string Settings::Validate() const {
-    if (auto error = CheckServerUrl(serverBaseUrl); !error.empty()) return error;
+    if (HasServer())
+        if (auto error = CheckServerUrl(serverBaseUrl); !error.empty()) return error;
     if (auto error = CheckProbeUrl(probeUrl); !error.empty()) return error;
     if (!dataDir.is_absolute()) return "dataDir \"" + dataDir.string() + "\" must be an absolute path";
     if (!cacheDir.is_absolute()) return "cacheDir \"" + cacheDir.string() + "\" must be an absolute path";

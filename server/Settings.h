@@ -24,8 +24,9 @@ namespace Carrom {
 
 struct Settings {
     // https, path ending in "/carrom/v1/", no query; plain http is accepted for a loopback host only
-    // (a local development server).
-    std::string serverBaseUrl = "https://carrom.quorvane.com/carrom/v1/";
+    // (a local development server). Empty: no server configured, so the game serves itself from an
+    // embedded game server on a loopback port and sets this to its address.
+    std::string serverBaseUrl;
     // A well-known public page; fetching it tells a server fault from being offline.
     std::string probeUrl = "https://www.example.com/";
     std::filesystem::path dataDir;   // preference file; default $XDG_DATA_HOME/carrom or ~/.local/share/carrom
@@ -40,6 +41,8 @@ struct Settings {
     struct Loaded;
     // `args` are the program's arguments after its name.
     static Loaded Load(const std::vector<std::string>& args, const Environment& env);
+
+    bool HasServer() const { return !serverBaseUrl.empty(); }
 
     // The reason these settings are unusable, or "" when they are fine.
     std::string Validate() const;

@@ -51,7 +51,7 @@ TEST_F(SettingsTest, DirectoriesFollowTheXdgVariablesThenHome) {
         EXPECT_EQ(loaded.settings->dataDir, c.dataDir);
         EXPECT_EQ(loaded.settings->cacheDir, c.cacheDir);
         EXPECT_EQ(loaded.settings->requestTimeoutSeconds, 25);
-        EXPECT_TRUE(loaded.settings->serverBaseUrl.ends_with("/carrom/v1/"));
+        EXPECT_FALSE(loaded.settings->HasServer());  // the embedded server serves
     }
     const auto homeless = Settings::Load({}, Env({}));
     EXPECT_FALSE(homeless.settings);
