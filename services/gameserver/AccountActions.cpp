@@ -6,6 +6,8 @@
 #include "services/gameserver/RewardRules.h"
 #include "services/gameserver/TimeFormat.h"
 
+#include <limits>
+
 namespace Carrom::GameServer {
 
 namespace {
@@ -13,6 +15,9 @@ namespace {
 // Syncs arrive every 180 s per device; "last seen" needs no finer grain than this, and skipping the
 // write keeps a plain sync a read.
 constexpr std::int64_t kLastSeenGrainMs = 60 * 1000;
+// Someone synced within this span counts as online (the device syncs every 180 s).
+constexpr std::int64_t kOnlineSpanMs = 5 * 60 * 1000;
+constexpr std::int64_t kOnlineRecountMs = 1000;
 
 std::string NewReferralCode(GameStoreReader& reader) {
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -43,23 +48,6 @@ void AddPromotion(GameStoreWriter& writer, std::int64_t userId, const PromotionD
     row.coin = definition.coin;
     row.createdMs = nowMs;
     writer.InsertPromotion(row);
-}
-
-SyncResponse BuildSync(const ServerParts& parts, GameStoreReader& reader, const UserRow& user,
-                       std::int64_t nowMs) {
-    RecordBuilder builder(parts, reader);
-    SyncResponse sync;
-    sync.userDetail = builder.UserDetailOf(user);
-    sync.matches = builder.MatchSummaryOf(user);
-    sync.spinRewards = RewardRules::SpinState(user, parts.content);
-    sync.adsSettings = parts.settings.adsSettings;
-    sync.giftRewardData = RewardRules::GiftState(user, parts.content);
-    sync.dailyRewards = RewardRules::DailyState(user, parts.content, nowMs);
-    sync.appUpdateData = parts.settings.appUpdateData;
-    sync.adData = parts.settings.adData;
-    sync.onlineClubs = builder.OnlineClubs(nowMs);
-    sync.serverTime = TimeFormat::WithOffset(nowMs);
-    return sync;
 }
 
 }  // namespace
@@ -176,10 +164,35 @@ AnswerJson AccountActions::UserLogin(ActionContext& c) {
     return Ok(response);
 }
 
-AnswerJson AccountActions::SyncUserData(ActionContext& c) {
+SyncUserPart AccountActions::BuildSync(GameStoreReader& reader, const UserRow& user, std::int64_t nowMs) {
+    RecordBuilder builder(parts_, reader);
+    SyncUserPart sync;
+    sync.userDetail = builder.UserDetailOf(user);
+    sync.matches = builder.MatchSummaryOf(user);
+    sync.spinRewardCoin = user.spinLastCoin;
+    sync.spinRewardTime = user.spinRewardMs;
+    sync.giftRewardData = RewardRules::GiftState(user, parts_.content);
+    sync.dailyRewardId = RewardRules::CurrentDailyDay(user, parts_.content, nowMs);
+    sync.dailyRewardTime = user.dailyRewardMs;
+    sync.tablePlayers = builder.TablePlayers(OnlinePlayers(reader, nowMs));
+    sync.serverTime = TimeFormat::WithOffset(nowMs);
+    return sync;
+}
+
+int AccountActions::OnlinePlayers(GameStoreReader& reader, std::int64_t nowMs) {
+    const auto countedMs = onlineCountedMs_.load(std::memory_order_acquire);
+    if (countedMs >= 0 && nowMs >= countedMs && nowMs - countedMs < kOnlineRecountMs)
+        return onlineCount_.load(std::memory_order_relaxed);
+    const int count = reader.CountUsersSeenSince(nowMs - kOnlineSpanMs);
+    onlineCount_.store(count, std::memory_order_relaxed);
+    onlineCountedMs_.store(nowMs, std::memory_order_release);
+    return count;
+}
+
+ActionAnswer AccountActions::SyncUserData(ActionContext& c) {
     // The profile fields the device sends back are its copy of ours: changes go through
     // "updateUserProfile", where they are checked. Only the device's own fields are taken here.
-    SyncResponse sync;
+    SyncUserPart sync;
     bool found = false;
     bool needsWrite = false;
     ReadStore(c, [&](GameStoreReader& r) {
@@ -189,22 +202,25 @@ AnswerJson AccountActions::SyncUserData(ActionContext& c) {
         UserRow updated = *user;
         needsWrite = ProfileFields::ApplyDeviceFields(c.form, updated) ||
                      c.nowMs - user->lastSeenMs >= kLastSeenGrainMs;
-        if (!needsWrite) sync = BuildSync(parts_, r, *user, c.nowMs);
+        if (!needsWrite) sync = BuildSync(r, *user, c.nowMs);
     });
     if (c.form.Failed()) return Fail<SyncResponse>(c.form.Error());
     if (!found) return Fail<SyncResponse>("Your account could not be found.", ResponseCode::NotFound);
     if (needsWrite) {
+        found = false;
         WriteStore(c, [&](GameStoreWriter& w) {
             auto user = w.FindUser(c.userId);
             if (!user) return false;
+            found = true;
             ProfileFields::ApplyDeviceFields(c.form, *user);
             user->lastSeenMs = c.nowMs;
             w.UpdateUser(*user);
-            sync = BuildSync(parts_, w, *user, c.nowMs);
+            sync = BuildSync(w, *user, c.nowMs);
             return true;
         });
+        if (!found) return Fail<SyncResponse>("Your account could not be found.", ResponseCode::NotFound);
     }
-    return Ok(sync);
+    return ActionAnswer::Text(syncAnswer_.Write(sync), RequestStatusWord::OK);
 }
 
 AnswerJson AccountActions::UpdateUserProfile(ActionContext& c) {

@@ -6,6 +6,9 @@
 // most kTokensPerUser of them (one per device, roughly), so an old token stops working after a few
 // newer logins.
 #include "services/gameserver/ActionRouter.h"
+#include "services/gameserver/SyncAnswer.h"
+
+#include <atomic>
 
 namespace Carrom::GameServer {
 
@@ -13,7 +16,7 @@ class AccountActions {
 public:
     static constexpr int kTokensPerUser = 5;
 
-    explicit AccountActions(ServerParts& parts) : parts_(parts) {}
+    explicit AccountActions(ServerParts& parts) : parts_(parts), syncAnswer_(parts.settings, parts.content) {}
     void Register(ActionRouter& router);
 
     // Puts the game's bot users into a fresh database (once; later starts find them there).
@@ -22,12 +25,20 @@ public:
 private:
     AnswerJson AppVisit(ActionContext& context);
     AnswerJson UserLogin(ActionContext& context);
-    AnswerJson SyncUserData(ActionContext& context);
+    ActionAnswer SyncUserData(ActionContext& context);
+    SyncUserPart BuildSync(GameStoreReader& reader, const UserRow& user, std::int64_t nowMs);
+    int OnlinePlayers(GameStoreReader& reader, std::int64_t nowMs);
     AnswerJson UpdateUserProfile(ActionContext& context);
     AnswerJson UpdateToken(ActionContext& context);
     AnswerJson GetAllCountry(ActionContext& context);
 
     ServerParts& parts_;
+    SyncAnswer syncAnswer_;
+    // The players seen lately, as shown at the tables: counted at most once a second, since counting
+    // walks every recent player and the figure is an estimate anyway. Two syncs that find it stale
+    // at once both count; either result is good.
+    std::atomic<std::int64_t> onlineCountedMs_{-1};  // -1: not counted yet
+    std::atomic<int> onlineCount_{0};
 };
 
 }  // namespace Carrom::GameServer

@@ -38,6 +38,23 @@ struct ActionContext {
     std::string platform;  // "ANDROID" or "IOS", from the envelope
 };
 
+// What a handler answers: a JSON document, or, for the actions every device sends all the time, the
+// answer already written as text with its status word (so nobody parses it again for the log).
+struct ActionAnswer {
+    ActionAnswer(AnswerJson document) : json(std::move(document)) {}  // NOLINT: handlers return documents
+    static ActionAnswer Text(std::string text, std::string status) {
+        ActionAnswer answer{AnswerJson()};
+        answer.text = std::move(text);
+        answer.status = std::move(status);
+        return answer;
+    }
+    bool IsText() const { return !text.empty(); }
+
+    AnswerJson json;
+    std::string text;    // the whole answer when set; json is then unused
+    std::string status;  // with text: the answer's `requestStatus.status`
+};
+
 // Outcome codes of `requestStatus.responseCode`.
 namespace ResponseCode {
 inline constexpr const char* Ok = "200";

@@ -75,7 +75,14 @@ ActionOutcome ActionRouter::Run(const std::string& action, std::string_view body
     }
 
     try {
-        AnswerJson answer = entry.handler(context);
+        ActionAnswer result = entry.handler(context);
+        if (result.IsText()) {
+            ActionOutcome outcome;
+            outcome.text = std::move(result.text);
+            outcome.status = std::move(result.status);
+            return outcome;
+        }
+        AnswerJson answer = std::move(result.json);
         // A handler that found its user gone mid-request answers nothing; the device still gets a status.
         if (!answer.is_object() || !answer.contains("requestStatus"))
             return Outcome(Fail("Your account could not be found.", ResponseCode::NotFound),

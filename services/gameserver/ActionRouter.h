@@ -19,13 +19,14 @@ enum class SignIn {
 
 struct ActionOutcome {
     AnswerJson body;
+    std::string text;     // when set, the answer as written by the handler (body is then unused)
     std::string status;   // the answer's status word, for the log
     std::string message;  // why it failed, for the log (never a secret)
 };
 
 class ActionRouter {
 public:
-    using Handler = std::function<AnswerJson(ActionContext&)>;
+    using Handler = std::function<ActionAnswer(ActionContext&)>;
 
     explicit ActionRouter(ServerParts& parts) : parts_(parts) {}
 

@@ -1,9 +1,12 @@
 #include "services/gameserver/GameServer.h"
 
-#include "engine/core/Log.h"
 #include "services/gameserver/SqliteGameStore.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 namespace Carrom::GameServer {
 
@@ -14,6 +17,15 @@ bool IsLoopback(const std::string& listen) {
     unsigned short port = 0;
     if (!SplitListenAddress(listen, address, port)) return false;
     return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
+}
+
+// The cores this process may run on: taskset and container cpusets count, unlike
+// hardware_concurrency(), which reports every core of the machine.
+int UsableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) return CPU_COUNT(&cores);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
@@ -33,8 +45,13 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
     server->content_ = options.content ? std::move(*options.content) : MakeDefaultGameContent();
     server->dataDir_ = options.dataDir.empty() ? std::string(".") : options.dataDir;
     server->clock_ = options.clock ? options.clock : &server->systemClock_;
-    server->log_ =
-        options.log ? std::move(options.log) : [](const std::string& line) { engine::LogInfo(line); };
+    server->threads_ = server->settings_.threads > 0 ? server->settings_.threads : UsableCores();
+    if (options.log) {
+        server->log_ = std::move(options.log);
+    } else {
+        server->requestLog_ = std::make_unique<RequestLog>(RequestLog::Stderr(), "[info] ");
+        server->log_ = [log = server->requestLog_.get()](const std::string& line) { log->Append(line); };
+    }
 
     server->socialLogin_ = std::move(options.socialLogin);
     if (!server->socialLogin_) {
@@ -53,7 +70,9 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
         return nullptr;
     }
     const auto path = (std::filesystem::path(server->dataDir_) / kDatabaseFile).string();
-    auto store = SqliteGameStore::Open(path, server->settings_.threads, error);
+    // A reader per worker, so a sync never queues for a connection, and one more for whoever else
+    // reads (the embedding game, maintenance).
+    auto store = SqliteGameStore::Open(path, server->threads_ + 1, error);
     if (!store) {
         error = path + ": " + error;
         return nullptr;
@@ -104,7 +123,7 @@ bool GameServer::Listen(std::string& error) {
         error = "listen address must be ADDRESS:PORT, not " + settings_.listen;
         return false;
     }
-    options.threads = settings_.threads;
+    options.threads = threads_;
     options.maxBodyBytes = settings_.maxBodyBytes;
     options.certificateFile = settings_.certificateFile;
     options.privateKeyFile = settings_.privateKeyFile;
@@ -164,6 +183,7 @@ HttpReply GameServer::HandleAction(const HttpRequestView& request, const std::st
     std::string note =
         "action=" + (router_->Knows(action) ? action : std::string("?")) + " status=" + outcome.status;
     if (!outcome.message.empty()) note += " " + outcome.message;
+    if (!outcome.text.empty()) return {200, "application/json", std::move(outcome.text), std::move(note)};
     return JsonReply(200, outcome.body, std::move(note));
 }
 

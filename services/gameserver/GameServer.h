@@ -14,6 +14,7 @@
 #include "services/gameserver/HttpServer.h"
 #include "services/gameserver/MatchActions.h"
 #include "services/gameserver/PublicPages.h"
+#include "services/gameserver/RequestLog.h"
 #include "services/gameserver/RewardActions.h"
 #include "services/gameserver/ServerClock.h"
 #include "services/gameserver/ServerSettings.h"
@@ -35,7 +36,8 @@ struct GameServerOptions {
     const ServerClock* clock = nullptr;  // the system clock when null; must outlive the server
     // Null: by settings.socialLoginVerification (TRUSTED on a loopback listen address, else refused).
     std::shared_ptr<SocialLoginVerifier> socialLogin;
-    std::function<void(const std::string&)> log;  // one line per request; stderr when null
+    // One line per request, called on the worker threads; null: stderr, through a RequestLog.
+    std::function<void(const std::string&)> log;
 };
 
 class GameServer {
@@ -47,8 +49,8 @@ public:
     static std::unique_ptr<GameServer> Open(GameServerOptions options, std::string& error);
     ~GameServer();
 
-    // Starts serving on settings.listen ("ADDRESS:PORT"; port 0 picks a free one); HTTPS when the
-    // settings name a certificate and key.
+    // Starts serving on settings.listen ("ADDRESS:PORT"; port 0 picks a free one) with
+    // WorkerThreads() threads; HTTPS when the settings name a certificate and key.
     bool Listen(std::string& error);
     unsigned short Port() const;  // 0 before Listen
     bool Secure() const;
@@ -59,6 +61,8 @@ public:
 
     GameStore& Store() { return *store_; }
     const ServerSettings& Settings() const { return settings_; }
+    // settings.threads, or one per core when that is 0.
+    int WorkerThreads() const { return threads_; }
     const GameContent& Content() const { return content_; }
 
 private:
@@ -71,6 +75,8 @@ private:
     SystemServerClock systemClock_;
     const ServerClock* clock_ = nullptr;
     std::shared_ptr<SocialLoginVerifier> socialLogin_;
+    int threads_ = 1;
+    std::unique_ptr<RequestLog> requestLog_;  // the default log; outlives the HTTP server below
     std::function<void(const std::string&)> log_;
     std::unique_ptr<GameStore> store_;
     std::unique_ptr<ServerParts> parts_;

@@ -1,12 +1,15 @@
 #include "services/gameserver/HttpServer.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <array>
+#include <charconv>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -109,36 +112,66 @@ private:
             reply = {500, "application/json", ErrorBody("The server failed on this request."),
                      std::string("handler fault: ") + e.what()};
         }
-        std::string path(view.target.substr(0, view.target.find('?')));
-        Respond(std::move(reply), request.version(), request.keep_alive(), started, std::string(view.method),
-                std::move(path));
+        Respond(std::move(reply), request.version(), request.keep_alive(), started, view.method,
+                view.target.substr(0, view.target.find('?')));
     }
 
     void Respond(HttpReply reply, unsigned version, bool keepAlive,
-                 std::chrono::steady_clock::time_point started, const std::string& method,
-                 const std::string& path) {
-        response_ = {};
-        response_.result(reply.status);
-        response_.version(version);
-        response_.set(http::field::server, "carrom-server");
-        response_.set(http::field::content_type, reply.contentType);
-        response_.set(http::field::cache_control, "no-store");
-        response_.keep_alive(keepAlive);
-        response_.body() = std::move(reply.body);
-        response_.prepare_payload();
-        if (shared_->log) {
-            const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                                    std::chrono::steady_clock::now() - started)
-                                    .count();
-            char elapsed[32];
-            std::snprintf(elapsed, sizeof elapsed, "%.2fms", static_cast<double>(micros) / 1000.0);
-            shared_->log(remote_ + " " + method + " " + path + " " + std::to_string(reply.status) + " " +
-                         std::to_string(response_.body().size()) + "B " + elapsed +
-                         (reply.logNote.empty() ? "" : " " + reply.logNote));
-        }
-        http::async_write(
-            stream_, response_,
-            beast::bind_front_handler(&Session::OnWrite, this->shared_from_this(), response_.need_eof()));
+                 std::chrono::steady_clock::time_point started, std::string_view method, std::string_view path) {
+        reply_ = std::move(reply);
+        WriteHead(version, keepAlive);
+        if (shared_->log) Log(method, path, started);
+        const std::array<net::const_buffer, 2> buffers = {net::buffer(head_), net::buffer(reply_.body)};
+        net::async_write(stream_, buffers,
+                         beast::bind_front_handler(&Session::OnWrite, this->shared_from_this(), !keepAlive));
+    }
+
+    // The response head, written by hand: Beast's field container and serializer cost more than the
+    // whole sync answer once the answer itself is cheap. Same headers as before, in the same order.
+    void WriteHead(unsigned version, bool keepAlive) {
+        head_.clear();
+        head_.append(version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ");
+        AppendNumber(head_, reply_.status);
+        head_.push_back(' ');
+        const auto reason = http::obsolete_reason(static_cast<http::status>(reply_.status));
+        head_.append(reason.data(), reason.size());
+        head_.append("\r\nServer: carrom-server\r\nContent-Type: ");
+        head_.append(reply_.contentType);
+        head_.append("\r\nCache-Control: no-store\r\n");
+        if (version == 10 && keepAlive) head_.append("Connection: keep-alive\r\n");
+        if (version != 10 && !keepAlive) head_.append("Connection: close\r\n");
+        head_.append("Content-Length: ");
+        AppendNumber(head_, reply_.body.size());
+        head_.append("\r\n\r\n");
+    }
+
+    void Log(std::string_view method, std::string_view path, std::chrono::steady_clock::time_point started) {
+        const auto micros =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
+                .count();
+        std::string line;
+        line.reserve(remote_.size() + method.size() + path.size() + reply_.logNote.size() + 48);
+        line.append(remote_).append(" ").append(method).append(" ").append(path).append(" ");
+        AppendNumber(line, reply_.status);
+        line.push_back(' ');
+        AppendNumber(line, reply_.body.size());
+        line.append("B ");
+        // Milliseconds with two decimals, as "%.2fms" would print them, without printf's locale work.
+        const auto hundredths = (micros + 5) / 10;
+        AppendNumber(line, hundredths / 100);
+        line.push_back('.');
+        line.push_back(static_cast<char>('0' + hundredths / 10 % 10));
+        line.push_back(static_cast<char>('0' + hundredths % 10));
+        line.append("ms");
+        if (!reply_.logNote.empty()) line.append(" ").append(reply_.logNote);
+        shared_->log(line);
+    }
+
+    template <class Number>
+    static void AppendNumber(std::string& out, Number value) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out.append(digits, end);
     }
 
     void OnWrite(bool close, beast::error_code ec, std::size_t) {
@@ -170,41 +203,63 @@ private:
     std::string remote_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
-    http::response<http::string_body> response_;
+    HttpReply reply_;   // kept until its write completes
+    std::string head_;  // reused: its capacity stays with the connection
 };
 
 }  // namespace
 
 struct HttpServer::Impl {
+    // One event loop and its thread. The work guard keeps the loop running while it has no connection.
+    struct Worker {
+        net::io_context ioc{1};
+        net::executor_work_guard<net::io_context::executor_type> work = net::make_work_guard(ioc);
+        std::thread thread;
+    };
+
     std::shared_ptr<Shared> shared;
-    std::optional<ssl::context> tls;  // before the io_context: TLS streams must not outlive it
-    net::io_context ioc;
-    tcp::acceptor acceptor{ioc};
-    std::vector<std::thread> threads;
+    std::optional<ssl::context> tls;  // before the workers: TLS streams must not outlive it
+    std::vector<std::unique_ptr<Worker>> workers;
+    std::optional<tcp::acceptor> acceptor;  // on the first worker; after the workers, so it goes first
+    std::size_t nextWorker = 0;             // touched by the accepting worker only
     unsigned short port = 0;
     bool stopped = false;
 
-    explicit Impl(int threadCount) : ioc(threadCount) {}
+    explicit Impl(int threadCount) {
+        for (int i = 0; i < threadCount; ++i) workers.push_back(std::make_unique<Worker>());
+        acceptor.emplace(workers.front()->ioc);
+    }
 
     void Accept() {
-        acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
-            if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
+        auto& target = workers[nextWorker]->ioc;
+        nextWorker = (nextWorker + 1) % workers.size();
+        acceptor->async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
+            if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
             if (ec) {
                 if (shared->log) shared->log("accept failed: " + ec.message());
             } else {
+                beast::error_code optionError;
+                // Answers are written in one go; waiting for the peer's ACK before sending would
+                // only add latency.
+                socket.set_option(tcp::no_delay(true), optionError);
                 beast::error_code endpointError;
                 const auto endpoint = socket.remote_endpoint(endpointError);
                 std::string remote =
                     endpointError ? "?"
                                   : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
-                if (tls)
-                    std::make_shared<Session<TlsStream>>(TlsStream(std::move(socket), *tls), shared,
-                                                         std::move(remote))
-                        ->Start();
-                else
-                    std::make_shared<Session<PlainStream>>(PlainStream(std::move(socket)), shared,
-                                                           std::move(remote))
-                        ->Start();
+                // The socket already belongs to its worker's loop; the session starts there, so that
+                // nothing of it runs on the accepting thread.
+                net::post(socket.get_executor(), [this, socket = std::move(socket),
+                                                  remote = std::move(remote)]() mutable {
+                    if (tls)
+                        std::make_shared<Session<TlsStream>>(TlsStream(std::move(socket), *tls), shared,
+                                                             std::move(remote))
+                            ->Start();
+                    else
+                        std::make_shared<Session<PlainStream>>(PlainStream(std::move(socket)), shared,
+                                                               std::move(remote))
+                            ->Start();
+                });
             }
             Accept();
         });
@@ -241,19 +296,19 @@ std::unique_ptr<HttpServer> HttpServer::Start(const HttpServerOptions& options, 
         return nullptr;
     }
     const tcp::endpoint endpoint(address, options.port);
-    impl->acceptor.open(endpoint.protocol(), ec);
-    if (!ec) impl->acceptor.set_option(net::socket_base::reuse_address(true), ec);
-    if (!ec) impl->acceptor.bind(endpoint, ec);
-    if (!ec) impl->acceptor.listen(net::socket_base::max_listen_connections, ec);
+    auto& acceptor = *impl->acceptor;
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
     if (ec) {
         error =
             "cannot listen on " + options.address + ":" + std::to_string(options.port) + ": " + ec.message();
         return nullptr;
     }
-    impl->port = impl->acceptor.local_endpoint().port();
+    impl->port = acceptor.local_endpoint().port();
     impl->Accept();
-    for (int i = 0; i < std::max(1, options.threads); ++i)
-        impl->threads.emplace_back([raw = impl.get()] { raw->ioc.run(); });
+    for (auto& worker : impl->workers) worker->thread = std::thread([raw = worker.get()] { raw->ioc.run(); });
     return std::unique_ptr<HttpServer>(new HttpServer(std::move(impl)));
 }
 
@@ -268,12 +323,12 @@ bool HttpServer::Secure() const {
 void HttpServer::Stop() {
     if (!impl_ || impl_->stopped) return;
     impl_->stopped = true;
-    impl_->ioc.stop();
-    for (auto& thread : impl_->threads) thread.join();
-    impl_->threads.clear();
-    // No thread runs the context any more, so the acceptor may be touched from here.
+    for (auto& worker : impl_->workers) worker->ioc.stop();
+    for (auto& worker : impl_->workers)
+        if (worker->thread.joinable()) worker->thread.join();
+    // No thread runs a loop any more, so the acceptor may be touched from here.
     beast::error_code ignored;
-    impl_->acceptor.close(ignored);
+    impl_->acceptor->close(ignored);
 }
 
 }  // namespace Carrom::GameServer

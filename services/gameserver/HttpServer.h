@@ -1,12 +1,14 @@
 #pragma once
-// A small HTTP/1.1 server on Boost.Beast: one io_context run by a few threads, one strand per
-// connection, keep-alive, a body and header limit, an idle time-out, and TLS when a certificate and
-// key are given. It knows nothing of the game: every complete request goes to the handler, and one
-// line per request goes to the log sink.
+// A small HTTP/1.1 server on Boost.Beast: one io_context per worker thread, with one acceptor that
+// hands each new connection to the next worker in turn, keep-alive, Nagle off, a body and header
+// limit, an idle time-out, and TLS when a certificate and key are given. It knows nothing of the
+// game: every complete request goes to the handler, and one line per request goes to the log sink.
 //
-// Threading: the handler runs on the server's threads, several at once for different connections;
-// it may block (the game server's handler waits for SQLite). A failing connection is closed and
-// logged, never the server.
+// Threading: a connection lives on one worker thread for its whole life, so it needs no strand and
+// its buffers never move between cores. The handler runs on the workers, several at once for
+// connections of different workers; it may block (the game server's handler waits for SQLite), which
+// holds up only the connections of that worker. The log sink is called on the workers too. A failing
+// connection is closed and logged, never the server.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -33,7 +35,7 @@ struct HttpReply {
 struct HttpServerOptions {
     std::string address = "127.0.0.1";
     unsigned short port = 0;  // 0: any free port (see Port())
-    int threads = 2;
+    int threads = 2;  // worker threads, at least 1
     std::size_t maxBodyBytes = 256 * 1024;
     std::size_t maxHeaderBytes = 16 * 1024;
     std::chrono::seconds idleTimeout{30};

@@ -4,11 +4,6 @@
 
 namespace Carrom::GameServer {
 
-namespace {
-// Someone synced within this span counts as online (the device syncs every 180 s).
-constexpr std::int64_t kOnlineSpanMs = 5 * 60 * 1000;
-}  // namespace
-
 std::string RecordBuilder::StrikerNameOf(int strikerId) const {
     for (const auto& striker : parts_.content.strikers)
         if (striker.id == strikerId) return striker.name;
@@ -77,14 +72,12 @@ MatchInfo RecordBuilder::MatchInfoOf(const MatchRow& match, const std::vector<Ma
     return info;
 }
 
-std::vector<OnlineClub> RecordBuilder::OnlineClubs(std::int64_t nowMs) {
-    auto clubs = parts_.content.onlineClubs;
-    const int online = reader_.CountUsersSeenSince(nowMs - kOnlineSpanMs);
+std::vector<int> RecordBuilder::TablePlayers(int onlinePlayers) const {
     // The bot users sit at the tables too; spread them so that cheaper tables look busier.
     const int bots = static_cast<int>(parts_.content.bots.size());
-    for (std::size_t i = 0; i < clubs.size(); ++i)
-        clubs[i].totalOnlinePlayer = online + bots / static_cast<int>(i + 1);
-    return clubs;
+    std::vector<int> players(parts_.content.onlineClubs.size());
+    for (std::size_t i = 0; i < players.size(); ++i) players[i] = onlinePlayers + bots / static_cast<int>(i + 1);
+    return players;
 }
 
 }  // namespace Carrom::GameServer

@@ -18,8 +18,8 @@ public:
     // A match with its players in seat order.
     MatchInfo MatchInfoOf(const MatchRow& match, const std::vector<MatchPlayerRow>& players);
     std::string StrikerNameOf(int strikerId) const;
-    // The tables, each with the number of players about now.
-    std::vector<OnlineClub> OnlineClubs(std::int64_t nowMs);
+    // The number of players shown at each table, given how many people are about.
+    std::vector<int> TablePlayers(int onlinePlayers) const;
 
 private:
     const ServerParts& parts_;

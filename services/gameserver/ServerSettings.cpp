@@ -87,8 +87,8 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
         error = "setting listen must be ADDRESS:PORT";
         return std::nullopt;
     }
-    if (s.threads < 1 || s.threads > 256) {
-        error = "setting threads must be between 1 and 256";
+    if (s.threads < 0 || s.threads > 256) {
+        error = "setting threads must be between 0 (one per core) and 256";
         return std::nullopt;
     }
     if (s.startingCoins < 0 || s.winBonusWindowMinutes < 0 || s.botMatchAbandonMinutes < 1) {

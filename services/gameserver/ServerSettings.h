@@ -22,7 +22,7 @@ struct ServerSettings {
     // Both set: the server speaks HTTPS only.
     std::string certificateFile;
     std::string privateKeyFile;
-    int threads = 4;
+    int threads = 0;  // worker threads; 0: one per core
 
     // Request limits.
     std::size_t maxBodyBytes = 256 * 1024;

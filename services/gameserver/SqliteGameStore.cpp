@@ -845,12 +845,13 @@ std::string SqliteGameStore::Read(const std::function<void(GameStoreReader&)>& f
     }
     std::string error;
     try {
-        // One read transaction, so every query of fn sees the same snapshot.
-        Check(connection->db.Exec("BEGIN"));
+        // One read transaction, so every query of fn sees the same snapshot. BEGIN and COMMIT are
+        // cached statements like the queries: parsing them anew cost more than the queries themselves.
+        Step(connection->Query("BEGIN"));
         SqliteSession session(*connection);
         fn(session);
         connection->ResetAll();
-        Check(connection->db.Exec("COMMIT"));
+        Step(connection->Query("COMMIT"));
     } catch (const std::exception& e) {
         error = e.what();
         connection->ResetAll();

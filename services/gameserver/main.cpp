@@ -6,6 +6,8 @@
 // arguments.
 #include "services/gameserver/GameServer.h"
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +77,16 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+
+    // SQLite's defaults suit a program with one connection. This one is a server with a connection
+    // per worker: by default every allocation inside SQLite takes one process-wide mutex to keep
+    // memory statistics nobody reads, and every call takes a mutex of its connection although each
+    // connection is used by one thread at a time (the store's contract). Both showed as the server's
+    // main cost under load. This must run before the first database opens, so it belongs to the
+    // program, not to the library that the game also embeds.
+    if (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) != SQLITE_OK ||
+        sqlite3_config(SQLITE_CONFIG_MULTITHREAD) != SQLITE_OK)
+        std::fprintf(stderr, "carrom-server: SQLite keeps its default threading (configured too late)\n");
 
     std::string error;
     auto server = GameServer::Open(std::move(options), error);

@@ -4,6 +4,7 @@
 # Goal: at least 0.5x nginx's requests per second, and a p99 latency of at most 5 ms for the sync.
 #
 #   services/gameserver/bench/sync-vs-nginx.sh [path/to/carrom-server] [seconds]
+#   WRK_THREADS=1 ...   one load thread instead of two (wrk is then the limit for both servers)
 #
 # Needs wrk, nginx and curl (Debian: apt-get install wrk nginx-light curl).
 set -euo pipefail
@@ -11,7 +12,7 @@ set -euo pipefail
 server_bin=${1:-build/release/services/gameserver/carrom-server}
 seconds=${2:-15}
 connections=64
-threads=2
+threads=${WRK_THREADS:-2}  # wrk threads; they take cores from both servers alike
 server_port=18780
 nginx_port=18781
 

@@ -1,6 +1,10 @@
 // The HTTP side: addresses, limits, keep-alive, pages and pictures, the request log, HTTPS.
 #include "services/gameserver/tests/ServerFixture.h"
 
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -47,6 +51,64 @@ TEST_F(TransportTest, AddressesMethodsAndLimitsAreRefusedWithAStatus) {
 TEST_F(TransportTest, OneConnectionCarriesManyRequests) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(StatusOf(Client().Post("appVisit", {{"device_id", "d"}})), "OK");
     EXPECT_EQ(Client().RequestsOnConnection(), 5);
+}
+
+// Whatever the server writes as the response head must read as HTTP to any client, not only ours.
+TEST_F(TransportTest, ResponseHeadsFollowTheVersionAndConnectionOfTheRequest) {
+    struct Case {
+        const char* request;
+        const char* statusLine;
+        const char* connection;  // the Connection header expected, "" for none
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {"GET /elsewhere HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found", "", false},
+        {"GET /elsewhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found",
+         "close", true},
+        {"GET /carrom/v1/?action=rules HTTP/1.0\r\n\r\n", "HTTP/1.0 200 OK", "", true},
+        {"GET /carrom/v1/?action=rules HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", "HTTP/1.0 200 OK",
+         "keep-alive", false},
+    };
+    namespace net = boost::asio;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        net::io_context ioc;
+        net::ip::tcp::socket socket(ioc);
+        socket.connect({net::ip::make_address("127.0.0.1"), Server().Port()});
+        net::write(socket, net::buffer(std::string(c.request)));
+        std::string received;
+        boost::system::error_code ec;
+        std::size_t headEnd = std::string::npos;
+        std::size_t length = 0;
+        // Read the head, then exactly Content-Length bytes of body.
+        while (headEnd == std::string::npos || received.size() < headEnd + 4 + length) {
+            char chunk[4096];
+            const auto n = socket.read_some(net::buffer(chunk), ec);
+            ASSERT_FALSE(ec) << ec.message();
+            received.append(chunk, n);
+            if (headEnd == std::string::npos && (headEnd = received.find("\r\n\r\n")) != std::string::npos) {
+                const auto at = received.find("Content-Length: ");
+                ASSERT_NE(at, std::string::npos) << received;
+                length = std::stoul(received.substr(at + 16));
+            }
+        }
+        const std::string head = received.substr(0, headEnd + 2);
+        EXPECT_EQ(head.rfind(std::string(c.statusLine) + "\r\n", 0), 0u) << head;
+        EXPECT_NE(head.find("\r\nContent-Type: "), std::string::npos) << head;
+        EXPECT_NE(head.find("\r\nCache-Control: no-store\r\n"), std::string::npos) << head;
+        const auto connection = head.find("\r\nConnection: ");
+        if (*c.connection)
+            EXPECT_NE(head.find(std::string("\r\nConnection: ") + c.connection + "\r\n"), std::string::npos)
+                << head;
+        else
+            EXPECT_EQ(connection, std::string::npos) << head;
+        EXPECT_EQ(received.size(), headEnd + 4 + length);
+        if (c.closes) {
+            char extra = 0;
+            socket.read_some(net::buffer(&extra, 1), ec);
+            EXPECT_EQ(ec, net::error::eof);
+        }
+    }
 }
 
 TEST_F(TransportTest, ServesPagesAndUploadedPictures) {
