@@ -21,17 +21,28 @@ float Board::ArrangementRadiusValue() const {
     return Vec2::Distance(a, b);
 }
 
+namespace {
+// Compared with the radius value itself, not its square: the area is wider than it looks.
+bool InsideArea(Vec3 position, Vec3 centre, float radiusValue) {
+    const Vec3 d = position - centre;
+    return d.x * d.x + d.y * d.y + d.z * d.z < radiusValue;
+}
+}  // namespace
+
 bool Board::CarromMenInsideTheRadius(const CarromMen& man) const {
     if (!carromMenArrangmentArea) return false;
-    // Compared with the radius value itself, not its square: the area is wider than it looks.
-    const Vec3 d = man.transform().position() - carromMenArrangmentArea->transform().position();
-    return d.x * d.x + d.y * d.y + d.z * d.z < ArrangementRadiusValue();
+    return InsideArea(man.transform().position(), carromMenArrangmentArea->transform().position(),
+                      ArrangementRadiusValue());
 }
 
+// Asked on every contact between two men, so the area is measured once per count, not once per man.
 int Board::TotalCarromMenInsideTheRadius() const {
+    if (!carromMenArrangmentArea) return 0;
+    const Vec3 centre = carromMenArrangmentArea->transform().position();
+    const float radiusValue = ArrangementRadiusValue();
     int n = 0;
     for (const CarromMen* m : carromMens)
-        if (m->menStatus == MenStatus::NOT_POCKED && CarromMenInsideTheRadius(*m)) ++n;
+        if (m->menStatus == MenStatus::NOT_POCKED && InsideArea(m->transform().position(), centre, radiusValue)) ++n;
     return n;
 }
 

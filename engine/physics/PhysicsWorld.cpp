@@ -438,3 +438,12 @@ uint64_t PhysicsWorld::StateHash() const {
 }
 
 }  // namespace engine
+
+// Box2D times every step, island and time-of-impact query with gettimeofday for its profile
+// (b2World::GetProfile), which the game never reads. On virtual machines that clock read costs about as
+// much as the query it times: a third of a busy break step went into it. The library reaches its
+// timer through the dynamic linker, so these definitions take the place of its own and the profile
+// simply reads zero. Nothing in the simulation depends on it.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <box2d/box2d.h>
+
 #include "engine/core/Application.h"
 #include "engine/physics/Physics.h"
 
@@ -202,6 +204,8 @@ TEST(PhysicsDeterminism, OneSeededRunGivesTheSameStateHashTwice) {
             rb.SetVelocity({app.random().Range(-9.f, 9.f), app.random().Range(-9.f, 9.f)});
         }
         app.RunFrames(600, 1.0 / 60);
+        // Box2D's profiling clock is ours and reads nothing: a busy step spent a third of its time there.
+        EXPECT_EQ(physics.box2d().GetProfile().step, 0.f);
         return physics.StateHash();
     };
     const uint64_t first = run();
