@@ -2,6 +2,8 @@
 // without one (and, with --screenshot, draws into an offscreen surface so the frame can be saved).
 //
 //   carrom [--headless] [--frames N] [--screenshot FILE.png] [--assets DIR] [--size WIDTHxHEIGHT]
+//   carrom simulate ...       computer against computer, headless (see local/Simulator.h)
+//   carrom --headless --demo  one such game, its shots printed as they happen
 //          [--scene NAME] [--settings=FILE] [--data-dir=DIR] [--server URL | --server-url=URL] ...
 //
 // Without a configured server the game runs its own game server inside this process, on a loopback
@@ -34,6 +36,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/core/Log.h"
+#include "local/LocalPlay.h"
+#include "local/Simulator.h"
 #include "server/CallRestAPI.h"
 #include "server/NativeUtility.h"
 #include "server/PreferenceManager.h"
@@ -60,6 +64,7 @@ struct Options {
     std::optional<fs::path> screenshot;
     std::optional<fs::path> assets;
     std::string scene = "Home";
+    bool demo = false;
     std::vector<std::string> settingsArgs;  // --key=value arguments for Settings::Load
     int width = 540, height = 960;
 };
@@ -98,7 +103,9 @@ constexpr const char* kUsage =
     "  --screenshot FILE    save the last frame as PNG (needs --frames)\n"
     "  --assets DIR         look for pictures and data in DIR first\n"
     "  --size WxH           window or frame size in pixels (default 540x960)\n"
-    "  --scene NAME         start on another scene (Home, BoardDemo)\n"
+    "  --scene NAME         start on another scene (Home, Local, BoardDemo)\n"
+    "  --demo               with --headless: play one computer-against-computer game, printing its shots\n"
+    "  simulate ...         (first argument) computer against computer; 'carrom simulate --help'\n"
     "  --server URL         the game server's base URL (ending in /carrom/v1/); without one the game\n"
     "                       serves itself from an embedded server on a loopback port\n"
     "  --settings=FILE      settings file (JSON); --server-url=, --probe-url=, --data-dir=, --cache-dir=,\n"
@@ -130,6 +137,8 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
         } else if (a == "--server") {
             if (!value(v)) return std::nullopt;
             o.settingsArgs.push_back("--server-url=" + std::string(v));  // checked by Settings::Load
+        } else if (a == "--demo") {
+            o.demo = true;
         } else if (a == "--scene") {
             if (!value(v)) return std::nullopt;
             o.scene = std::string(v);
@@ -177,7 +186,11 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
-    if (o.headless && !o.frames) {
+    if (o.demo && !o.headless) {
+        error = "--demo plays a computer-against-computer game headless: add --headless";
+        return std::nullopt;
+    }
+    if (o.headless && !o.frames && !o.demo) {
         error = "--headless runs a fixed number of frames: add --frames N";
         return std::nullopt;
     }
@@ -212,6 +225,8 @@ std::unique_ptr<Carrom::GameServer::GameServer> OpenEmbeddedServer(Carrom::Setti
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "simulate")
+        return CarromLocal::RunSimulator(std::vector<std::string>(argv + 2, argv + argc), AssetRoots(Options{}));
     std::string error;
     const std::optional<Options> parsed = Parse(argc, argv, error);
     if (!parsed) {
@@ -220,6 +235,7 @@ int main(int argc, char** argv) {
         return error.empty() ? 0 : 2;
     }
     const Options& o = *parsed;
+    if (o.demo) return CarromLocal::RunDemoGame(AssetRoots(o), 1);
 
     // Declared before the Application so that it outlives every request the game still has open.
     std::unique_ptr<Carrom::GameServer::GameServer> embeddedServer;
@@ -289,7 +305,7 @@ int main(int argc, char** argv) {
 
     Carrom::HomeScene& home = Carrom::HomeScene::Install(app);
     Carrom::RegisterBoardDemoScene(app);
-    home.SetHandler(Carrom::HomePlayMode::PlayLocal, [&app] { app.scenes().LoadSceneAsync("BoardDemo"); });
+    CarromLocal::InstallLocalPlay(app, home);
     if (!app.scenes().Has(o.scene)) {
         std::fprintf(stderr, "carrom: there is no scene '%s'\n", o.scene.c_str());
         return 2;

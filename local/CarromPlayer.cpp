@@ -10,8 +10,13 @@
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "local/LocalSounds.h"
+#include "server/GameUtility.h"
 
 namespace Carrom {
 
@@ -51,11 +56,20 @@ MenCollectionPoint BuildMenCollectionPoint(engine::Application& app, GameObject&
     } slots[] = {{"Queen", -1.6f, &tray.queenCollectionPoint, &tray.queenCountText},
                  {"Black", -0.5f, &tray.blackCollectionPoint, &tray.blackCountText},
                  {"White", 0.6f, &tray.whiteCollectionPoint, &tray.whiteCountText}};
+    auto* resources = app.config().headless ? nullptr : app.Find<engine::Resources>();
     for (const auto& s : slots) {
         GameObject& point = app.world().CreateObject(s.name, &root);
         point.transform().localPosition = Vec3{s.x, 0, 0};
         *s.point = &point;
         *s.label = &Label(app, point, "Count", Vec3{0.45f, 0, 0});
+        // The kind's picture marks the slot the men fly into; the count stands beside it.
+        if (resources) {
+            GameObject& mark = app.world().CreateObject("Mark", &point);
+            auto& sprite = mark.AddComponent<engine::SpriteRenderer>(
+                resources->LoadPicture(std::string("Men/") + (s.x < -1 ? "Queen" : s.x < 0 ? "Black" : "White")));
+            sprite.size = engine::Vec2{0.36f, 0.36f};
+            sprite.sortingOrder = 19;
+        }
     }
     tray.totalScoreText = &Label(app, root, "TotalScore", Vec3{1.9f, 0, 0});
     root.SetActive(false);
@@ -86,6 +100,7 @@ void CarromPlayerBase::Init(const ::Carrom::PlayerDetail& playerDetail) {
     table->players[seat].CollectedCarromMens.clear();
     table->players[seat].PlayerDetail = playerDetail;
     if (playerNameText) playerNameText->text = playerDetail.name;
+    ShowProfilePicture(playerDetail);
     for (MenCollectionPoint* tray : {&bWCollectionPoint, &freeCollectionPoint, &bWCollectionPointRevers, &freeCollectionPointRevers})
         if (tray->root) tray->root->SetActive(false);
     const bool free = table->style == Constant::GameStyle::FREE;
@@ -100,6 +115,23 @@ void CarromPlayerBase::Init(const ::Carrom::PlayerDetail& playerDetail) {
     ActiveMenCollectionPoint = tray->root ? tray : nullptr;
     if (ActiveMenCollectionPoint) ActiveMenCollectionPoint->root->SetActive(true);
     SetMenCollectionCount();
+}
+
+void CarromPlayerBase::ShowProfilePicture(const ::Carrom::PlayerDetail& playerDetail) {
+    if (!playerProfileImage) return;
+    const bool computer = playerDetail.id != 1 && playerDetail.playerType == PlayerType::BOT;
+    if (!computer) {
+        if (GameUtility* session = GameUtility::Instance(app())) {
+            engine::Image* image = playerProfileImage;
+            session->SetSprite(playerDetail.imageId, image->LifetimeToken(), [image](Sprite s) { image->picture = std::move(s); });
+            return;
+        }
+    }
+    auto* resources = app().Find<engine::Resources>();
+    if (!resources) return;
+    const std::string name = computer ? std::string("Bot")
+                                      : std::string(GameUtility::kAvatarFolder) + "/" + std::to_string(playerDetail.imageId);
+    if (auto picture = resources->LoadPicture(name)) playerProfileImage->picture = std::move(picture);
 }
 
 void CarromPlayerBase::SeatFacing() {
@@ -219,7 +251,6 @@ ComputerBoard CarromPlayerBase::Snapshot() const {
         cm.menStatus = m.menStatus;
         const Vec3 p = m.transform().position();
         cm.position = p.xy();
-        cm.z = p.z;
         cm.radius = m.Radius();
         cm.solid = m.gameObject().activeInHierarchy() && m.collider() && m.collider()->enabled();
         b.men.push_back(cm);

@@ -24,6 +24,8 @@
 
 namespace engine {
 class GameObject;
+class Image;
+class Text;
 class TextMesh;
 }  // namespace engine
 
@@ -60,8 +62,9 @@ public:
     };
 
     StrickerSlider* strickerSlider = nullptr;
-    engine::GameObject* playerProfile = nullptr;
-    engine::TextMesh* playerNameText = nullptr;
+    engine::GameObject* playerProfile = nullptr;     // the profile panel; turned for the far seat
+    engine::Image* playerProfileImage = nullptr;
+    engine::Text* playerNameText = nullptr;
     MenCollectionPoint bWCollectionPoint, freeCollectionPoint;
     MenCollectionPoint bWCollectionPointRevers, freeCollectionPointRevers;  // root null when absent
     MenCollectionPoint* ActiveMenCollectionPoint = nullptr;
@@ -107,6 +110,7 @@ private:
     engine::Routine CollectToCarromplayer(engine::GameObject* target, CarromMen* carromMen);
     engine::Routine ComputerTurnRoutine(Constant::GameDifficulty level);
     void SeatFacing();
+    void ShowProfilePicture(const ::Carrom::PlayerDetail& playerDetail);
 
     Board* board_ = nullptr;
     bool facingFar_ = false;

@@ -396,11 +396,11 @@ ComputerAim ComputerOpponent::Aim(const ComputerTurn& turn, const ComputerBoard&
     const ManPlan& plan = *turn.chosen;
     const ComputerMan& man = board.men[plan.man];
     const float d = Vec2::Distance(strikerPosition, man.position);
-    // The striker's GetDirectionTo: a unit vector in three dimensions, so a man lying at z 1 takes
-    // some of the force out of the plane.
-    const Vec3 offset{man.position.x - strikerPosition.x, man.position.y - strikerPosition.y, man.z};
-    const float length = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
-    const Vec3 toCentre = length < 1e-5f ? Vec3{} : offset * (1 / length);
+    // The striker's GetDirectionTo towards the man's centre on the board: a shot's direction is a
+    // unit vector in the plane (z 0). The z the men are set out at (1, for the arrangement test) is
+    // not a height above the board; aiming at it would tilt the vector and take force out of the shot.
+    const Vec2 offset = man.position - strikerPosition;
+    const Vec3 toCentre = offset.Length() < 1e-5f ? Vec3{} : Vec3{offset.Normalized(), 0};
     switch (turn.level) {
         case Level::VERY_EASY: return {toCentre, d <= 0.15f ? 0.25f : std::min(d / 1.1f, Striker::MaxDragDistance)};
         case Level::EASY:

@@ -31,7 +31,6 @@ struct ComputerMan {
     MenType menType = MenType::WHITE;
     MenStatus menStatus = MenStatus::NOT_POCKED;
     engine::Vec2 position{};
-    float z = 0;                   // men set out lie at z 1, returned ones at 0; the easy aims see it
     float radius = 0;              // Radius (collider radius × scale)
     bool solid = true;             // on the board with its collider on: what a sweep can touch
 };

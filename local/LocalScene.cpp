@@ -3,10 +3,18 @@
 #include "board/BoardDimensions.h"
 #include "engine/core/Application.h"
 #include "engine/render/Camera.h"
-#include "engine/render/TextMesh.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
 #include "local/CarromPlayer.h"
+#include "local/CarromRules.h"
 #include "local/GameBackAlert.h"
+#include "local/LocalUi.h"
+#include "local/PlayerPanel.h"
 #include "local/WinLosePopUp.h"
+#include "shell/MessageManager.h"
 
 namespace CarromLocal {
 
@@ -18,17 +26,13 @@ namespace {
 
 // Trays sit beyond each slider: player 1's below the board, player 2's above it.
 constexpr float kTrayY = D::kSliderY + 0.75f;
+// Over the board and every piece; the popups over the panels.
+constexpr int kCanvasOrder = 10;
 
 CarromPlayer& BuildPlayer(engine::Application& app, int seat) {
     const float side = seat == 0 ? -1.f : 1.f;
     engine::GameObject& o = app.world().CreateObject(seat == 0 ? "CarromPlayer1" : "CarromPlayer2");
     CarromPlayer& player = o.AddComponent<CarromPlayer>();
-    engine::GameObject& profile = app.world().CreateObject("PlayerProfile", &o);
-    profile.transform().SetPosition(Vec3{-3.2f, side * (kTrayY + 0.8f), 0});
-    engine::GameObject& name = app.world().CreateObject("PlayerName", &profile);
-    player.playerNameText = &name.AddComponent<engine::TextMesh>();
-    player.playerNameText->characterSize = 0.35f;
-    player.playerProfile = &profile;
     const Vec3 at{0, side * kTrayY, 0};
     player.bWCollectionPoint = Carrom::BuildMenCollectionPoint(app, o, "BWCollectionPoint", at, false);
     player.freeCollectionPoint = Carrom::BuildMenCollectionPoint(app, o, "FreeCollectionPoint", at, false);
@@ -37,6 +41,31 @@ CarromPlayer& BuildPlayer(engine::Application& app, int seat) {
         player.freeCollectionPointRevers = Carrom::BuildMenCollectionPoint(app, o, "FreeCollectionPointRevers", at, true);
     }
     return player;
+}
+
+void BuildView(engine::Application& app, LocalSceneObjects& out) {
+    engine::Canvas& canvas = engine::UiFactory::CreateCanvas(app, "LocalCanvas", kCanvasOrder);
+    engine::GameObject& root = canvas.gameObject();
+    out.panel1 = &PlayerPanel::Build(app, root, *out.player1, *out.manager, 0);
+    out.panel2 = &PlayerPanel::Build(app, root, *out.player2, *out.manager, 1);
+
+    PlayManager* manager = out.manager;
+    out.backButton = &Ui::IconButton(app, root, "BackButton", "Icons/Back", {1, 0}, {-80, 330}, 110);
+    out.backButton->onClick.AddListener([manager] { manager->OnBack(); });
+    engine::RectTransform& popups = engine::UiFactory::CreateElement(root, "Popups");
+    popups.Stretch();
+    out.carromRules = &CarromRules::Build(app, popups.gameObject());
+    CarromRules* rules = out.carromRules;
+    Ui::IconButton(app, root, "RulesButton", "Icons/Info", {0, 0}, {80, 330}, 110).onClick.AddListener(
+        [rules] { rules->ShowCarromRules(); });
+
+    // Messages over the board's middle, under the popups.
+    engine::RectTransform& messages = engine::UiFactory::CreateElement(root, "MessageManager");
+    messages.Stretch();
+    out.messageManager = &messages.gameObject().AddComponent<Carrom::MessageManager>();
+    out.gameBackAlert = &GameBackAlert::Build(app, popups.gameObject(),
+                                              "Do you really want to leave? The game will count as lost.");
+    out.winLosePopUp = &WinLosePopUp::Build(app, popups.gameObject());
 }
 
 }  // namespace
@@ -53,32 +82,29 @@ Carrom::LocalGameSettings ComputerGameSettings(Constant::GameStyle style, Consta
     return s;
 }
 
-LocalSceneObjects BuildLocalScene(engine::Application& app, const Carrom::LocalGameSettings* settings) {
+LocalSceneObjects BuildLocalScene(engine::Application& app, const Carrom::LocalGameSettings* settings, bool withView) {
     LocalSceneObjects out;
     if (!app.config().headless) {
         engine::GameObject& cameraObject = app.world().CreateObject("Main Camera");
         auto& camera = cameraObject.AddComponent<engine::Camera>();
         camera.orthographicSize = D::kCameraOrthographicSize;
-        camera.backgroundColor = engine::Color::Rgb(0x1d, 0x2a, 0x24);
+        camera.backgroundColor = Ui::kFelt;
     }
     out.player1 = &BuildPlayer(app, 0);
     out.player2 = &BuildPlayer(app, 1);
-
-    engine::GameObject& popups = app.world().CreateObject("Popups");
-    out.gameBackAlert = &app.world().CreateObject("GameBackAlert", &popups).AddComponent<GameBackAlert>();
-    engine::GameObject& result = app.world().CreateObject("WinLosePopUp", &popups);
-    out.winLosePopUp = &result.AddComponent<WinLosePopUp>();
-    engine::GameObject& resultText = app.world().CreateObject("ResultText", &result);
-    out.winLosePopUp->resultTextLabel = &resultText.AddComponent<engine::TextMesh>();
-    out.winLosePopUp->resultTextLabel->characterSize = 0.6f;
-    out.winLosePopUp->resultTextLabel->sortingOrder = 40;
-    out.winLosePopUp->contentView = &resultText;
-    resultText.SetActive(false);
 
     engine::GameObject& managerObject = app.world().CreateObject("PlayManager");
     out.manager = &managerObject.AddComponent<PlayManager>();
     out.manager->CarromPlayer1 = out.player1;
     out.manager->CarromPlayer2 = out.player2;
+    if (withView) {
+        BuildView(app, out);
+    } else {
+        // The state alone: the judge's outcome and the leave choice without anything drawn.
+        engine::GameObject& popups = app.world().CreateObject("Popups");
+        out.gameBackAlert = &app.world().CreateObject("GameBackAlert", &popups).AddComponent<GameBackAlert>();
+        out.winLosePopUp = &app.world().CreateObject("WinLosePopUp", &popups).AddComponent<WinLosePopUp>();
+    }
     out.manager->gameBackAlert = out.gameBackAlert;
     out.manager->winLosePopUp = out.winLosePopUp;
     if (settings) out.manager->settings = *settings;
@@ -86,8 +112,11 @@ LocalSceneObjects BuildLocalScene(engine::Application& app, const Carrom::LocalG
     return out;
 }
 
-void RegisterLocalScene(engine::Application& app) {
-    app.scenes().Register(std::string(Constant::SceneName::Local), [](engine::Application& a) { BuildLocalScene(a); });
+void RegisterLocalScene(engine::Application& app) { RegisterLocalScene(app, !app.config().headless); }
+
+void RegisterLocalScene(engine::Application& app, bool withView) {
+    app.scenes().Register(std::string(Constant::SceneName::Local),
+                          [withView](engine::Application& a) { BuildLocalScene(a, nullptr, withView); });
 }
 
 }  // namespace CarromLocal

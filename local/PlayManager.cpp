@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "local/CarromPlayer.h"
 #include "local/GameBackAlert.h"
+#include "local/LocalPlayerRecords.h"
 #include "local/LocalSounds.h"
 #include "local/MatchHistoryReport.h"
 #include "local/WinLosePopUp.h"
@@ -242,6 +243,11 @@ void PlayManager::ReadSettings() {
     if (GameUtility* session = GameUtility::Instance(app())) {
         settings.player1 = session->CarromPlayerDetail1;
         settings.player2 = session->CarromPlayerDetail2;
+    } else {
+        const LocalPlayerRecords records =
+            settings.gameType == Constant::GameType::LOCAL ? SameDevicePlayers(*prefs) : ComputerPlayers(*prefs);
+        settings.player1 = records.player1;
+        settings.player2 = records.player2;
     }
     if (CarromPlayer1) CarromPlayer1->selectedStrikerName = [prefs] { return prefs->strikerSelectedName(); };
     if (CarromPlayer2) CarromPlayer2->selectedStrikerName = [prefs] { return prefs->strikerSelectedName(); };
@@ -275,16 +281,14 @@ void PlayManager::OnBack() {
     gameBackAlert->Show(
         [this](bool) {
             DeclaredWinner(false, 0);
-            if (GameUtility* session = GameUtility::Instance(app()))
-                session->LoadScene(Constant::SceneName::Home, true, ViewId::HOME);
+            GoHome();
         },
         {}, [this](bool) { gameBackAlert->Dismiss(); });
 }
 
 void PlayManager::OnResultClick(int buttonId) {
     if (buttonId == 0) {
-        if (GameUtility* session = GameUtility::Instance(app()))
-            session->LoadScene(Constant::SceneName::Home, true, ViewId::HOME);
+        GoHome();
         if (winLosePopUp) winLosePopUp->Dismiss();
         return;
     }
@@ -293,6 +297,11 @@ void PlayManager::OnResultClick(int buttonId) {
         else if (settings.gameType == Constant::GameType::LOCAL) prefs->TotalLocalMatch(prefs->TotalLocalMatch() + 1);
     }
     InitGamePlay();
+}
+
+void PlayManager::GoHome() {
+    if (GameUtility* session = GameUtility::Instance(app())) session->LoadScene(Constant::SceneName::Home, true, ViewId::HOME);
+    else app().scenes().LoadSceneAsync(std::string(Constant::SceneName::Home));
 }
 
 void PlayManager::ReportMatchHistory() {

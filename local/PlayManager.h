@@ -159,6 +159,8 @@ protected:
 private:
     void ReadSettings();
     void ReportMatchHistory();
+    // Back to the home screen, through the session object when there is one.
+    void GoHome();
 
     Carrom::ShotJudge judge_;
 };

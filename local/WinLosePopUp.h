@@ -1,15 +1,18 @@
 #pragma once
 // The result popup of a local or computer game: who won (or a draw), both players' collected men,
-// and two buttons: 0 goes home, any other id plays again. The texts are kept here and mirrored into
-// the scene's labels when it has them. Main thread only.
-#include <array>
+// and two buttons: "Home" (id 0) and "Play Again" (id 1). One of three decorations crowns it: the
+// congratulations when the device's user (player 1) won, the draw, or the loss.
+//
+// The texts are kept here as well as drawn, so a game without a window (the simulator, tests) has
+// the same outcome to read. Build() makes the drawn popup on a canvas; a popup made with
+// AddComponent alone keeps only the state. Main thread only.
 #include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
 
 namespace engine {
-class TextMesh;
+class Text;
 }
 
 namespace Carrom {
@@ -27,12 +30,25 @@ public:
 
     engine::GameObject* background = nullptr;
     engine::GameObject* contentView = nullptr;
-    engine::TextMesh* resultTextLabel = nullptr;  // where resultText is drawn, when the scene has one
-    std::string titleText, resultText;
-    RowTexts player1, player2;                   // the first and second row
-    Decoration decoration = Decoration::None;
+    engine::Text* titleText = nullptr;
+    engine::Text* resultText = nullptr;
+    engine::Text *player1NameText = nullptr, *player1BlackMenText = nullptr, *player1WhiteMenText = nullptr,
+                 *player1QueenMenText = nullptr, *player1TotalMenText = nullptr;
+    engine::Text *player2NameText = nullptr, *player2BlackMenText = nullptr, *player2WhiteMenText = nullptr,
+                 *player2QueenMenText = nullptr, *player2TotalMenText = nullptr;
+    engine::GameObject* congratesObject = nullptr;
+    engine::GameObject* drawObject = nullptr;
+    engine::GameObject* loseObject = nullptr;
     bool isShow = false;
     std::function<void(int)> onClick;
+
+    // What the popup shows, drawn or not.
+    std::string result;
+    RowTexts row1, row2;
+    Decoration decoration = Decoration::None;
+
+    // The drawn popup under `parent` (a full-screen element of a canvas), hidden.
+    static WinLosePopUp& Build(engine::Application& app, engine::GameObject& parent);
 
     // Draw: `winner` is player 1 and `loser` player 2, in that order on the rows.
     void Show(const Carrom::CarromPlayerBase& winner, const Carrom::CarromPlayerBase& loser,
@@ -42,6 +58,7 @@ public:
 
 private:
     static RowTexts Row(const Carrom::CarromPlayerBase& player);
+    void Present();
 };
 
 }  // namespace CarromLocal

@@ -151,7 +151,10 @@ void PhysicsWorld::SyncBodiesFromTransforms() {
         const Vec3 p = rb->transform().position();
         const float r = rb->transform().rotation();
         if (!(p == rb->syncedPosition_) || r != rb->syncedRotation_) {
+            // Moved by hand: wake it, as Box2D updates no contact between two sleeping bodies and
+            // an overlap that began or ended by the move would otherwise go unseen.
             rb->body_->SetTransform({p.x, p.y}, r * kDegToRad);
+            if (rb->type_ != BodyType::Static) rb->body_->SetAwake(true);
             rb->syncedPosition_ = p;
             rb->syncedRotation_ = r;
         }

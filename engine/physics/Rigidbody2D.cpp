@@ -117,7 +117,10 @@ Vec2 Rigidbody2D::position() const {
 void Rigidbody2D::SetPosition(Vec2 position) {
     transform().SetPosition(position);
     syncedPosition_ = transform().position();
-    if (body_) body_->SetTransform({position.x, position.y}, body_->GetAngle());
+    if (body_) {
+        body_->SetTransform({position.x, position.y}, body_->GetAngle());
+        if (type_ != BodyType::Static) body_->SetAwake(true);  // see PhysicsWorld::SyncBodiesFromTransforms
+    }
 }
 
 Vec2 Rigidbody2D::velocity() const {

@@ -26,9 +26,9 @@ struct GameRun {
 
 GameRun PlayGame(uint64_t seed, Constant::GameStyle style, Level p1, Level p2, int maxShots = 400) {
     engine::Application app(engine::ApplicationConfig{.seed = seed, .fixedDeltaTime = 1.0 / 120, .headless = true});
-    // The committed design files, so all three arrangements come up.
-    app.services().Register<engine::Resources>(std::make_shared<engine::Resources>(
-        std::vector<std::filesystem::path>{std::string(CARROM_SOURCE_DIR) + "/assets"}));
+    // The committed design files, so all three arrangements come up (and the drawn strikers' faces).
+    app.services().Register<engine::Resources>(std::make_shared<engine::Resources>(std::vector<std::filesystem::path>{
+        std::string(CARROM_ASSET_DIR), std::string(CARROM_SOURCE_DIR) + "/assets"}));
     Carrom::LocalGameSettings settings = ComputerGameSettings(style, p2);
     settings.player1.playerType = Carrom::PlayerType::BOT;
     settings.player1Difficulty = p1;
