@@ -785,14 +785,16 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
         error = s.Error().message;
         return nullptr;
     }
-    int version = 0;
-    {
+    auto readVersion = [&db](int& version) {
         auto st = db.Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
-        if (!st || !st.Value().Step()) {
-            error = "cannot read the schema version";
-            return nullptr;
-        }
+        if (!st || !st.Value().Step()) return false;
         version = st.Value().ColumnInt(0);
+        return true;
+    };
+    int version = 0;
+    if (!readVersion(version)) {
+        error = "cannot read the schema version";
+        return nullptr;
     }
     const int known = static_cast<int>(std::size(kMigrations));
     if (version > known) {
@@ -806,6 +808,14 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
             error = tx.Error().message;
             return nullptr;
         }
+        // Two processes may open a new database at once (two games on one data folder): the write
+        // lock taken above orders them, and the one that waited finds the step already applied.
+        int current = 0;
+        if (!readVersion(current)) {
+            error = "cannot read the schema version";
+            return nullptr;
+        }
+        if (current >= next) continue;
         if (auto s = db.Exec(kMigrations[next - 1]); !s) {
             error = "migration " + std::to_string(next) + ": " + s.Error().message;
             return nullptr;

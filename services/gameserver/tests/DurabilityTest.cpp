@@ -1,4 +1,9 @@
 // What must survive a restart, and the ledger's guarantees held by the database itself.
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "services/gameserver/SqliteGameStore.h"
 #include "services/gameserver/tests/ServerFixture.h"
 
@@ -89,6 +94,24 @@ TEST_F(DurabilityTest, MigrationsAreAppliedOnceAndANewerDatabaseIsRefused) {
     }
     EXPECT_EQ(SqliteGameStore::Open(path, 1, error), nullptr);
     EXPECT_NE(error.find("newer than this server"), std::string::npos) << error;
+}
+
+// Two games started at once on one data folder open the same new database together.
+TEST_F(DurabilityTest, StoresOpeningOneNewDatabaseTogetherBothSucceed) {
+    std::filesystem::create_directories(dataDir);
+    for (int round = 0; round < 8; ++round) {
+        const auto path = (dataDir / ("together" + std::to_string(round) + ".db")).string();
+        std::string errors[4];
+        std::unique_ptr<SqliteGameStore> stores[4];
+        std::vector<std::thread> openers;
+        for (int i = 0; i < 4; ++i)
+            openers.emplace_back([&, i] { stores[i] = SqliteGameStore::Open(path, 1, errors[i]); });
+        for (auto& t : openers) t.join();
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(stores[i]) << "round " << round << ": " << errors[i];
+            EXPECT_EQ(stores[i]->SchemaVersion(), stores[0]->SchemaVersion());
+        }
+    }
 }
 
 }  // namespace
