@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <stdexcept>
 #include <unordered_map>
@@ -763,11 +767,33 @@ engine::StorageResult<std::unique_ptr<SqliteGameStore::Connection>> OpenConnecti
 
 }  // namespace
 
+namespace {
+// Held while a store turns the file to WAL and migrates it. Two processes opening one new database at
+// once (two games on one data folder, each starting its embedded server) otherwise meet SQLite's WAL
+// set-up locks, which do not wait for a busy handler and fail with "database is locked".
+class SetUpLock {
+public:
+    explicit SetUpLock(const std::string& databasePath) {
+        fd_ = ::open((databasePath + ".setup-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);  // without the file the race is merely unguarded
+    }
+    ~SetUpLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    SetUpLock(const SetUpLock&) = delete;
+    SetUpLock& operator=(const SetUpLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+}  // namespace
+
 // ---- The store ----
 
 std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, int readers,
                                                        std::string& error) {
     std::unique_ptr<SqliteGameStore> store(new SqliteGameStore());
+    const SetUpLock setUp(path);
     auto writer = OpenConnection(path);
     if (!writer) {
         error = writer.Error().message;
