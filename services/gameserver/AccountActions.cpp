@@ -155,10 +155,8 @@ AnswerJson AccountActions::UserLogin(ActionContext& c) {
             user->lastSeenMs = c.nowMs;
             w.UpdateUser(*user);
         }
-        response.userLoginDetail.userId = static_cast<int>(user->id);
+        response = RecordBuilder(parts_, w).LoginAnswerOf(*user);
         response.userLoginDetail.accessToken = IssueToken(w, user->id, c.nowMs);
-        RecordBuilder builder(parts_, w);
-        response.userDetail = builder.UserDetailOf(*user);
         return true;
     });
     return Ok(response);
@@ -268,11 +266,7 @@ AnswerJson AccountActions::UpdateUserProfile(ActionContext& c) {
         user->state = knownState;
         ProfileFields::ApplyDeviceFields(c.form, *user);
         w.UpdateUser(*user);
-        LoginResponse response;
-        response.userLoginDetail.userId = static_cast<int>(user->id);
-        RecordBuilder builder(parts_, w);
-        response.userDetail = builder.UserDetailOf(*user);
-        answer = Ok(response);
+        answer = Ok(RecordBuilder(parts_, w).LoginAnswerOf(*user));
         return true;
     });
     return answer;

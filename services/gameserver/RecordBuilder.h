@@ -10,6 +10,13 @@ public:
 
     // The profile of a signed-in user; `rank` is the global rank by coins.
     UserDetail UserDetailOf(const UserRow& user);
+    // The answer of every action that hands the device its whole profile (logins, profile edits).
+    LoginResponse LoginAnswerOf(const UserRow& user) {
+        LoginResponse response;
+        response.userLoginDetail.userId = static_cast<int>(user.id);
+        response.userDetail = UserDetailOf(user);
+        return response;
+    }
     // A player of a match, with the result word of that match ("" while undecided).
     PlayerInfo PlayerInfoOf(const UserRow& user, const std::string& result);
     MatchSummary MatchSummaryOf(const UserRow& user) const {

@@ -121,11 +121,7 @@ AnswerJson RewardActions::UpdatePromotionalRewardData(ActionContext& c) {
         }
         auto user = w.FindUser(c.userId);
         if (!user) return false;
-        LoginResponse response;
-        response.userLoginDetail.userId = static_cast<int>(user->id);
-        RecordBuilder builder(parts_, w);
-        response.userDetail = builder.UserDetailOf(*user);
-        answer = Ok(response);
+        answer = Ok(RecordBuilder(parts_, w).LoginAnswerOf(*user));
         return true;
     });
     return answer;
