@@ -153,6 +153,37 @@ std::vector<ManPlan> ComputerOpponent::SetPuckedPropertyForVeryEasy(const Comput
     return plans;
 }
 
+// The hole that opens the widest angle between a safe baseline point and the man at `p`; `best`,
+// `target` and `distance` keep what they held when no point opens a wider one.
+void ComputerOpponent::WidestHoleFromSafePoints(const ComputerBoard& board, Vec2 p, float y,
+                                                const std::vector<float>& safeXPoints, float& best, int& target,
+                                                float& distance) {
+    for (int h = 0; h < 4; ++h)
+        for (float x : safeXPoints) {
+            const float a = Angle(Vec2{x, y} - p, board.targets[h] - p);
+            if (a > best) {
+                target = h;
+                distance = Vec2::Distance(board.targets[h], p);
+                best = a;
+            }
+        }
+}
+
+// Of the two drawn hit points, the one that opens the widest angle between the hole and the man.
+Vec2 ComputerOpponent::WidestHitPoint(Vec2 hole, const ComputerMan& man, engine::Random& random) {
+    const Vec2 p = man.position;
+    Vec2 q = p;
+    float widest = -1;
+    for (Vec2 point : GetMenHitPoints(hole, man, 2, random)) {
+        const float a = Angle(hole - p, point - p);
+        if (a > widest) {
+            widest = a;
+            q = point;
+        }
+    }
+    return q;
+}
+
 std::vector<ManPlan> ComputerOpponent::SetPuckedPropertyEasyMedium(const ComputerBoard& board,
                                                                    const std::vector<int>& carromMens,
                                                                    const std::vector<float>& safeXPoints, bool medium,
@@ -165,27 +196,9 @@ std::vector<ManPlan> ComputerOpponent::SetPuckedPropertyEasyMedium(const Compute
         const float extra = random.Range(-0.01f, 0.1f);
         float best = 0, distance = 100;
         int target = 0;
-        for (int h = 0; h < 4; ++h)
-            for (float x : safeXPoints) {
-                const float a = Angle(Vec2{x, y} - p, board.targets[h] - p);
-                if (a > best) {
-                    target = h;
-                    distance = Vec2::Distance(board.targets[h], p);
-                    best = a;
-                }
-            }
+        WidestHoleFromSafePoints(board, p, y, safeXPoints, best, target, distance);
         const Vec2 hole = board.targets[target];
-        Vec2 q = p;
-        if (medium) {
-            float widest = -1;
-            for (Vec2 point : GetMenHitPoints(hole, man, 2, random)) {
-                const float a = Angle(hole - p, point - p);
-                if (a > widest) {
-                    widest = a;
-                    q = point;
-                }
-            }
-        }
+        const Vec2 q = medium ? WidestHitPoint(hole, man, random) : p;
         float c = 0;
         Vec2 s{0, 0};
         int priority = 5;
@@ -229,15 +242,7 @@ std::vector<ManPlan> ComputerOpponent::SetPuckedPropertyToHard(const ComputerBoa
         const Vec2 p = man.position;
         float best = 0, distance = 100;
         int target = -1;
-        for (int h = 0; h < 4; ++h)
-            for (float x : safeXPoints) {
-                const float a = Angle(Vec2{x, y} - p, board.targets[h] - p);
-                if (a > best) {
-                    target = h;
-                    distance = Vec2::Distance(board.targets[h], p);
-                    best = a;
-                }
-            }
+        WidestHoleFromSafePoints(board, p, y, safeXPoints, best, target, distance);
         if (target < 0) {
             for (int h = 4; h < 8; ++h) {
                 const float d = Vec2::Distance(board.targets[h], p);
@@ -248,15 +253,7 @@ std::vector<ManPlan> ComputerOpponent::SetPuckedPropertyToHard(const ComputerBoa
             }
         }
         const Vec2 hole = board.targets[target];
-        Vec2 q = p;
-        float widest = -1;
-        for (Vec2 point : GetMenHitPoints(hole, man, 2, random)) {
-            const float a = Angle(hole - p, point - p);
-            if (a > widest) {
-                widest = a;
-                q = point;
-            }
-        }
+        const Vec2 q = WidestHitPoint(hole, man, random);
         float b = 0;
         Vec2 s{0, 0};
         int priority = 5;

@@ -97,6 +97,10 @@ public:
                                                      engine::Random& random);
 
     // A5, A6, A7: a plan per candidate.
+    static void WidestHoleFromSafePoints(const ComputerBoard& board, engine::Vec2 p, float y,
+                                         const std::vector<float>& safeXPoints, float& best, int& target,
+                                         float& distance);
+    static engine::Vec2 WidestHitPoint(engine::Vec2 hole, const ComputerMan& man, engine::Random& random);
     static std::vector<ManPlan> SetPuckedPropertyForVeryEasy(const ComputerBoard& board, const std::vector<int>& carromMens,
                                                              const std::vector<float>& safeXPoints);
     static std::vector<ManPlan> SetPuckedPropertyEasyMedium(const ComputerBoard& board, const std::vector<int>& carromMens,
