@@ -107,14 +107,14 @@ Striker& BuildStriker(const Builder& b, GameObject& root, int player, const Boar
 
     GameObject& predictor = b.app.world().CreateObject("PathPredictor", &o);
     auto& line = predictor.AddComponent<engine::LineRenderer>();
-    line.width = 0.05f;
+    line.width = 0.5f * D::kUnitsPerCm;
     line.color = engine::Color{1, 1, 1, 0.9f};
     line.endColor = engine::Color{1, 1, 1, 0.55f};
     line.sortingOrder = kAimLayer;
     line.start = o.transform().position().xy();
     line.end = o.transform().position().xy();
     GameObject& head = b.app.world().CreateObject("Head", &predictor);
-    b.Sprite(head, "Board/AimArrow", {0.3f, 0.3f}, kAimLayer + 1);
+    b.Sprite(head, "Board/AimArrow", {3 * D::kUnitsPerCm, 3 * D::kUnitsPerCm}, kAimLayer + 1);
     predictor.AddComponent<PathPredictor>();
 
     GameObject& circle = b.app.world().CreateObject("StrikerCircle", &o);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board/Board.h"
+#include "board/BoardDimensions.h"
 #include "board/CarromMen.h"
 #include "board/StrickerSlider.h"
 #include "board/Striker.h"
@@ -29,12 +30,14 @@ namespace {
 
 constexpr double kFlightSeconds = 0.4;
 constexpr float kFlightArrivalDistance = 0.5f;
+// The trays are laid out in board centimetres so they keep their size next to the board.
+constexpr float kCm = Carrom::BoardDimensions::kUnitsPerCm;
 
 engine::TextMesh& Label(engine::Application& app, GameObject& parent, const char* name, Vec3 local) {
     GameObject& o = app.world().CreateObject(name, &parent);
     o.transform().localPosition = local;
     auto& text = o.AddComponent<engine::TextMesh>();
-    text.characterSize = 0.32f;
+    text.characterSize = 3.2f * kCm;
     text.sortingOrder = 20;
     return text;
 }
@@ -53,25 +56,25 @@ MenCollectionPoint BuildMenCollectionPoint(engine::Application& app, GameObject&
         float x;
         GameObject** point;
         engine::TextMesh** label;
-    } slots[] = {{"Queen", -1.6f, &tray.queenCollectionPoint, &tray.queenCountText},
-                 {"Black", -0.5f, &tray.blackCollectionPoint, &tray.blackCountText},
-                 {"White", 0.6f, &tray.whiteCollectionPoint, &tray.whiteCountText}};
+    } slots[] = {{"Queen", -16 * kCm, &tray.queenCollectionPoint, &tray.queenCountText},
+                 {"Black", -5 * kCm, &tray.blackCollectionPoint, &tray.blackCountText},
+                 {"White", 6 * kCm, &tray.whiteCollectionPoint, &tray.whiteCountText}};
     auto* resources = app.config().headless ? nullptr : app.Find<engine::Resources>();
     for (const auto& s : slots) {
         GameObject& point = app.world().CreateObject(s.name, &root);
         point.transform().localPosition = Vec3{s.x, 0, 0};
         *s.point = &point;
-        *s.label = &Label(app, point, "Count", Vec3{0.45f, 0, 0});
+        *s.label = &Label(app, point, "Count", Vec3{4.5f * kCm, 0, 0});
         // The kind's picture marks the slot the men fly into; the count stands beside it.
         if (resources) {
             GameObject& mark = app.world().CreateObject("Mark", &point);
             auto& sprite = mark.AddComponent<engine::SpriteRenderer>(
-                resources->LoadPicture(std::string("Men/") + (s.x < -1 ? "Queen" : s.x < 0 ? "Black" : "White")));
-            sprite.size = engine::Vec2{0.36f, 0.36f};
+                resources->LoadPicture(std::string("Men/") + (s.x < -10 * kCm ? "Queen" : s.x < 0 ? "Black" : "White")));
+            sprite.size = engine::Vec2{3.6f * kCm, 3.6f * kCm};
             sprite.sortingOrder = 19;
         }
     }
-    tray.totalScoreText = &Label(app, root, "TotalScore", Vec3{1.9f, 0, 0});
+    tray.totalScoreText = &Label(app, root, "TotalScore", Vec3{19 * kCm, 0, 0});
     root.SetActive(false);
     return tray;
 }

@@ -25,7 +25,7 @@ using Carrom::Constant;
 namespace {
 
 // Trays sit beyond each slider: player 1's below the board, player 2's above it.
-constexpr float kTrayY = D::kSliderY + 0.75f;
+constexpr float kTrayY = D::kSliderY + 7.5f * D::kUnitsPerCm;
 // Over the board and every piece; the popups over the panels.
 constexpr int kCanvasOrder = 10;
 

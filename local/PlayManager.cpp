@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/Board.h"
+#include "board/BoardDimensions.h"
 #include "board/BoardSetup.h"
 #include "board/CarromMen.h"
 #include "board/StrickerSlider.h"
@@ -49,7 +50,7 @@ void PlayManagerCore::SetUpBoard(const std::string& design) {
         engine::GameObject& point = app().world().CreateObject("Hole" + std::to_string(h + 1) + "ForHardAndVeryHard",
                                                              carromBoard->holes[h]);
         const Vec2 corner = carromBoard->holes[h]->transform().position().xy().Normalized();
-        point.transform().SetPosition(Vec3{carromBoard->holes[h]->transform().position().xy() + corner * 0.06f, 0});
+        point.transform().SetPosition(Vec3{carromBoard->holes[h]->transform().position().xy() + corner * 0.6f * BoardDimensions::kUnitsPerCm, 0});
         hard[h] = &point;
     }
 

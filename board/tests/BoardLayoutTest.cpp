@@ -49,12 +49,12 @@ TEST(BoardLayout, BadDesignFilesAreRefusedWithAReason) {
     const struct { json file; const char* reason; } cases[] = {
         {json::array(), "not a JSON object"},
         {json{{"men", json::array()}}, "\"carromMens\" is missing"},
-        {json{{"carromMens", json::array({queen, entry("GREEN", 1, 1), entry("BLACK", -1, -1)})}}, "\"GREEN\""},
+        {json{{"carromMens", json::array({queen, entry("GREEN", 0.5, 0.5), entry("BLACK", -0.5, -0.5)})}}, "\"GREEN\""},
         {json{{"carromMens", json::array({queen, json{{"index", 1}, {"menType", "WHITE"}, {"posX", "a"}, {"posY", 0}}})}}, "\"posX\""},
-        {json{{"carromMens", json::array({entry("WHITE", 1, 1), entry("BLACK", -1, -1)})}}, "0 queens"},
-        {json{{"carromMens", json::array({queen, entry("WHITE", 1, 1)})}}, "1 white and 0 black"},
-        {json{{"carromMens", json::array({queen, entry("WHITE", 1, 1), entry("BLACK", 1.1, 1)})}}, "overlaps entry 1"},
-        {json{{"carromMens", json::array({queen, entry("WHITE", 3.7, 0), entry("BLACK", -1, -1)})}}, "off the playing surface"},
+        {json{{"carromMens", json::array({entry("WHITE", 0.5, 0.5), entry("BLACK", -0.5, -0.5)})}}, "0 queens"},
+        {json{{"carromMens", json::array({queen, entry("WHITE", 0.5, 0.5)})}}, "1 white and 0 black"},
+        {json{{"carromMens", json::array({queen, entry("WHITE", 0.5, 0.5), entry("BLACK", 0.55, 0.5)})}}, "overlaps entry 1"},
+        {json{{"carromMens", json::array({queen, entry("WHITE", 1.07, 0), entry("BLACK", -0.5, -0.5)})}}, "off the playing surface"},
     };
     for (const auto& c : cases) {
         const CarromDesignResult r = ParseCarromDesign(c.file);

@@ -20,8 +20,9 @@ constexpr int kShards = 4;
 constexpr int kShotsPerShard = 2500;
 // Box2D keeps resting contacts about b2_linearSlop (0.005) deep; twice that at rest is an overlap.
 constexpr float kRestOverlap = 0.01f;
-// Mid-shot, a fast contact may sink a little further for one step; this deep means a pass-through.
-constexpr float kMovingOverlap = 0.08f;
+// Mid-shot, a fast contact may sink a little further for one step; half a man's radius deep means a
+// pass-through.
+constexpr float kMovingOverlap = 0.5f * BoardDimensions::kManRadius;
 constexpr float kRimTolerance = 0.01f;
 
 struct Piece {

@@ -157,22 +157,22 @@ TEST(CarromMen, ReturnPointsWalkTheLinesRightThenLeftThenFallBackToTheOrigin) {
     BoardWorld w;
     const float y1 = -D::kBaselineY;
     auto at = [&](size_t i, Vec2 p) { w.man(i).transform().SetPosition(Vec3{p, 0}); };
-    const float need = D::kManRadius + 0.1f;  // 0.259
+    const float need = D::kManRadius + 0.1f;  // 0.146
 
     // Opening untouched: the first line's centre is free.
     EXPECT_EQ(w.board->ReturnFoulCarrommenPosition(), (Vec2{0, y1}));
     // A man on the centre pushes the point right to the first step clear of him.
     at(1, {0, y1});
-    EXPECT_NEAR(w.board->ReturnFoulCarrommenPosition().x, 0.3f, 1e-5);
+    EXPECT_NEAR(w.board->ReturnFoulCarrommenPosition().x, 0.2f, 1e-5);
     // A man exactly requiredDistance from a candidate blocks it.
-    at(2, {0.3f + need, y1});
-    EXPECT_TRUE(Board::IsSafePoint({&w.man(1)}, need, {0.3f, y1}));
-    EXPECT_FALSE(Board::IsSafePoint({&w.man(2)}, need, {0.3f + 2 * need, y1}));
+    at(2, {0.2f + need, y1});
+    EXPECT_TRUE(Board::IsSafePoint({&w.man(1)}, need, {0.2f, y1}));
+    EXPECT_FALSE(Board::IsSafePoint({&w.man(2)}, need, {0.2f + 2 * need, y1}));
     // The right half full: the walk turns left from the centre.
     for (size_t i = 1; i <= 9; ++i) at(i, {0.25f * static_cast<float>(i - 1), y1});
     const Vec2 left = w.board->ReturnFoulCarrommenPosition();
     EXPECT_EQ(left.y, y1);
-    EXPECT_NEAR(left.x, -0.3f, 1e-5);
+    EXPECT_NEAR(left.x, -0.2f, 1e-5);
     // Every line blocked: the origin, even with a man there.
     for (engine::GameObject* line : {w.board->defaultPosition1Object, w.board->defaultPosition2Object, w.board->defaultPosition3Object})
         line->GetComponent<engine::SpriteRenderer>()->size = Vec2{0.05f, 0.02f};

@@ -1,4 +1,4 @@
-// How the board feels, as physical outcomes with Box2D itself: a lone full-power striker's reach, a
+// How the board feels, as physical outcomes with Box2D itself: a lone striker's reach for a pull, a
 // man driven into a pocket drops and one grazing its lip does not, and shots come to rest.
 #include <gtest/gtest.h>
 
@@ -11,10 +11,12 @@ using namespace Carrom::testing;
 using engine::Vec2;
 namespace D = BoardDimensions;
 
-TEST(PhysicsFeel, ALoneFullPowerStrikerTravelsMoreThanThreeAndAHalfBoardLengths) {
+namespace {
+// Path length of a lone striker shot from the first baseline at `x` until it stops.
+double LoneStrikerTravel(float x, Vec2 direction, float pull) {
     BoardWorld w;
     w.ClearMen();
-    w.PlaceAndShoot(0.7f, {0, 1}, 3.0f);
+    w.PlaceAndShoot(x, direction, pull);
     Striker& s = w.striker();
     double travelled = 0;
     Vec2 last = s.transform().position().xy();
@@ -26,9 +28,35 @@ TEST(PhysicsFeel, ALoneFullPowerStrikerTravelsMoreThanThreeAndAHalfBoardLengths)
         travelled += Vec2::Distance(p, last);
         last = p;
     }
-    EXPECT_FALSE(s.IsMoving);
-    EXPECT_GE(travelled, 3.5 * D::kSurfaceSide) << "travelled " << travelled << " in " << frames << " frames";
-    std::printf("lone striker travelled %.2f board lengths in %.2f s\n", travelled / D::kSurfaceSide, frames / 60.0);
+    EXPECT_FALSE(s.IsMoving) << "pull " << pull;
+    return travelled;
+}
+}  // namespace
+
+TEST(PhysicsFeel, ALoneFullPowerStrikerTravelsMoreThanThreeAndAHalfBoardLengths) {
+    const double travelled = LoneStrikerTravel(0.2f, {0, 1}, 3.0f);
+    EXPECT_GE(travelled, 3.5 * D::kSurfaceSide) << "travelled " << travelled;
+    std::printf("lone striker travelled %.2f board lengths\n", travelled / D::kSurfaceSide);
+}
+
+// The computer opponent asks for a pull of a quarter of the travel it wants
+// (`GetDragableDistanceForTravelDistance`), so a pull p has to carry a lone striker about 4p, rim
+// bounces included, over the whole pull range and in any direction.
+TEST(PhysicsFeel, ALoneStrikerTravelsAboutFourTimesItsPull) {
+    struct Case {
+        float x;
+        Vec2 direction;
+    };
+    const Case shots[] = {{0.2f, {0, 1}}, {-0.5f, {0.6f, 1}}, {0.4f, {-1, 0.3f}}};
+    for (const Case& c : shots)
+        for (float pull : {0.15f, 1.0f, 2.3f}) {
+            const double travelled = LoneStrikerTravel(c.x, c.direction, pull);
+            EXPECT_NEAR(travelled / (4 * pull), 1.0, 0.3) << "pull " << pull << " from x " << c.x << " towards ("
+                                                          << c.direction.x << ", " << c.direction.y << ") travelled "
+                                                          << travelled;
+            std::printf("pull %.2f towards (%.1f, %.1f): travel %.2f = %.2f x pull\n", pull, c.direction.x, c.direction.y,
+                        travelled, travelled / pull);
+        }
 }
 
 namespace {
@@ -60,9 +88,9 @@ TEST(PhysicsFeel, AManDrivenStraightAtAPocketDropsAndOneGrazingItsLipRollsOn) {
         bool drops;
     };
     const Case cases[] = {
-        {0, 5, true},      {0, 10, true},      {0, 20, true},      {0, 30, true},  // straight in, gentle to hard
-        {0.2f, 15, true},                                                         // off-centre but over the hole
-        {0.3f, 10, false}, {0.3f, 20, false}, {0.3f, 30, false},                  // covers the lip, centre stays out
+        {0, 1.5f, true},     {0, 3, true},       {0, 6, true},       {0, 9, true},  // straight in, gentle to hard
+        {0.058f, 4.5f, true},                                                      // off-centre but over the hole
+        {0.087f, 3, false}, {0.087f, 6, false}, {0.087f, 9, false},                 // covers the lip, centre stays out
     };
     for (const Case& c : cases)
         EXPECT_EQ(DropsIntoTheCorner(c.offset, c.speed), c.drops) << "offset " << c.offset << " speed " << c.speed;

@@ -91,11 +91,11 @@ TEST(StrickerSlider, TheKnobStaysInItsRangeAndTheStrikerFollowsIt) {
     }
     // The computer's glide: 1.5 units per second along the knob's line.
     slider.ResetKnob();
-    w.slider().StartCoroutine(slider.ISetNewKnobPosition(Vec3{1.5f, -D::kSliderY, 0}));
-    w.Frames(30);
-    EXPECT_NEAR(slider.SliderKnob->transform().position().x, 0.75f, 0.03f);
-    w.Frames(35);
-    EXPECT_NEAR(slider.SliderKnob->transform().position().x, 1.5f, 1e-5);
+    w.slider().StartCoroutine(slider.ISetNewKnobPosition(Vec3{0.6f, -D::kSliderY, 0}));
+    w.Frames(12);
+    EXPECT_NEAR(slider.SliderKnob->transform().position().x, 0.3f, 0.03f);
+    w.Frames(14);
+    EXPECT_NEAR(slider.SliderKnob->transform().position().x, 0.6f, 1e-5);
 }
 
 TEST(Striker, ManContactsAddDragOncePerCooldownAndRimContactsAddALittle) {
@@ -206,9 +206,9 @@ TEST(Striker, APersonPlacesTheKnobAndPullsBackToShoot) {
     w.app.RunUntil([&] { return shown; }, 300, kFrame);
     slider.Activate();
 
-    pointer.Drag(camera.WorldToScreen({0, -D::kSliderY}), camera.WorldToScreen({1.2f, -D::kSliderY}), 10).Wait(2);
+    pointer.Drag(camera.WorldToScreen({0, -D::kSliderY}), camera.WorldToScreen({0.5f, -D::kSliderY}), 10).Wait(2);
     w.app.RunUntil([&] { return pointer.Idle(); }, 100, kFrame);
-    EXPECT_NEAR(s.transform().position().x, 1.2f, 0.05f);
+    EXPECT_NEAR(s.transform().position().x, 0.5f, 0.02f);
 
     const Vec2 at = s.transform().position().xy();
     pointer.Press(camera.WorldToScreen(at)).Wait(1).Move(camera.WorldToScreen(at - Vec2{0, 1})).Wait(1);

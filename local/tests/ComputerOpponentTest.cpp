@@ -24,6 +24,9 @@ using engine::Vec2;
 using Level = Constant::GameDifficulty;
 using CO = ComputerOpponent;
 
+// Test boards are laid out in decimetres of the real board.
+constexpr float kDm = 10 * D::kUnitsPerCm;
+
 constexpr Level kLevels[] = {Level::VERY_EASY, Level::EASY, Level::MEDIUM, Level::HARD, Level::VERY_HARD};
 
 // The computer plays from the top baseline with black, like player 2 of a computer game.
@@ -75,9 +78,9 @@ TEST(ComputerOpponent, CandidatesNeverLeaveTheQueenAlone) {
         ComputerBoard b = EmptyBoard(c.style);
         b.collectedMen = c.collected;
         AddMan(b, MenType::QUEEN, {0, 0}, c.queen);
-        float x = -1;
-        for (const char* k = c.board; *k; ++k, x += 0.5f)
-            AddMan(b, *k == 'W' ? MenType::WHITE : MenType::BLACK, {x, 1});
+        float x = -1 * kDm;
+        for (const char* k = c.board; *k; ++k, x += 0.5f * kDm)
+            AddMan(b, *k == 'W' ? MenType::WHITE : MenType::BLACK, {x, kDm});
         std::string got;
         for (int i : CO::GetPocketableMens(b))
             got += b.men[i].menType == MenType::QUEEN ? 'Q' : b.men[i].menType == MenType::WHITE ? 'W' : 'B';
@@ -88,16 +91,16 @@ TEST(ComputerOpponent, CandidatesNeverLeaveTheQueenAlone) {
 TEST(ComputerOpponent, SafePointsKeepClearOfMenOnTheBaseline) {
     ComputerBoard b = EmptyBoard();
     const float clearance = D::kManRadius + D::kStrikerRadius + 0.01f;
-    AddMan(b, MenType::WHITE, {0.5f, D::kBaselineY});
+    AddMan(b, MenType::WHITE, {0.5f * kDm, D::kBaselineY});
     // Just beyond the clearance from the baseline: ignored. A pocketed man anywhere: ignored.
-    AddMan(b, MenType::BLACK, {-1, D::kBaselineY + clearance + 0.01f});
-    AddMan(b, MenType::BLACK, {-0.5f, D::kBaselineY}, MenStatus::POCKED);
+    AddMan(b, MenType::BLACK, {-kDm, D::kBaselineY + clearance + 0.01f});
+    AddMan(b, MenType::BLACK, {-0.5f * kDm, D::kBaselineY}, MenStatus::POCKED);
     const std::vector<float> safe = CO::GetSafeXPoints(b, 0.01f);
     ASSERT_FALSE(safe.empty());
     EXPECT_TRUE(std::is_sorted(safe.begin(), safe.end()));
     EXPECT_NEAR(safe.front(), b.minX, 1e-4);
     EXPECT_LT(safe.back(), b.maxX);
-    for (float x : safe) EXPECT_GT(std::abs(x - 0.5f), clearance - 1e-5f) << x;
+    for (float x : safe) EXPECT_GT(std::abs(x - 0.5f * kDm), clearance - 1e-5f) << x;
     // The blocked stretch is exactly the clearance either side, and nothing else is blocked.
     const size_t all = static_cast<size_t>(std::ceil((b.maxX - b.minX) / 0.01f));
     const size_t blocked = all - safe.size();
@@ -106,7 +109,7 @@ TEST(ComputerOpponent, SafePointsKeepClearOfMenOnTheBaseline) {
 
 TEST(ComputerOpponent, HitPointsLieBehindTheManAndDrawOnce) {
     ComputerBoard b = EmptyBoard();
-    const int man = AddMan(b, MenType::BLACK, {1, 1});
+    const int man = AddMan(b, MenType::BLACK, {kDm, kDm});
     engine::Random random(7), mirror(7);
     const Vec2 hole = b.targets[2];
     const auto points = CO::GetMenHitPoints(hole, b.men[man], 2, random);
@@ -129,10 +132,10 @@ TEST(ComputerOpponent, EasyPrefersTheClearestPathVeryEasyVaries) {
     ComputerBoard b = EmptyBoard();
     // Man 0 sits behind a blocker as seen from the whole baseline (two men on every path); man 1 is
     // in the open further down.
-    AddMan(b, MenType::BLACK, {0, 1.2f});
-    AddMan(b, MenType::WHITE, {0, 1.9f});
+    AddMan(b, MenType::BLACK, {0, 1.2f * kDm});
+    AddMan(b, MenType::WHITE, {0, 1.9f * kDm});
     b.men[1].menType = MenType::WHITE;
-    AddMan(b, MenType::BLACK, {1.5f, -1.5f});
+    AddMan(b, MenType::BLACK, {1.5f * kDm, -1.5f * kDm});
     engine::Random random(3);
     const ComputerTurn easy = CO::PlanTurn(Level::EASY, b, random);
     ASSERT_TRUE(easy.chosen);
@@ -150,8 +153,8 @@ TEST(ComputerOpponent, EasyPrefersTheClearestPathVeryEasyVaries) {
 
 TEST(ComputerOpponent, HarderLevelsAimBehindTheManAndPickADirectHit) {
     ComputerBoard b = EmptyBoard();
-    AddMan(b, MenType::BLACK, {1.8f, 2.4f});   // near the top right pocket, open path
-    AddMan(b, MenType::BLACK, {-0.3f, 0.2f});
+    AddMan(b, MenType::BLACK, {1.8f * kDm, 2.4f * kDm});   // near the top right pocket, open path
+    AddMan(b, MenType::BLACK, {-0.3f * kDm, 0.2f * kDm});
     for (Level level : {Level::MEDIUM, Level::HARD, Level::VERY_HARD}) {
         SCOPED_TRACE(ToString(level));
         engine::Random random(11);
@@ -198,7 +201,7 @@ TEST(ComputerOpponent, AimTravelAndShortPulls) {
     EXPECT_LE(missed, 0.25f * (d + 1.8f) + 1e-5f);
     // VERY_EASY: a man closer than 0.15 is played with a pull of 0.25, others at distance / 1.1.
     EXPECT_FLOAT_EQ(CO::Aim({Level::VERY_EASY, {plan}, plan, false, 0}, b, striker, random).pull, 0.25f);
-    b.men[0].position = {1.1f, D::kBaselineY - 1.1f};
+    b.men[0].position = {1.1f * kDm, D::kBaselineY - 1.1f * kDm};
     EXPECT_FLOAT_EQ(CO::Aim({Level::VERY_EASY, {plan}, plan, false, 0}, b, striker, random).pull,
                     std::min(Vec2::Distance(striker, b.men[0].position) / 1.1f, 2.3f));
 }
@@ -208,8 +211,8 @@ TEST(ComputerOpponent, BlindShotWithoutCandidates) {
         SCOPED_TRACE(ToString(level));
         ComputerBoard b = EmptyBoard();
         AddMan(b, MenType::QUEEN, {0, 0});
-        AddMan(b, MenType::BLACK, {0.4f, D::kBaselineY});  // the last black, kept for after the queen
-        AddMan(b, MenType::WHITE, {1, 1});
+        AddMan(b, MenType::BLACK, {0.4f * kDm, D::kBaselineY});  // the last black, kept for after the queen
+        AddMan(b, MenType::WHITE, {kDm, kDm});
         const std::vector<float> safe = CO::GetSafeXPoints(b, CO::Parameters(level).safePointStep);
         std::set<float> knobs;
         for (uint64_t seed = 1; seed <= 8; ++seed) {
@@ -248,8 +251,8 @@ TEST(ComputerOpponent, SweepAgreesWithBox2D) {
     engine::Random random(99);
     int touched = 0;
     for (int i = 0; i < 300; ++i) {
-        const Vec2 from{random.Range(-2.2f, 2.2f), random.Range(-1.f, 1.f) > 0 ? D::kBaselineY : -D::kBaselineY};
-        const Vec2 to{random.Range(-1.2f, 1.2f), random.Range(-1.2f, 1.2f)};
+        const Vec2 from{random.Range(-2.2f, 2.2f) * kDm, random.Range(-1.f, 1.f) > 0 ? D::kBaselineY : -D::kBaselineY};
+        const Vec2 to{random.Range(-1.2f, 1.2f) * kDm, random.Range(-1.2f, 1.2f) * kDm};
         const float radius = D::kStrikerRadius + random.Range(-0.01f, 0.1f);
         const int expected = static_cast<int>(
             physics.CircleCastAll(from, radius, to - from, Vec2::Distance(from, to), men, false).size());
