@@ -140,13 +140,7 @@ std::vector<ManPlan> ComputerOpponent::SetPuckedPropertyForVeryEasy(const Comput
             if (target < 0) target = 4;  // hole1ForHardAndVeryHard
         }
         if (safeXPoints.empty()) {
-            Scan(board.minX, board.maxX, 0.01f, [&](float x) {
-                const float a = Angle(Vec2{x, y} - p, board.targets[target] - p);
-                if (a > best) {
-                    s = {x, y};
-                    best = a;
-                }
-            });
+            WidestBaselinePoint(board, y, 0.01f, p, board.targets[target], best, s);
         }
         plans.push_back({index, target, distance, p, s, best, 0});
     }
@@ -167,6 +161,19 @@ void ComputerOpponent::WidestHoleFromSafePoints(const ComputerBoard& board, Vec2
                 best = a;
             }
         }
+}
+
+// With no safe point to choose from, the baseline point in `step`s that opens the widest angle between
+// `from` and the hole; `best` and `at` keep what they held when none opens a wider one.
+void ComputerOpponent::WidestBaselinePoint(const ComputerBoard& board, float y, float step, Vec2 from, Vec2 hole,
+                                           float& best, Vec2& at) {
+    Scan(board.minX, board.maxX, step, [&](float x) {
+        const float a = Angle(Vec2{x, y} - from, hole - from);
+        if (a > best) {
+            best = a;
+            at = {x, y};
+        }
+    });
 }
 
 // Of the two drawn hit points, the one that opens the widest angle between the hole and the man.
@@ -203,13 +210,7 @@ std::vector<ManPlan> ComputerOpponent::SetPuckedPropertyEasyMedium(const Compute
         Vec2 s{0, 0};
         int priority = 5;
         if (safeXPoints.empty()) {
-            Scan(board.minX, board.maxX, 0.001f, [&](float x) {
-                const float a = Angle(Vec2{x, y} - q, hole - q);
-                if (a > c) {
-                    c = a;
-                    s = {x, y};
-                }
-            });
+            WidestBaselinePoint(board, y, 0.001f, q, hole, c, s);
         } else {
             for (float x : safeXPoints) {
                 const Vec2 at{x, y};
@@ -258,13 +259,7 @@ std::vector<ManPlan> ComputerOpponent::SetPuckedPropertyToHard(const ComputerBoa
         Vec2 s{0, 0};
         int priority = 5;
         if (safeXPoints.empty()) {
-            Scan(board.minX, board.maxX, 0.01f, [&](float x) {
-                const float a = Angle(Vec2{x, y} - q, hole - q);
-                if (a > b) {
-                    b = a;
-                    s = {x, y};
-                }
-            });
+            WidestBaselinePoint(board, y, 0.01f, q, hole, b, s);
         } else {
             for (float x : safeXPoints) {
                 const Vec2 at{x, y};

@@ -100,6 +100,8 @@ public:
     static void WidestHoleFromSafePoints(const ComputerBoard& board, engine::Vec2 p, float y,
                                          const std::vector<float>& safeXPoints, float& best, int& target,
                                          float& distance);
+    static void WidestBaselinePoint(const ComputerBoard& board, float y, float step, engine::Vec2 from,
+                                    engine::Vec2 hole, float& best, engine::Vec2& at);
     static engine::Vec2 WidestHitPoint(engine::Vec2 hole, const ComputerMan& man, engine::Random& random);
     static std::vector<ManPlan> SetPuckedPropertyForVeryEasy(const ComputerBoard& board, const std::vector<int>& carromMens,
                                                              const std::vector<float>& safeXPoints);
