@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/Application.h"
+#include "engine/physics/Box2dUnits.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 
@@ -40,7 +41,7 @@ void Collider2D::SetMaterial(PhysicsMaterial2D material) {
     for (b2Fixture* f : fixtures_) {
         f->SetFriction(material.friction);
         f->SetRestitution(material.bounciness);
-        f->SetRestitutionThreshold(material.restitutionThreshold);
+        if (world_) f->SetRestitutionThreshold(box2d_units::Of(*world_).In(material.restitutionThreshold));
     }
 }
 
@@ -84,7 +85,7 @@ void Collider2D::Build() {
         def.density = 1;
         def.friction = material_.friction;
         def.restitution = material_.bounciness;
-        def.restitutionThreshold = material_.restitutionThreshold;
+        def.restitutionThreshold = box2d_units::Of(*world_).In(material_.restitutionThreshold);
         def.isSensor = isTrigger_;
         def.userData.pointer = id_;
         fixtures_.push_back(body->CreateFixture(&def));
@@ -101,8 +102,10 @@ void Collider2D::Teardown() {
 }
 
 bool Collider2D::OverlapPoint(Vec2 point) const {
+    if (!world_) return false;
+    const b2Vec2 at = box2d_units::Of(*world_).In(point);
     for (b2Fixture* f : fixtures_)
-        if (f->TestPoint({point.x, point.y})) return true;
+        if (f->TestPoint(at)) return true;
     return false;
 }
 
@@ -122,9 +125,10 @@ float CircleCollider2D::worldRadius() const { return radius_ * ScaleOf(transform
 
 std::vector<std::unique_ptr<b2Shape>> CircleCollider2D::MakeShapes() const {
     auto c = std::make_unique<b2CircleShape>();
+    const box2d_units::Scale u = box2d_units::Of(*world_);
     const float s = ScaleOf(transform());
-    c->m_radius = radius_ * s;
-    c->m_p = {offset_.x * s, offset_.y * s};
+    c->m_radius = u.In(radius_ * s);
+    c->m_p = u.In(offset_ * s);
     std::vector<std::unique_ptr<b2Shape>> out;
     out.push_back(std::move(c));
     return out;
@@ -139,8 +143,9 @@ void EdgeCollider2D::SetPoints(std::vector<Vec2> points, bool loop) {
 std::vector<std::unique_ptr<b2Shape>> EdgeCollider2D::MakeShapes() const {
     std::vector<std::unique_ptr<b2Shape>> out;
     const Vec3 s = transform().lossyScale();
+    const box2d_units::Scale u = box2d_units::Of(*world_);
     auto at = [&](size_t i) {
-        return b2Vec2{(points_[i].x + offset_.x) * s.x, (points_[i].y + offset_.y) * s.y};
+        return u.In(Vec2{(points_[i].x + offset_.x) * s.x, (points_[i].y + offset_.y) * s.y});
     };
     const size_t n = points_.size();
     if (n < 2) return out;
@@ -161,8 +166,9 @@ void BoxCollider2D::SetSize(Vec2 size) {
 std::vector<std::unique_ptr<b2Shape>> BoxCollider2D::MakeShapes() const {
     auto p = std::make_unique<b2PolygonShape>();
     const Vec3 s = transform().lossyScale();
-    p->SetAsBox(size_.x * 0.5f * std::fabs(s.x), size_.y * 0.5f * std::fabs(s.y),
-                {offset_.x * s.x, offset_.y * s.y}, 0);
+    const box2d_units::Scale u = box2d_units::Of(*world_);
+    p->SetAsBox(u.In(size_.x * 0.5f * std::fabs(s.x)), u.In(size_.y * 0.5f * std::fabs(s.y)),
+                u.In(Vec2{offset_.x * s.x, offset_.y * s.y}), 0);
     std::vector<std::unique_ptr<b2Shape>> out;
     out.push_back(std::move(p));
     return out;

@@ -8,8 +8,8 @@
 //   PhysicsWorld    the service: steps Box2D, syncs transforms, buffers contacts and delivers them after
 //                   the step, named layers, point, ray and circle-sweep queries
 //
-// Units are world units (Box2D's metres). Box2D is tuned for moving pieces of 0.1 to 10 units, so a
-// game should scale its world to keep small pieces above 0.1.
+// Every call speaks world units. Box2D is tuned for moving pieces of 0.1 to 10 of its units; a world
+// of smaller pieces sets PhysicsWorld::SetLengthScale and Box2D sees them larger.
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Box2dUnits.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 
@@ -36,12 +37,13 @@ public:
         b2WorldManifold m;
         c->GetWorldManifold(&m);
         const int n = c->GetManifold()->pointCount;
-        Vec2 point{m.points[0].x, m.points[0].y};
+        b2Vec2 point = m.points[0];
         if (n == 2) point = {(m.points[0].x + m.points[1].x) * 0.5f, (m.points[0].y + m.points[1].y) * 0.5f};
         const b2Vec2 va = c->GetFixtureA()->GetBody()->GetLinearVelocity();
         const b2Vec2 vb = c->GetFixtureB()->GetBody()->GetLinearVelocity();
-        w_.events_.push_back({Event::CollisionBegin, a, b, point, {m.normal.x, m.normal.y},
-                              {vb.x - va.x, vb.y - va.y}});
+        const box2d_units::Scale u = box2d_units::Of(w_);
+        w_.events_.push_back({Event::CollisionBegin, a, b, u.Out(point), {m.normal.x, m.normal.y},
+                              u.Out(vb - va)});
     }
 
     void EndContact(b2Contact* c) override {
@@ -72,6 +74,16 @@ PhysicsWorld& PhysicsWorld::Install(Application& app) {
     PhysicsWorld& ref = app.services().Register<PhysicsWorld>(w);
     app.AddSystem(ref);
     return ref;
+}
+
+void PhysicsWorld::SetLengthScale(float box2dUnitsPerUnit) {
+    assert(box2dUnitsPerUnit > 0);
+    assert(world_->GetBodyCount() == 0 && "the length scale is set before the first body");
+    if (world_->GetBodyCount() != 0) {
+        LogError("physics: the length scale cannot change once bodies exist; kept " + std::to_string(scale_));
+        return;
+    }
+    scale_ = box2dUnitsPerUnit;
 }
 
 int PhysicsWorld::NameToLayer(std::string_view name) {
@@ -129,7 +141,7 @@ b2Body* PhysicsWorld::CreateBody(int type, Vec2 position, float angle, GameObjec
     assert(!world_->IsLocked());
     b2BodyDef def;
     def.type = static_cast<b2BodyType>(type);
-    def.position = {position.x, position.y};
+    def.position = box2d_units::Of(*this).In(position);
     def.angle = angle;
     def.userData.pointer = static_cast<uintptr_t>(owner.id());
     return world_->CreateBody(&def);
@@ -146,6 +158,7 @@ Collider2D* PhysicsWorld::ColliderById(uint32_t id) const {
 }
 
 void PhysicsWorld::SyncBodiesFromTransforms() {
+    const box2d_units::Scale u = box2d_units::Of(*this);
     for (Rigidbody2D* rb : bodies_) {
         if (!rb->body_ || !rb->body_->IsEnabled()) continue;
         const Vec3 p = rb->transform().position();
@@ -153,7 +166,7 @@ void PhysicsWorld::SyncBodiesFromTransforms() {
         if (!(p == rb->syncedPosition_) || r != rb->syncedRotation_) {
             // Moved by hand: wake it, as Box2D updates no contact between two sleeping bodies and
             // an overlap that began or ended by the move would otherwise go unseen.
-            rb->body_->SetTransform({p.x, p.y}, r * kDegToRad);
+            rb->body_->SetTransform(u.In(p.xy()), r * kDegToRad);
             if (rb->type_ != BodyType::Static) rb->body_->SetAwake(true);
             rb->syncedPosition_ = p;
             rb->syncedRotation_ = r;
@@ -161,17 +174,18 @@ void PhysicsWorld::SyncBodiesFromTransforms() {
     }
     for (Collider2D* c : staticColliders_) {
         if (!c->ownBody_) continue;
-        const Vec3 p = c->transform().position();
+        const b2Vec2 p = u.In(c->transform().position().xy());
         const b2Vec2 bp = c->ownBody_->GetPosition();
         const float angle = c->transform().rotation() * kDegToRad;
-        if (bp.x != p.x || bp.y != p.y || c->ownBody_->GetAngle() != angle) c->ownBody_->SetTransform({p.x, p.y}, angle);
+        if (bp.x != p.x || bp.y != p.y || c->ownBody_->GetAngle() != angle) c->ownBody_->SetTransform(p, angle);
     }
 }
 
 void PhysicsWorld::SyncTransformsFromBodies() {
+    const box2d_units::Scale u = box2d_units::Of(*this);
     for (Rigidbody2D* rb : bodies_) {
         if (!rb->body_ || rb->type_ == BodyType::Static || !rb->body_->IsEnabled()) continue;
-        const b2Vec2 p = rb->body_->GetPosition();
+        const Vec2 p = u.Out(rb->body_->GetPosition());
         Transform& t = rb->transform();
         t.SetPosition(Vec3{p.x, p.y, t.position().z});
         if (!rb->fixedRotation_) t.SetRotation(rb->body_->GetAngle() * kRadToDeg);
@@ -276,12 +290,13 @@ struct QueryAll : b2QueryCallback {
 
 std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vec2 point, LayerMask mask, bool includeTriggers) const {
     std::vector<Collider2D*> out;
+    const b2Vec2 at = box2d_units::Of(*this).In(point);
     b2AABB box;
-    box.lowerBound = {point.x - 1e-4f, point.y - 1e-4f};
-    box.upperBound = {point.x + 1e-4f, point.y + 1e-4f};
+    box.lowerBound = {at.x - 1e-4f, at.y - 1e-4f};
+    box.upperBound = {at.x + 1e-4f, at.y + 1e-4f};
     QueryAll q([&](b2Fixture* f) {
         Collider2D* c = Owner(*this, f);
-        if (Passes(c, f, mask, includeTriggers) && f->TestPoint({point.x, point.y}) &&
+        if (Passes(c, f, mask, includeTriggers) && f->TestPoint(at) &&
             std::find(out.begin(), out.end(), c) == out.end())
             out.push_back(c);
     });
@@ -303,8 +318,10 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
         }
         return hit;
     }
+    const box2d_units::Scale u = box2d_units::Of(*this);
     struct Cb : b2RayCastCallback {
         const PhysicsWorld* w;
+        box2d_units::Scale u;
         LayerMask mask;
         bool triggers;
         RaycastHit2D* hit;
@@ -312,18 +329,19 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
             Collider2D* c = Owner(*w, f);
             if (!Passes(c, f, mask, triggers)) return -1;
             hit->collider = c;
-            hit->point = {p.x, p.y};
+            hit->point = u.Out(p);
             hit->normal = {n.x, n.y};
             hit->fraction = fraction;
             return fraction;
         }
     } cb;
     cb.w = this;
+    cb.u = u;
     cb.mask = mask;
     cb.triggers = includeTriggers;
     cb.hit = &hit;
     const Vec2 end = origin + dir * distance;
-    world_->RayCast(&cb, {origin.x, origin.y}, {end.x, end.y});
+    world_->RayCast(&cb, u.In(origin), u.In(end));
     if (hit) {
         hit.distance = hit.fraction * distance;
         hit.centroid = hit.point;
@@ -336,9 +354,10 @@ std::vector<RaycastHit2D> PhysicsWorld::CircleCastAll(Vec2 origin, float radius,
     const Vec2 u = direction.Normalized();
     const float len = u.SqrLength() == 0 ? 0.f : std::max(0.f, distance);
     const Vec2 end = origin + u * len;
+    const box2d_units::Scale units = box2d_units::Of(*this);
     b2AABB box;
-    box.lowerBound = {std::min(origin.x, end.x) - radius, std::min(origin.y, end.y) - radius};
-    box.upperBound = {std::max(origin.x, end.x) + radius, std::max(origin.y, end.y) + radius};
+    box.lowerBound = units.In(Vec2{std::min(origin.x, end.x) - radius, std::min(origin.y, end.y) - radius});
+    box.upperBound = units.In(Vec2{std::max(origin.x, end.x) + radius, std::max(origin.y, end.y) + radius});
 
     std::vector<RaycastHit2D> hits;
     auto keep = [&](Collider2D* c, RaycastHit2D h) {
@@ -350,7 +369,7 @@ std::vector<RaycastHit2D> PhysicsWorld::CircleCastAll(Vec2 origin, float radius,
         hits.push_back(h);
     };
     b2CircleShape probe;
-    probe.m_radius = radius;
+    probe.m_radius = units.In(radius);
     QueryAll q([&](b2Fixture* f) {
         Collider2D* c = Owner(*this, f);
         if (!Passes(c, f, mask, includeTriggers)) return;
@@ -360,9 +379,8 @@ std::vector<RaycastHit2D> PhysicsWorld::CircleCastAll(Vec2 origin, float radius,
         if (f->GetType() == b2Shape::e_circle) {
             // Exact for circles: where the centre line first comes within the summed radii.
             const auto* s = static_cast<const b2CircleShape*>(f->GetShape());
-            const b2Vec2 wc = b2Mul(xf, s->m_p);
-            const Vec2 center{wc.x, wc.y};
-            const float r = s->m_radius, sum = r + radius;
+            const Vec2 center = units.Out(b2Mul(xf, s->m_p));
+            const float r = units.Out(s->m_radius), sum = r + radius;
             const Vec2 m = origin - center;
             const float b = Vec2::Dot(m, u), cc = Vec2::Dot(m, m) - sum * sum;
             float t;
@@ -386,7 +404,7 @@ std::vector<RaycastHit2D> PhysicsWorld::CircleCastAll(Vec2 origin, float radius,
             return;
         }
         b2Transform at;
-        at.Set({origin.x, origin.y}, 0);
+        at.Set(units.In(origin), 0);
         for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
             if (b2TestOverlap(f->GetShape(), child, &probe, 0, xf, at)) {
                 h.centroid = origin;
@@ -403,12 +421,12 @@ std::vector<RaycastHit2D> PhysicsWorld::CircleCastAll(Vec2 origin, float radius,
             in.proxyB.Set(&probe, 0);
             in.transformA = xf;
             in.transformB = at;
-            in.translationB = {u.x * len, u.y * len};
+            in.translationB = units.In(u * len);
             b2ShapeCastOutput out;
             if (!b2ShapeCast(&out, &in)) continue;
             h.fraction = out.lambda;
             h.distance = out.lambda * len;
-            h.point = Vec2{out.point.x, out.point.y};
+            h.point = units.Out(out.point);
             h.normal = Vec2{out.normal.x, out.normal.y};
             h.centroid = origin + u * h.distance;
             keep(c, h);

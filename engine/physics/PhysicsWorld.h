@@ -48,6 +48,16 @@ public:
                                             LayerMask mask = LayerMask::All(),
                                             bool includeTriggers = true) const;
 
+    // Box2D's tolerances are fixed lengths (a contact margin of 0.1, a resting slop of 0.005), tuned for
+    // moving bodies about a unit across. A world whose pieces are much smaller says how many Box2D
+    // units one of its units is, and every call here keeps speaking world units: positions, sizes,
+    // velocities, forces, impulses, contact points and query results are converted where they cross
+    // into Box2D. Masses, angles, drags and times are the same on both sides. A power of two converts
+    // exactly both ways. Set it before the first body exists.
+    void SetLengthScale(float box2dUnitsPerUnit);
+    float lengthScale() const { return scale_; }
+
+    // The raw world, in Box2D units.
     b2World& box2d() { return *world_; }
     Collider2D* ColliderById(uint32_t id) const;
     // Hash of every body's position and velocity, for determinism checks.
@@ -91,6 +101,7 @@ private:
     std::vector<Component*> receivers_;
     std::set<std::pair<uint32_t, uint32_t>> triggerPairs_;   // touching pairs, smaller id first
     uint32_t nextColliderId_ = 1;
+    float scale_ = 1;
 };
 
 }  // namespace engine

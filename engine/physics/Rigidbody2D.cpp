@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "engine/core/Application.h"
+#include "engine/physics/Box2dUnits.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -110,27 +111,25 @@ void Rigidbody2D::SetSleepingAllowed(bool allowed) {
 
 Vec2 Rigidbody2D::position() const {
     if (!body_) return transform().position().xy();
-    const b2Vec2 p = body_->GetPosition();
-    return {p.x, p.y};
+    return box2d_units::Of(*world_).Out(body_->GetPosition());
 }
 
 void Rigidbody2D::SetPosition(Vec2 position) {
     transform().SetPosition(position);
     syncedPosition_ = transform().position();
     if (body_) {
-        body_->SetTransform({position.x, position.y}, body_->GetAngle());
+        body_->SetTransform(box2d_units::Of(*world_).In(position), body_->GetAngle());
         if (type_ != BodyType::Static) body_->SetAwake(true);  // see PhysicsWorld::SyncBodiesFromTransforms
     }
 }
 
 Vec2 Rigidbody2D::velocity() const {
     if (!body_) return {};
-    const b2Vec2 v = body_->GetLinearVelocity();
-    return {v.x, v.y};
+    return box2d_units::Of(*world_).Out(body_->GetLinearVelocity());
 }
 
 void Rigidbody2D::SetVelocity(Vec2 velocity) {
-    if (body_) body_->SetLinearVelocity({velocity.x, velocity.y});
+    if (body_) body_->SetLinearVelocity(box2d_units::Of(*world_).In(velocity));
 }
 
 float Rigidbody2D::angularVelocity() const { return body_ ? body_->GetAngularVelocity() : 0.f; }
@@ -142,11 +141,11 @@ void Rigidbody2D::SetAngularVelocity(float w) {
 bool Rigidbody2D::IsAwake() const { return body_ && body_->IsAwake(); }
 
 void Rigidbody2D::AddForce(Vec2 force) {
-    if (body_) body_->ApplyForceToCenter({force.x, force.y}, true);
+    if (body_) body_->ApplyForceToCenter(box2d_units::Of(*world_).In(force), true);
 }
 
 void Rigidbody2D::AddImpulse(Vec2 impulse) {
-    if (body_) body_->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
+    if (body_) body_->ApplyLinearImpulseToCenter(box2d_units::Of(*world_).In(impulse), true);
 }
 
 }  // namespace engine

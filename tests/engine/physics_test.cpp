@@ -1,5 +1,6 @@
 // Physics over Box2D: the drag formula, one-step forces, contacts and triggers delivered after the
-// step, run-time collider switches, queries, and determinism.
+// step, run-time collider switches, queries, and determinism. Every case runs with Box2D seeing the
+// world as it is and four times larger: the answers are in world units either way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,9 +19,11 @@ constexpr double kStep = 1.0 / 120;
 
 struct Contacts : Component {
     std::vector<std::string> log;
+    Collision2D last;
     bool destroySelfOnContact = false;
     void OnCollisionEnter2D(const Collision2D& c) override {
         log.push_back("hit:" + c.tag);
+        last = c;
         if (destroySelfOnContact) gameObject().Destroy();
     }
     void OnTriggerEnter2D(Collider2D& o) override { log.push_back("enter:" + o.gameObject().name()); }
@@ -28,9 +31,11 @@ struct Contacts : Component {
     void OnTriggerExit2D(Collider2D& o) override { log.push_back("exit:" + o.gameObject().name()); }
 };
 
-struct Physics : ::testing::Test {
+struct Physics : ::testing::TestWithParam<float> {
     Application app{ApplicationConfig{.seed = 1, .fixedDeltaTime = kStep}};
     PhysicsWorld& physics = PhysicsWorld::Install(app);
+
+    Physics() { physics.SetLengthScale(GetParam()); }
 
     GameObject& Disc(const std::string& name, Vec2 at, float radius, float mass = 1, bool trigger = false,
                      bool dynamic = true) {
@@ -49,7 +54,7 @@ struct Physics : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Physics, DragFollowsThePerStepFormula) {
+TEST_P(Physics, DragFollowsThePerStepFormula) {
     GameObject& o = Disc("m", {0, 0}, 0.2f);
     auto* rb = o.GetComponent<Rigidbody2D>();
     rb->SetLinearDrag(1.5f);
@@ -61,17 +66,19 @@ TEST_F(Physics, DragFollowsThePerStepFormula) {
     EXPECT_NEAR(o.transform().position().x, rb->position().x, 1e-6) << "the transform follows the body";
 }
 
-TEST_F(Physics, AOneStepForceLaunchesAtForceTimesStepOverMass) {
+TEST_P(Physics, AOneStepForceLaunchesAtForceTimesStepOverMass) {
     GameObject& o = Disc("s", {0, 0}, 0.2f, 0.015f);
     auto* rb = o.GetComponent<Rigidbody2D>();
-    rb->AddForce({150, 0});
+    rb->AddForce({50, 0});
     Steps(1);
-    EXPECT_NEAR(rb->velocity().x, 150 * kStep / 0.015, 1e-3);
+    EXPECT_NEAR(rb->velocity().x, 50 * kStep / 0.015, 1e-4);
     Steps(3);
-    EXPECT_NEAR(rb->velocity().x, 150 * kStep / 0.015, 1e-3) << "the force lasts one step only";
+    EXPECT_NEAR(rb->velocity().x, 50 * kStep / 0.015, 1e-4) << "the force lasts one step only";
+    rb->AddImpulse({0, 0.03f});
+    EXPECT_NEAR(rb->velocity().y, 2, 1e-5) << "an impulse is Δv = J/m at once";
 }
 
-TEST_F(Physics, ContactBeginNamesTheOtherTagOnBothSides) {
+TEST_P(Physics, ContactBeginNamesTheOtherTagOnBothSides) {
     GameObject& a = Disc("a", {0, 0}, 0.2f);
     GameObject& b = Disc("b", {1, 0}, 0.2f);
     a.GetComponent<Rigidbody2D>()->SetVelocity({5, 0});
@@ -79,9 +86,14 @@ TEST_F(Physics, ContactBeginNamesTheOtherTagOnBothSides) {
     EXPECT_EQ(a.GetComponent<Contacts>()->log, std::vector<std::string>{"hit:bTag"});
     EXPECT_EQ(b.GetComponent<Contacts>()->log, std::vector<std::string>{"hit:aTag"});
     EXPECT_GT(b.GetComponent<Rigidbody2D>()->velocity().x, 0);
+    // The discs meet with a's centre near 0.6: the point lies between them, a is 5 faster.
+    const Collision2D& toA = a.GetComponent<Contacts>()->last;
+    EXPECT_NEAR(toA.point.x, 0.8f, 0.05f);
+    EXPECT_NEAR(toA.relativeVelocity.x, -5, 1e-4);
+    EXPECT_NEAR(toA.normal.x, 1, 1e-4);
 }
 
-TEST_F(Physics, DestroyingInsideAContactCallbackIsDeferredAndSafe) {
+TEST_P(Physics, DestroyingInsideAContactCallbackIsDeferredAndSafe) {
     GameObject& a = Disc("a", {0, 0}, 0.2f);
     Disc("b", {1, 0}, 0.2f);
     GameObject& c = Disc("c", {1.5f, 0}, 0.2f);
@@ -93,7 +105,7 @@ TEST_F(Physics, DestroyingInsideAContactCallbackIsDeferredAndSafe) {
     EXPECT_FALSE(c.GetComponent<Contacts>()->log.empty()) << "the struck man passes the hit on";
 }
 
-TEST_F(Physics, TriggerEnterStayExitAlsoBetweenTwoTriggers) {
+TEST_P(Physics, TriggerEnterStayExitAlsoBetweenTwoTriggers) {
     Disc("pocket", {0, 0}, 0.3f, 1, /*trigger=*/true, /*dynamic=*/false);
     GameObject& man = Disc("man", {-1, 0}, 0.2f);
     GameObject& ghost = Disc("ghost", {0, -1}, 0.2f, 1, /*trigger=*/true);
@@ -111,7 +123,7 @@ TEST_F(Physics, TriggerEnterStayExitAlsoBetweenTwoTriggers) {
     EXPECT_EQ(g.back(), "exit:pocket");
 }
 
-TEST_F(Physics, SwitchingSolidAndTriggerAndDisablingAtRunTime) {
+TEST_P(Physics, SwitchingSolidAndTriggerAndDisablingAtRunTime) {
     GameObject& pocket = Disc("pocket", {0, 0}, 0.3f, 1, true, false);
     GameObject& man = Disc("man", {0.1f, 0}, 0.2f);
     Steps(2);
@@ -138,7 +150,7 @@ TEST_F(Physics, SwitchingSolidAndTriggerAndDisablingAtRunTime) {
     EXPECT_GT(a.transform().position().x, -1.5f);
 }
 
-TEST_F(Physics, PointQueryFindsTriggersAndCircleSweepCountsExactlyWhatItCrosses) {
+TEST_P(Physics, PointQueryFindsTriggersAndCircleSweepCountsExactlyWhatItCrosses) {
     const int men = physics.NameToLayer("CarromMen");
     std::vector<GameObject*> row;
     for (int i = 0; i < 5; ++i) {
@@ -151,6 +163,9 @@ TEST_F(Physics, PointQueryFindsTriggersAndCircleSweepCountsExactlyWhatItCrosses)
     Disc("graze", {3.5f, 0.44f}, 0.15f).SetLayer(men);   // 0.44 < 0.45: touched
     Disc("other", {1.5f, 0}, 0.15f);                     // Default layer: not counted
     Disc("hole", {-2, -2}, 0.3f, 1, true, false);
+    GameObject& wall = app.world().CreateObject("wall");
+    wall.SetLayer(men);
+    wall.AddComponent<EdgeCollider2D>(std::vector<Vec2>{{4.2f, -1}, {4.2f, 1}}, false);
     app.Frame(kStep);
 
     auto atHole = physics.OverlapPointAll({-2.1f, -2});
@@ -162,16 +177,19 @@ TEST_F(Physics, PointQueryFindsTriggersAndCircleSweepCountsExactlyWhatItCrosses)
     auto hits = physics.CircleCastAll({-1, 0}, 0.3f, {1, 0}, 5.0f, physics.GetMask({"CarromMen"}));
     std::vector<std::string> names;
     for (auto& h : hits) names.push_back(h.collider->gameObject().name());
-    EXPECT_EQ(names, (std::vector<std::string>{"m0", "m1", "m2", "m3", "graze", "m4"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"m0", "m1", "m2", "m3", "graze", "m4", "wall"}));
     EXPECT_NEAR(hits[0].distance, 1 - 0.45f, 1e-4);
     EXPECT_NEAR(hits[0].point.x, -0.15f, 1e-4);
+    // Box2D gives edges a skin of 0.01 of its own units.
+    EXPECT_NEAR(hits.back().distance, 4.9f, 0.02f) << "the sweep stops a radius short of the wall";
+    EXPECT_NEAR(hits.back().point.x, 4.2f, 0.02f);
 
     auto fromInside = physics.CircleCastAll({2, 0}, 0.1f, {0, 1}, 0.1f, physics.GetMask({"CarromMen"}));
     ASSERT_EQ(fromInside.size(), 1u);
     EXPECT_EQ(fromInside[0].fraction, 0);
 }
 
-TEST_F(Physics, RimKeepsAFastBulletInside) {
+TEST_P(Physics, RimKeepsAFastBulletInside) {
     GameObject& rim = app.world().CreateObject("rim");
     rim.AddComponent<EdgeCollider2D>(std::vector<Vec2>{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, true)
         .SetMaterial({0, 0.9f, 0.05f});
@@ -187,6 +205,8 @@ TEST_F(Physics, RimKeepsAFastBulletInside) {
         ASSERT_LE(std::abs(p.y), 1.0f) << "step " << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(LengthScales, Physics, ::testing::Values(1.f, 4.f));
 
 TEST(PhysicsDeterminism, OneSeededRunGivesTheSameStateHashTwice) {
     auto run = [] {
