@@ -6,8 +6,7 @@
 // travel it wants (`GetDragableDistanceForTravelDistance`), and the fixed ring offsets 0.045 and 0.085
 // lay touching men only when a man is about 0.046 units in radius. At this size a full pull of 2.3
 // carries a lone striker about 9 units, four board lengths, and the stop and entry speeds (0.03, 1.0
-// units/s) and the 0.1 return-line steps are 1 cm/s, 34 cm/s and 3.4 cm. The men are 0.092 units
-// across, 18 times Box2D's b2_linearSlop (0.005): contacts rest about a twentieth of a man deep.
+// units/s) and the 0.1 return-line steps are 1 cm/s, 34 cm/s and 3.4 cm.
 //
 // Proportions follow the International Carrom Federation's equipment rules and the board picture
 // "Board/Board" drawn by tools/artgen (BoardGeometry.h): the picture's centre is the board's centre,
@@ -25,10 +24,19 @@ using Geometry = carrom::BoardGeometry;
 
 constexpr float kUnitsPerCm = 0.029f;
 
+// Box2D sees the board four times larger than these units (one of its units is 8.6 cm). Its fixed
+// lengths are tuned for pieces about a unit across: the margin within which it keeps a contact
+// between two bodies (0.1) and the depth at which contacts rest (b2_linearSlop, 0.005). At one to
+// one the margin was wider than a man, so every man of a packed opening kept contacts with men two
+// rings away and a busy step did twice the work; at four it is 0.025 units, a quarter of a man, and
+// contacts rest 0.00125 units deep. A power of two converts exactly both ways. Box2D also caps a body
+// at 2 of its units a step: 60 units/s at this scale and step, above the fastest man (about 40).
+constexpr float kBox2dUnitsPerUnit = 4.0f;
+
 // Physics step. 1/120 s keeps a full-power striker (28.6 units/s, below) to 0.24 units per step,
-// well under Box2D's cap of 2 units per step (240 units/s at this step); the fastest men, struck by
-// it, move about 0.35 units per step, four of their diameters, which is why pieces are bullets
-// (continuous collision).
+// under Box2D's cap of 0.5 units per step at its scale (60 units/s at this step); the fastest men,
+// struck by it, move about 0.35 units per step, four of their diameters, which is why pieces are
+// bullets (continuous collision).
 constexpr double kFixedStepSeconds = 1.0 / 120;
 
 // ---- The surface and its rim ------------------------------------------------------------------
@@ -46,7 +54,7 @@ constexpr float kManMass = 0.126f;  // 5.4 / 15 of the striker's mass
 // puts the inner men at r + 0.045 and the outer ones at 2r + 0.085 (r = this unscaled radius), so the
 // scale decides whether the ring touches: with r = 2·kManRadius − 0.04 = 0.0522 the aligned inner and
 // outer men touch exactly (outer − inner = r + 0.04 = 2·kManRadius) and every other pair keeps a gap
-// of 0.005 or more, one b2_linearSlop, so the opening layout starts without contacts.
+// of 0.005 or more, four times the depth at which Box2D rests contacts, so the layout starts unpressed.
 constexpr float kManColliderRadius = 2 * kManRadius - 0.04f;
 constexpr float kManScale = kManRadius / kManColliderRadius;
 // Striker: at most 4.13 cm across and 15 g.
@@ -76,7 +84,9 @@ constexpr float kRestitutionThreshold = 0.05f;
 
 // Shot force range as a launch speed: force × step / mass.
 constexpr float kStrikerMaxLaunchSpeed = static_cast<float>(1200 * kFixedStepSeconds) / kStrikerMass;  // 28.6
-static_assert(kStrikerMaxLaunchSpeed * kFixedStepSeconds < 2.0 / 3, "a full shot stays well under Box2D's step cap");
+// A struck man leaves at up to (1 + e)·M/(M + m) ≈ 1.4 times the striker's speed.
+static_assert(1.4 * kStrikerMaxLaunchSpeed * kFixedStepSeconds * kBox2dUnitsPerUnit < 2.0,
+              "the fastest man stays under Box2D's cap of 2 of its units a step");
 
 // ---- Pockets ------------------------------------------------------------------------------------
 // 4.45 cm holes touching both frame edges of their corner.

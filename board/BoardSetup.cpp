@@ -202,6 +202,7 @@ std::vector<ManPlacement> ComputedRingLayout(float r, Vec3 boardWorldPosition) {
 Board& BuildBoard(engine::Application& app, const BoardOptions& options) {
     engine::PhysicsWorld* physics = app.Find<engine::PhysicsWorld>();
     if (!physics) physics = &engine::PhysicsWorld::Install(app);
+    if (physics->lengthScale() != D::kBox2dUnitsPerUnit) physics->SetLengthScale(D::kBox2dUnitsPerUnit);
     app.time().fixedDeltaTime = D::kFixedStepSeconds;
     const Builder b{app, app.Find<engine::Resources>(), options.withPictures};
 

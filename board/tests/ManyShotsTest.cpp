@@ -18,8 +18,9 @@ namespace {
 
 constexpr int kShards = 4;
 constexpr int kShotsPerShard = 2500;
-// Box2D keeps resting contacts about b2_linearSlop (0.005) deep; twice that at rest is an overlap.
-constexpr float kRestOverlap = 0.01f;
+// Box2D keeps resting contacts about its b2_linearSlop (0.005 of its units) deep; twice that at rest
+// is an overlap.
+constexpr float kRestOverlap = 2 * 0.005f / BoardDimensions::kBox2dUnitsPerUnit;
 // Mid-shot, a fast contact may sink a little further for one step; half a man's radius deep means a
 // pass-through.
 constexpr float kMovingOverlap = 0.5f * BoardDimensions::kManRadius;

@@ -60,19 +60,18 @@ TEST(PhysicsFeel, ALoneStrikerTravelsAboutFourTimesItsPull) {
 }
 
 namespace {
-// A lone man sent along the diagonal towards the top-right pocket from half a board away, its path
-// shifted sideways by `offset`. True when it dropped into that pocket.
-bool DropsIntoTheCorner(float offset, float speed) {
+// A lone man sent from `start` along `direction` at `speed`. True when it dropped into the top-right
+// pocket.
+bool DropsIntoTheCorner(Vec2 start, Vec2 direction, float speed) {
     BoardWorld w;
     w.ClearMen();
     CarromMen& m = w.man(1);
     m.gameObject().SetActive(true);
     m.menStatus = MenStatus::NOT_POCKED;
     const Vec2 pocket{D::kPocketCentre, D::kPocketCentre};
-    const Vec2 u = Vec2{1, 1}.Normalized(), across{-u.y, u.x};
-    m.transform().SetPosition(engine::Vec3{pocket - u * D::kSurfaceHalf + across * offset, 1});
+    m.transform().SetPosition(engine::Vec3{start, 1});
     w.Frames(1);
-    m.body()->SetVelocity(u * speed);
+    m.body()->SetVelocity(direction.Normalized() * speed);
     m.IsMoving = true;
     bool pocked = false;
     m.OnCarromMenPocked = [&](CarromMen&) { pocked = true; };
@@ -83,17 +82,37 @@ bool DropsIntoTheCorner(float offset, float speed) {
 }  // namespace
 
 TEST(PhysicsFeel, AManDrivenStraightAtAPocketDropsAndOneGrazingItsLipRollsOn) {
+    const Vec2 pocket{D::kPocketCentre, D::kPocketCentre};
+    const Vec2 diagonal = Vec2{1, 1}.Normalized(), across{-diagonal.y, diagonal.x};
+    // Half a board away along the diagonal, shifted sideways; or from the middle of the board along
+    // the top cushion, `below` under the pocket's centre.
+    auto fromDiagonal = [&](float offset) { return pocket - diagonal * D::kSurfaceHalf + across * offset; };
+    auto alongTheCushion = [&](float below) { return Vec2{0, pocket.y - below}; };
     struct Case {
-        float offset, speed;
+        const char* what;
+        Vec2 start, direction;
+        float speed;
         bool drops;
     };
     const Case cases[] = {
-        {0, 1.5f, true},     {0, 3, true},       {0, 6, true},       {0, 9, true},  // straight in, gentle to hard
-        {0.058f, 4.5f, true},                                                      // off-centre but over the hole
-        {0.087f, 3, false}, {0.087f, 6, false}, {0.087f, 9, false},                 // covers the lip, centre stays out
+        {"straight in, gentle", fromDiagonal(0), diagonal, 1.5f, true},
+        {"straight in", fromDiagonal(0), diagonal, 3, true},
+        {"straight in, firm", fromDiagonal(0), diagonal, 6, true},
+        {"straight in, hard", fromDiagonal(0), diagonal, 9, true},
+        {"off-centre but over the hole", fromDiagonal(0.058f), diagonal, 4.5f, true},
+        {"along the cushion, centre over the hole", alongTheCushion(0.06f), {1, 0}, 3, true},
+        // Covers the lip on the way past; the centre never reaches the hole.
+        {"covers the lip along the cushion", alongTheCushion(0.09f), {1, 0}, 3, false},
+        {"covers the lip along the cushion, firm", alongTheCushion(0.09f), {1, 0}, 6, false},
+        {"covers the lip along the cushion, hard", alongTheCushion(0.09f), {1, 0}, 9, false},
+        {"gently off the cushion beside the hole and in", fromDiagonal(0.087f), diagonal, 1.5f, true},
+        // Off the cushion beside the hole and across its lip, too fast to drop.
+        {"off the cushion beside the hole, firm", fromDiagonal(0.087f), diagonal, 6, false},
+        {"off the cushion beside the hole, hard", fromDiagonal(0.087f), diagonal, 9, false},
+        {"centre just over the lip at speed", alongTheCushion(0.075f), {1, 0}, 6, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DropsIntoTheCorner(c.offset, c.speed), c.drops) << "offset " << c.offset << " speed " << c.speed;
+        EXPECT_EQ(DropsIntoTheCorner(c.start, c.direction, c.speed), c.drops) << c.what;
 }
 
 TEST(PhysicsFeel, BreaksOfEveryStrengthComeToRestWithinFifteenSeconds) {
