@@ -77,10 +77,9 @@ PhysicsWorld& PhysicsWorld::Install(Application& app) {
 }
 
 void PhysicsWorld::SetLengthScale(float box2dUnitsPerUnit) {
-    assert(box2dUnitsPerUnit > 0);
-    assert(world_->GetBodyCount() == 0 && "the length scale is set before the first body");
-    if (world_->GetBodyCount() != 0) {
-        LogError("physics: the length scale cannot change once bodies exist; kept " + std::to_string(scale_));
+    if (!(box2dUnitsPerUnit > 0) || world_->GetBodyCount() != 0) {
+        LogError("physics: the length scale is a positive number set before the first body; kept " +
+                 std::to_string(scale_));
         return;
     }
     scale_ = box2dUnitsPerUnit;
