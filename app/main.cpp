@@ -24,6 +24,7 @@
 #include "engine/audio/headless/HeadlessAudioDevice.h"
 #include "engine/audio/sdl/SdlAudioDevice.h"
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/net/curl/CurlHttpClient.h"
 #include "engine/platform/SdlEventSource.h"
@@ -35,7 +36,6 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/core/Log.h"
 #include "local/LocalPlay.h"
 #include "local/Simulator.h"
 #include "server/CallRestAPI.h"
@@ -148,7 +148,8 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             int n = 0;
             if (!value(v)) return std::nullopt;
             if (!ParseInt(v, n) || n < 1 || n > kMaxFrames) {
-                error = "--frames wants a whole number from 1 to " + std::to_string(kMaxFrames) + ", not '" + std::string(v) + "'";
+                error = "--frames wants a whole number from 1 to " + std::to_string(kMaxFrames) + ", not '" +
+                        std::string(v) + "'";
                 return std::nullopt;
             }
             o.frames = n;
@@ -171,9 +172,10 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             if (!value(v)) return std::nullopt;
             const size_t x = v.find('x');
             int w = 0, h = 0;
-            if (x == std::string_view::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 1 ||
-                h < 1 || w > kMaxSide || h > kMaxSide) {
-                error = "--size wants WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxSide) + "), not '" + std::string(v) + "'";
+            if (x == std::string_view::npos || !ParseInt(v.substr(0, x), w) ||
+                !ParseInt(v.substr(x + 1), h) || w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) {
+                error = "--size wants WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxSide) + "), not '" +
+                        std::string(v) + "'";
                 return std::nullopt;
             }
             o.width = w;
@@ -210,12 +212,15 @@ std::vector<fs::path> AssetRoots(const Options& o) {
 }
 
 // The game server inside this process, for a game with no server configured.
-std::unique_ptr<Carrom::GameServer::GameServer> OpenEmbeddedServer(Carrom::Settings& settings, std::string& error) {
+std::unique_ptr<Carrom::GameServer::GameServer> OpenEmbeddedServer(Carrom::Settings& settings,
+                                                                   std::string& error) {
     Carrom::GameServer::GameServerOptions options;
     options.settings.listen = "127.0.0.1:0";
     options.settings.threads = 2;
     options.dataDir = (settings.dataDir / "server").string();
-    options.log = [](const std::string& line) { engine::Log(engine::LogLevel::Debug, "game server: " + line); };
+    options.log = [](const std::string& line) {
+        engine::Log(engine::LogLevel::Debug, "game server: " + line);
+    };
     auto server = Carrom::GameServer::GameServer::Open(std::move(options), error);
     if (!server || !server->Listen(error)) return nullptr;
     settings.serverBaseUrl = "http://127.0.0.1:" + std::to_string(server->Port()) + "/carrom/v1/";
@@ -226,7 +231,8 @@ std::unique_ptr<Carrom::GameServer::GameServer> OpenEmbeddedServer(Carrom::Setti
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "simulate")
-        return CarromLocal::RunSimulator(std::vector<std::string>(argv + 2, argv + argc), AssetRoots(Options{}));
+        return CarromLocal::RunSimulator(std::vector<std::string>(argv + 2, argv + argc),
+                                         AssetRoots(Options{}));
     std::string error;
     const std::optional<Options> parsed = Parse(argc, argv, error);
     if (!parsed) {
@@ -240,12 +246,14 @@ int main(int argc, char** argv) {
     // Declared before the Application so that it outlives every request the game still has open.
     std::unique_ptr<Carrom::GameServer::GameServer> embeddedServer;
     engine::Application app({.seed = 1, .fixedDeltaTime = kFixedPhysicsStep, .headless = o.headless});
-    engine::Screen& screen = app.services().Register<engine::Screen>(std::make_shared<engine::Screen>(o.width, o.height));
+    engine::Screen& screen =
+        app.services().Register<engine::Screen>(std::make_shared<engine::Screen>(o.width, o.height));
     engine::Resources::Install(app, AssetRoots(o));
     engine::Input& input = engine::Input::Install(app);
     engine::EventSystem::Install(app);
 
-    const Carrom::Settings::Loaded loaded = Carrom::Settings::Load(o.settingsArgs, Carrom::Settings::ProcessEnvironment());
+    const Carrom::Settings::Loaded loaded =
+        Carrom::Settings::Load(o.settingsArgs, Carrom::Settings::ProcessEnvironment());
     if (!loaded.settings) {
         std::fprintf(stderr, "carrom: %s\n", loaded.error.c_str());
         return 2;
@@ -261,12 +269,14 @@ int main(int argc, char** argv) {
     app.services().Register(std::make_shared<Carrom::Settings>(settings));
     Carrom::CallRestAPI::Install(app, settings);
     auto& resources = app.Get<engine::Resources>();
-    Carrom::PreferenceManager::Install(app, settings.dataDir,
-                                       [&resources](std::string_view name) { return resources.LoadText(name); });
+    Carrom::PreferenceManager::Install(
+        app, settings.dataDir, [&resources](std::string_view name) { return resources.LoadText(name); });
     app.services().Register<Carrom::SoundSwitches>(
         std::make_shared<PreferenceSoundSwitches>(Carrom::PreferenceManager::Of(app)));
-    if (o.headless) engine::InstallAudioDevice(app, std::make_shared<engine::HeadlessAudioDevice>(app.time()));
-    else engine::InstallAudioDevice(app, engine::CreateAudioDevice(app.time()));
+    if (o.headless)
+        engine::InstallAudioDevice(app, std::make_shared<engine::HeadlessAudioDevice>(app.time()));
+    else
+        engine::InstallAudioDevice(app, engine::CreateAudioDevice(app.time()));
     app.services().Register<Carrom::BoardSounds>(std::make_shared<ServiceBoardSounds>(app));
 
     // Headless without a screenshot needs no SDL at all; otherwise a window or an offscreen surface.
@@ -276,9 +286,11 @@ int main(int argc, char** argv) {
         engine::RenderSystem::Install(app, std::make_shared<engine::HeadlessRenderer>());
     } else {
         window = o.headless ? engine::SdlWindow::Offscreen(o.width, o.height, error)
-                            : engine::SdlWindow::Open({.title = "Carrom", .width = o.width, .height = o.height}, error);
+                            : engine::SdlWindow::Open(
+                                  {.title = "Carrom", .width = o.width, .height = o.height}, error);
         if (!window) {
-            std::fprintf(stderr, "carrom: %s%s\n", error.c_str(), o.headless ? "" : " (no display? try --headless --frames N)");
+            std::fprintf(stderr, "carrom: %s%s\n", error.c_str(),
+                         o.headless ? "" : " (no display? try --headless --frames N)");
             return 1;
         }
         const engine::Vec2 size = window->OutputSize();

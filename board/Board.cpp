@@ -42,11 +42,14 @@ int Board::TotalCarromMenInsideTheRadius() const {
     const float radiusValue = ArrangementRadiusValue();
     int n = 0;
     for (const CarromMen* m : carromMens)
-        if (m->menStatus == MenStatus::NOT_POCKED && InsideArea(m->transform().position(), centre, radiusValue)) ++n;
+        if (m->menStatus == MenStatus::NOT_POCKED &&
+            InsideArea(m->transform().position(), centre, radiusValue))
+            ++n;
     return n;
 }
 
-bool Board::IsSafePoint(const std::vector<const CarromMen*>& carromMensOnStLine, float requiredDistance, Vec2 at) {
+bool Board::IsSafePoint(const std::vector<const CarromMen*>& carromMensOnStLine, float requiredDistance,
+                        Vec2 at) {
     for (const CarromMen* m : carromMensOnStLine)
         if (Vec2::Distance(m->transform().position().xy(), at) <= requiredDistance) return false;
     return true;
@@ -56,7 +59,8 @@ std::vector<Vec2> Board::SafePoints(const engine::GameObject& line) const {
     const float y = line.transform().position().y;
     const float centreX = line.transform().position().x;
     float halfWidth = 0;
-    if (const auto* sprite = line.GetComponent<engine::SpriteRenderer>()) halfWidth = sprite->WorldSize().x / 2;
+    if (const auto* sprite = line.GetComponent<engine::SpriteRenderer>())
+        halfWidth = sprite->WorldSize().x / 2;
     const float minX = centreX - halfWidth, maxX = centreX + halfWidth;
 
     std::vector<const CarromMen*> candidates;
@@ -84,7 +88,8 @@ std::vector<Vec2> Board::SafePoints(const engine::GameObject& line) const {
 }
 
 Vec2 Board::ReturnFoulCarrommenPosition() const {
-    for (const engine::GameObject* line : {defaultPosition1Object, defaultPosition2Object, defaultPosition3Object}) {
+    for (const engine::GameObject* line :
+         {defaultPosition1Object, defaultPosition2Object, defaultPosition3Object}) {
         if (!line) continue;
         const auto points = SafePoints(*line);
         if (!points.empty()) return points.front();
@@ -144,7 +149,8 @@ float Board::RimClearance(Vec2 p) const {
     for (size_t i = 0, j = rimPoints.size() - 1; i < rimPoints.size(); j = i++) {
         const Vec2 a = rimPoints[i], b = rimPoints[j];
         nearest = std::min(nearest, SegmentDistance(p, a, b));
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside ? nearest : -nearest;
 }

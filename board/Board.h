@@ -29,12 +29,12 @@ public:
     engine::GameObject* defaultPosition2Object = nullptr;
     engine::GameObject* defaultPosition3Object = nullptr;
     engine::GameObject* boardEdge = nullptr;
-    std::vector<engine::GameObject*> holes;   // the four pockets; first child of each is its highlight
-    std::vector<CarromMen*> carromMens;       // creation order
+    std::vector<engine::GameObject*> holes;  // the four pockets; first child of each is its highlight
+    std::vector<CarromMen*> carromMens;      // creation order
     CarromMen* Queen = nullptr;
     Striker* strikers[2] = {nullptr, nullptr};
     StrickerSlider* sliders[2] = {nullptr, nullptr};
-    std::vector<engine::Vec2> rimPoints;       // the rim's closed chain
+    std::vector<engine::Vec2> rimPoints;              // the rim's closed chain
     std::vector<engine::Vec3> openingLocalPositions;  // per man, as laid out when built
 
     // Raised when any man drops into a pocket.

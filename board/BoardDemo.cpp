@@ -16,7 +16,9 @@ void BoardDemo::Start() {
         Striker& striker = *board_.strikers[p];
         slider.OnKnobMoveStart = [&slider](engine::Vec2 at) { slider.SetKnobPosition(at); };
         slider.OnKnobMoveStop = [&slider](engine::Vec2 at) { slider.SetKnobPosition(at); };
-        slider.OnStrikerDrag = [&striker](engine::Vec3 d, float pull) { striker.DragStriker(d, pull, false); };
+        slider.OnStrikerDrag = [&striker](engine::Vec3 d, float pull) {
+            striker.DragStriker(d, pull, false);
+        };
         slider.OnStrikerRelease = [&striker](engine::Vec3 d, float pull) { striker.MoveStriker(d, pull); };
         slider.OnStrikerMovementStop = [this] { StartCoroutine(EndTurn()); };
     }

@@ -41,10 +41,11 @@ constexpr double kFixedStepSeconds = 1.0 / 120;
 
 // ---- The surface and its rim ------------------------------------------------------------------
 constexpr float kSurfaceHalf = static_cast<float>(Geometry::SurfaceCm / 2) * kUnitsPerCm;  // 1.073
-constexpr float kSurfaceSide = 2 * kSurfaceHalf;                                              // 2.146
+constexpr float kSurfaceSide = 2 * kSurfaceHalf;                                           // 2.146
 // The board picture is drawn at this density so its playing surface spans exactly 2·kSurfaceHalf.
 constexpr float kBoardPixelsPerUnit = static_cast<float>(Geometry::SurfaceHalfPixels) / kSurfaceHalf;
-constexpr float kBoardPictureSize = static_cast<float>(Geometry::PicturePixels) / kBoardPixelsPerUnit;  // 2.54
+constexpr float kBoardPictureSize =
+    static_cast<float>(Geometry::PicturePixels) / kBoardPixelsPerUnit;  // 2.54
 
 // ---- Pieces -------------------------------------------------------------------------------------
 // Men: 3.18 cm across (the federation allows 3.02..3.18; the picture draws 3.18), 5.4 g (5.25..5.50).
@@ -91,7 +92,7 @@ static_assert(1.4 * kStrikerMaxLaunchSpeed * kFixedStepSeconds * kBox2dUnitsPerU
 // ---- Pockets ------------------------------------------------------------------------------------
 // 4.45 cm holes touching both frame edges of their corner.
 constexpr float kPocketRadius = static_cast<float>(Geometry::PocketDiameterCm / 2) * kUnitsPerCm;  // 0.0645
-constexpr float kPocketCentre = kSurfaceHalf - kPocketRadius;                                        // 1.0085
+constexpr float kPocketCentre = kSurfaceHalf - kPocketRadius;                                      // 1.0085
 // The trigger a piece must overlap to start dropping (9 mm). A man overlaps it once its centre is
 // within 0.0261 + 0.0461 = 0.0722 of the pocket's centre: just past the hole's lip, so a man that only covers
 // the edge of the hole rolls on, and one whose centre is over the hole falls.
@@ -107,7 +108,8 @@ constexpr float kPocketHighlightSize = kPocketRadius * 1.25f * 256 / 92;
 
 // ---- Baselines, return lines, sliders and parking ----------------------------------------------
 // The centre line of each baseline pair (where the striker's centre rests), ±0.825 from the centre.
-constexpr float kBaselineY = static_cast<float>(Geometry::BaselineCentrePixels / Geometry::SurfaceHalfPixels) * kSurfaceHalf;
+constexpr float kBaselineY =
+    static_cast<float>(Geometry::BaselineCentrePixels / Geometry::SurfaceHalfPixels) * kSurfaceHalf;
 // The striker's centre may travel between the centres of the end circles: ±0.635.
 constexpr float kBaselineHalfTravel =
     static_cast<float>(Geometry::BaseCircleCentrePixels / Geometry::SurfaceHalfPixels) * kSurfaceHalf;
@@ -135,7 +137,8 @@ constexpr float kParkingY = 95 * kUnitsPerCm;  // 2.755
 // z 0.5: both see the same 0.25 added, and a man counts as inside while its planar distance is below
 // sqrt(R − 0.25). R = 0.2465² + 0.25 makes that the outer centre circle.
 constexpr float kArrangementAreaZ = 0.5f;
-constexpr float kArrangementRadiusPlanar = static_cast<float>(Geometry::CentreCircleDiameterCm / 2) * kUnitsPerCm;
+constexpr float kArrangementRadiusPlanar =
+    static_cast<float>(Geometry::CentreCircleDiameterCm / 2) * kUnitsPerCm;
 constexpr float kArrangementMarkerDistance =
     kArrangementRadiusPlanar * kArrangementRadiusPlanar + kArrangementAreaZ * kArrangementAreaZ;
 

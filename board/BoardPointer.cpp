@@ -15,7 +15,8 @@ std::optional<BoardPointer> ReadBoardPointer(engine::Application& app) {
     return BoardPointer{input, camera->ScreenToWorld(input->pointerPosition())};
 }
 
-uint32_t ColliderUnderPoint(engine::Application& app, engine::Vec2 point, const engine::Collider2D* preferred) {
+uint32_t ColliderUnderPoint(engine::Application& app, engine::Vec2 point,
+                            const engine::Collider2D* preferred) {
     const auto* physics = app.Find<engine::PhysicsWorld>();
     if (!physics) return 0;
     const auto hits = physics->OverlapPointAll(point);

@@ -24,6 +24,7 @@ std::optional<BoardPointer> ReadBoardPointer(engine::Application& app);
 
 // The collider under `point` that the touch belongs to: `preferred` when it is among them (a piece
 // drawn over another is the one the finger is on), else the first found; 0 when nothing is there.
-uint32_t ColliderUnderPoint(engine::Application& app, engine::Vec2 point, const engine::Collider2D* preferred);
+uint32_t ColliderUnderPoint(engine::Application& app, engine::Vec2 point,
+                            const engine::Collider2D* preferred);
 
 }  // namespace Carrom

@@ -31,8 +31,17 @@ using engine::Vec3;
 namespace {
 
 // Sorting orders, back to front.
-enum Layer : int { kBoardLayer = 0, kLineLayer = 1, kHighlightLayer = 2, kMenLayer = 5, kStrikerLayer = 6,
-                   kCircleLayer = 7, kAimLayer = 8, kSliderLayer = 10, kKnobLayer = 11 };
+enum Layer : int {
+    kBoardLayer = 0,
+    kLineLayer = 1,
+    kHighlightLayer = 2,
+    kMenLayer = 5,
+    kStrikerLayer = 6,
+    kCircleLayer = 7,
+    kAimLayer = 8,
+    kSliderLayer = 10,
+    kKnobLayer = 11
+};
 
 struct Builder {
     engine::Application& app;
@@ -79,7 +88,9 @@ std::vector<Vec2> RimChain() {
     return points;
 }
 
-engine::PhysicsMaterial2D PieceMaterial() { return {D::kPieceFriction, D::kPieceBounciness, D::kRestitutionThreshold}; }
+engine::PhysicsMaterial2D PieceMaterial() {
+    return {D::kPieceFriction, D::kPieceBounciness, D::kRestitutionThreshold};
+}
 
 Striker& BuildStriker(const Builder& b, GameObject& root, int player, const BoardOptions& options) {
     const float side = player == 0 ? -1.f : 1.f;
@@ -125,11 +136,13 @@ Striker& BuildStriker(const Builder& b, GameObject& root, int player, const Boar
     auto& striker = o.AddComponent<Striker>();
     striker.policy = options.strikerPolicy;
     striker.outSideScreenPosition = Vec3{0, side * D::kParkingY, 0};
-    if (options.withPictures) striker.SetSelectedStriker(player == 0 ? options.strikerName1 : options.strikerName2);
+    if (options.withPictures)
+        striker.SetSelectedStriker(player == 0 ? options.strikerName1 : options.strikerName2);
     return striker;
 }
 
-StrickerSlider& BuildSlider(const Builder& b, GameObject& root, int player, Striker& striker, const std::string& design) {
+StrickerSlider& BuildSlider(const Builder& b, GameObject& root, int player, Striker& striker,
+                            const std::string& design) {
     const float side = player == 0 ? -1.f : 1.f;
     GameObject& o = b.app.world().CreateObject(player == 0 ? "StrickerSlider1" : "StrickerSlider2", &root);
     o.transform().SetPosition(Vec3{0, side * D::kSliderY, 0});
@@ -146,7 +159,8 @@ StrickerSlider& BuildSlider(const Builder& b, GameObject& root, int player, Stri
     return o.AddComponent<StrickerSlider>(&striker);
 }
 
-CarromMen& BuildMan(const Builder& b, Board& board, const ManPlacement& placement, const MenPolicy& policy, int layer) {
+CarromMen& BuildMan(const Builder& b, Board& board, const ManPlacement& placement, const MenPolicy& policy,
+                    int layer) {
     GameObject& o = b.app.world().CreateObject(placement.name, &board.gameObject());
     o.SetTag(std::string(GameTags::CarromMen));
     o.SetLayer(layer);
@@ -158,8 +172,9 @@ CarromMen& BuildMan(const Builder& b, Board& board, const ManPlacement& placemen
     body.SetAngularDrag(D::kAngularDrag);
     body.SetBullet(true);
     o.AddComponent<engine::CircleCollider2D>(D::kManColliderRadius).SetMaterial(PieceMaterial());
-    const char* picture = placement.menType == MenType::QUEEN ? "Men/Queen"
-                          : placement.menType == MenType::WHITE ? "Men/White" : "Men/Black";
+    const char* picture = placement.menType == MenType::QUEEN   ? "Men/Queen"
+                          : placement.menType == MenType::WHITE ? "Men/White"
+                                                                : "Men/Black";
     b.Sprite(o, picture, {2 * D::kManColliderRadius, 2 * D::kManColliderRadius}, kMenLayer);
     auto& man = o.AddComponent<CarromMen>();
     man.menType = placement.menType;
@@ -176,9 +191,12 @@ std::vector<ManPlacement> DesignLayout(const CarromDesign& design, Vec3 boardWor
     std::vector<ManPlacement> out;
     for (size_t i = 0; i < design.carromMens.size(); ++i) {
         const CarromMenProperty& p = design.carromMens[i];
-        if (p.menType == MenType::QUEEN) out.push_back({MenType::QUEEN, "Queen", boardWorldPosition});
-        else if (p.menType == MenType::WHITE) out.push_back({MenType::WHITE, "White" + std::to_string(i), Vec3{p.posX, p.posY, 1}});
-        else out.push_back({MenType::BLACK, "Black" + std::to_string(i), Vec3{p.posX, p.posY, 1}});
+        if (p.menType == MenType::QUEEN)
+            out.push_back({MenType::QUEEN, "Queen", boardWorldPosition});
+        else if (p.menType == MenType::WHITE)
+            out.push_back({MenType::WHITE, "White" + std::to_string(i), Vec3{p.posX, p.posY, 1}});
+        else
+            out.push_back({MenType::BLACK, "Black" + std::to_string(i), Vec3{p.posX, p.posY, 1}});
     }
     return out;
 }
@@ -193,8 +211,10 @@ std::vector<ManPlacement> ComputedRingLayout(float r, Vec3 boardWorldPosition) {
         const float angle = static_cast<float>(i) * (inner ? 60.f : 30.f) * engine::kDegToRad;
         const float distance = inner ? r + 0.045f : 2 * r + 0.085f;
         const Vec3 at{distance * std::cos(angle), distance * std::sin(angle), 1};
-        if (i % 2 == 1) out.push_back({MenType::BLACK, "Black" + std::to_string(i), at});
-        else out.push_back({MenType::WHITE, "White" + std::to_string(i), at});
+        if (i % 2 == 1)
+            out.push_back({MenType::BLACK, "Black" + std::to_string(i), at});
+        else
+            out.push_back({MenType::WHITE, "White" + std::to_string(i), at});
     }
     return out;
 }
@@ -208,7 +228,8 @@ Board& BuildBoard(engine::Application& app, const BoardOptions& options) {
 
     GameObject& root = app.world().CreateObject("Board");
     Board& board = root.AddComponent<Board>();
-    auto& boardSprite = b.Sprite(root, "Board/Board", {D::kBoardPictureSize, D::kBoardPictureSize}, kBoardLayer);
+    auto& boardSprite =
+        b.Sprite(root, "Board/Board", {D::kBoardPictureSize, D::kBoardPictureSize}, kBoardLayer);
     boardSprite.pixelsPerUnit = D::kBoardPixelsPerUnit;
 
     GameObject& rim = app.world().CreateObject("BoardEdge", &root);
@@ -222,9 +243,11 @@ Board& BuildBoard(engine::Application& app, const BoardOptions& options) {
     for (int i = 0; i < 4; ++i) {
         GameObject& hole = app.world().CreateObject("CarromHole" + std::to_string(i + 1), &root);
         hole.SetTag(std::string(GameTags::CarromHole));
-        hole.transform().SetPosition(Vec3{pocketSigns[i].x * D::kPocketCentre, pocketSigns[i].y * D::kPocketCentre, 0});
+        hole.transform().SetPosition(
+            Vec3{pocketSigns[i].x * D::kPocketCentre, pocketSigns[i].y * D::kPocketCentre, 0});
         GameObject& highlight = app.world().CreateObject("Highlight", &hole);
-        b.Sprite(highlight, "Board/PocketHighlight", {D::kPocketHighlightSize, D::kPocketHighlightSize}, kHighlightLayer);
+        b.Sprite(highlight, "Board/PocketHighlight", {D::kPocketHighlightSize, D::kPocketHighlightSize},
+                 kHighlightLayer);
         highlight.SetActive(false);
         hole.AddComponent<engine::CircleCollider2D>(D::kPocketTriggerRadius).SetTrigger(true);
         hole.AddComponent<CarromHole>().id = i;
@@ -233,16 +256,19 @@ Board& BuildBoard(engine::Application& app, const BoardOptions& options) {
 
     GameObject& area = app.world().CreateObject("CarromMenArrangmentArea", &root);
     area.transform().localPosition = Vec3{0, 0, D::kArrangementAreaZ};
-    b.Sprite(area, "", {2 * D::kArrangementRadiusPlanar, 2 * D::kArrangementRadiusPlanar}, kLineLayer, engine::Color::Clear());
+    b.Sprite(area, "", {2 * D::kArrangementRadiusPlanar, 2 * D::kArrangementRadiusPlanar}, kLineLayer,
+             engine::Color::Clear());
     app.world().CreateObject("Marker1", &area).transform().localPosition = Vec3{0, 0, 0};
-    app.world().CreateObject("Marker2", &area).transform().localPosition = Vec3{D::kArrangementMarkerDistance, 0, 0};
+    app.world().CreateObject("Marker2", &area).transform().localPosition =
+        Vec3{D::kArrangementMarkerDistance, 0, 0};
     board.carromMenArrangmentArea = &area;
 
     GameObject* lines[3];
     for (int i = 0; i < 3; ++i) {
         GameObject& line = app.world().CreateObject("DefaultPosition" + std::to_string(i + 1), &root);
         line.transform().localPosition = Vec3{0, D::kReturnLineY[i], 0};
-        b.Sprite(line, "", {2 * D::kReturnLineHalfWidth, D::kReturnLineThickness}, kLineLayer, engine::Color::Clear());
+        b.Sprite(line, "", {2 * D::kReturnLineHalfWidth, D::kReturnLineThickness}, kLineLayer,
+                 engine::Color::Clear());
         lines[i] = &line;
     }
     board.defaultPosition1Object = lines[0];
@@ -252,10 +278,13 @@ Board& BuildBoard(engine::Application& app, const BoardOptions& options) {
     std::vector<ManPlacement> layout;
     const Vec3 boardWorld = root.transform().position();
     if (!options.design.empty()) {
-        CarromDesignResult loaded = b.resources ? LoadCarromDesign(*b.resources, options.design)
-                                                : CarromDesignResult{std::nullopt, options.design + ": no resources to read it from"};
-        if (loaded.design) layout = DesignLayout(*loaded.design, boardWorld);
-        else engine::LogWarning("board design refused, using the computed ring: " + loaded.error);
+        CarromDesignResult loaded =
+            b.resources ? LoadCarromDesign(*b.resources, options.design)
+                        : CarromDesignResult{std::nullopt, options.design + ": no resources to read it from"};
+        if (loaded.design)
+            layout = DesignLayout(*loaded.design, boardWorld);
+        else
+            engine::LogWarning("board design refused, using the computed ring: " + loaded.error);
     }
     if (layout.empty()) layout = ComputedRingLayout(D::kManColliderRadius, boardWorld);
     const int menLayer = physics->NameToLayer(std::string(kCarromMenLayer));
@@ -269,7 +298,8 @@ Board& BuildBoard(engine::Application& app, const BoardOptions& options) {
     for (int player = 0; player < 2; ++player) {
         Striker& striker = BuildStriker(b, root, player, options);
         board.strikers[player] = &striker;
-        board.sliders[player] = &BuildSlider(b, root, player, striker, player == 0 ? options.strikerName1 : options.strikerName2);
+        board.sliders[player] =
+            &BuildSlider(b, root, player, striker, player == 0 ? options.strikerName1 : options.strikerName2);
     }
     return board;
 }

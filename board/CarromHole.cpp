@@ -4,6 +4,8 @@
 
 namespace Carrom {
 
-void CarromHole::OnEnable() { app().time().timeScale = 1; }
+void CarromHole::OnEnable() {
+    app().time().timeScale = 1;
+}
 
 }  // namespace Carrom

@@ -31,7 +31,9 @@ float CarromMen::Scale() const {
     return x == 0 ? 0.001f : x;
 }
 
-float CarromMen::Radius() const { return collider_ ? collider_->radius() * Scale() : 0; }
+float CarromMen::Radius() const {
+    return collider_ ? collider_->radius() * Scale() : 0;
+}
 
 void CarromMen::Update() {
     if (policy.tick == PieceTick::EveryFrame) Tick(static_cast<float>(app().time().deltaTime));
@@ -57,9 +59,11 @@ void CarromMen::StopMovement() {
 void CarromMen::OnCollisionEnter2D(const engine::Collision2D& collision) {
     IsMoving = true;
     if (collision.tag == GameTags::CarromMen && owner &&
-        owner->TotalCarromMenInsideTheRadius() >= policy.breakMinMenInside && owner->CarromMenInsideTheRadius(*this)) {
+        owner->TotalCarromMenInsideTheRadius() >= policy.breakMinMenInside &&
+        owner->CarromMenInsideTheRadius(*this)) {
         const int c = carromToCarromCollisionCount++;
-        if (c >= 0 && c < static_cast<int>(policy.breakDragByContact.size()) && policy.breakDragByContact[c] >= 0 && body_)
+        if (c >= 0 && c < static_cast<int>(policy.breakDragByContact.size()) &&
+            policy.breakDragByContact[c] >= 0 && body_)
             body_->SetLinearDrag(policy.breakDragByContact[c]);
     }
     if (collision.tag == GameTags::BoardEdge)
@@ -76,7 +80,8 @@ void CarromMen::OnTriggerEnter2D(engine::Collider2D& other) {
     const Vec3 q = other.transform().position();
     const float lengths = p.Length() * q.xy().Length();
     float angle = 0;
-    if (lengths >= 1e-15f) angle = std::acos(engine::Clamp(Vec2::Dot(p, q.xy()) / lengths, -1, 1)) * engine::kRadToDeg;
+    if (lengths >= 1e-15f)
+        angle = std::acos(engine::Clamp(Vec2::Dot(p, q.xy()) / lengths, -1, 1)) * engine::kRadToDeg;
     const auto* pocketCircle = dynamic_cast<const engine::CircleCollider2D*>(&other);
     const float r = pocketCircle ? pocketCircle->radius() : 0;
     StartCoroutine(MoveToPocket(CircleCircumtancesPosition(Vec3{q.x, q.y, 0}, r, angle), 1 - speed));

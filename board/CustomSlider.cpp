@@ -46,7 +46,9 @@ void CustomSlider::FixedUpdate() {
         return;
     }
     const float fraction =
-        journeyLength > 0 ? engine::Clamp01(static_cast<float>(app().time().time - startTime) * speed / journeyLength) : 1.f;
+        journeyLength > 0
+            ? engine::Clamp01(static_cast<float>(app().time().time - startTime) * speed / journeyLength)
+            : 1.f;
     p = Vec3::Lerp(startPosition, destinationPosition, fraction);
 }
 

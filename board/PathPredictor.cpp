@@ -25,7 +25,8 @@ void PathPredictor::Show() {
         head->SetActive(true);
     }
     if (lineRenderer) {
-        if (engine::GameObject* parent = gameObject().parent()) lineRenderer->start = parent->transform().position().xy();
+        if (engine::GameObject* parent = gameObject().parent())
+            lineRenderer->start = parent->transform().position().xy();
         lineRenderer->end = defaultLineRenderPosition2;
         lineRenderer->SetEnabled(true);
     }
@@ -44,6 +45,8 @@ void PathPredictor::Hide() {
     if (spriteRenderer) spriteRenderer->SetEnabled(false);
 }
 
-bool PathPredictor::IsShown() const { return lineRenderer && lineRenderer->enabled(); }
+bool PathPredictor::IsShown() const {
+    return lineRenderer && lineRenderer->enabled();
+}
 
 }  // namespace Carrom

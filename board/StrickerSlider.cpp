@@ -74,7 +74,10 @@ engine::Routine StrickerSlider::ISetNewKnobPosition(Vec3 newPosition) {
         const Vec3 p = SliderKnob->transform().position();
         const Vec3 left = newPosition - p;
         if (left.x * left.x + left.y * left.y + left.z * left.z < 1e-10f) co_return;
-        const float t = journey > 0 ? engine::Clamp01(static_cast<float>(app().time().time - startTime) * kSpeed / journey) : 1;
+        const float t =
+            journey > 0
+                ? engine::Clamp01(static_cast<float>(app().time().time - startTime) * kSpeed / journey)
+                : 1;
         const Vec3 at = start + d * t;
         SetKnobPosition(at.xy());
         co_await engine::WaitForNextFrame{};
@@ -86,7 +89,8 @@ void StrickerSlider::Update() {
     const auto pointer = ReadBoardPointer(app());
     if (!pointer) return;
     const engine::Input& input = *pointer->input;
-    const engine::Collider2D* knobCollider = SliderKnob ? SliderKnob->GetComponent<engine::Collider2D>() : nullptr;
+    const engine::Collider2D* knobCollider =
+        SliderKnob ? SliderKnob->GetComponent<engine::Collider2D>() : nullptr;
     if (input.GetPointerDown()) touchDownHit_ = ColliderUnderPoint(app(), pointer->world, knobCollider);
     const bool hitIsKnob = knobCollider && touchDownHit_ == knobCollider->colliderId();
     if (input.GetPointer() && hitIsKnob) isSliding = true;

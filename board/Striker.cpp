@@ -24,8 +24,9 @@ using engine::Vec3;
 
 namespace {
 constexpr std::array<std::string_view, 21> kStrikerDesigns{
-    "Common", "Bali",   "BlueDot", "BullStriker", "DarkBlue", "Dazzel",  "Dragon",  "Flower", "Heart",  "Ruby", "Moksha",
-    "Orizon", "Shader", "Shine",   "Shooter",     "Spring",   "Star",    "Taj",     "Thunder", "Wind",  "Wood"};
+    "Common",  "Bali",   "BlueDot", "BullStriker", "DarkBlue", "Dazzel", "Dragon",
+    "Flower",  "Heart",  "Ruby",    "Moksha",      "Orizon",   "Shader", "Shine",
+    "Shooter", "Spring", "Star",    "Taj",         "Thunder",  "Wind",   "Wood"};
 }
 
 void Striker::Awake() {
@@ -36,7 +37,8 @@ void Striker::Awake() {
     trail_ = GetComponent<engine::TrailRenderer>();
     for (engine::GameObject* child : gameObject().children()) {
         if (!pathPredictor) pathPredictor = child->GetComponent<PathPredictor>();
-        if (!strikerCircleControllerInner) strikerCircleControllerInner = child->GetComponent<StrikerCircleController>();
+        if (!strikerCircleControllerInner)
+            strikerCircleControllerInner = child->GetComponent<StrikerCircleController>();
     }
     IsMoving = false;
     IsHitCarromMen = false;
@@ -50,11 +52,14 @@ float Striker::Scale() const {
     return x == 0 ? 0.001f : x;
 }
 
-float Striker::Radius() const { return collider_ ? collider_->radius() * Scale() : 0; }
+float Striker::Radius() const {
+    return collider_ ? collider_->radius() * Scale() : 0;
+}
 
 float Striker::ForceForPull(float dragDistance) {
     const float d = std::min(dragDistance, MaxDragDistance);
-    const float f = MinForce + (MaxForce - MinForce) * (d - MinDragDistance) / (MaxDragDistance - MinDragDistance);
+    const float f =
+        MinForce + (MaxForce - MinForce) * (d - MinDragDistance) / (MaxDragDistance - MinDragDistance);
     return std::min(f, MaxForce);
 }
 
@@ -77,7 +82,9 @@ Vec3 Striker::GetDirectionTo(Vec3 destination) const {
     return Vec3{d.x / len, d.y / len, dz / len};
 }
 
-void Striker::SetPosition(Vec3 localPosition) { transform().localPosition = localPosition; }
+void Striker::SetPosition(Vec3 localPosition) {
+    transform().localPosition = localPosition;
+}
 
 // ---- Show and hide ---------------------------------------------------------------------------------
 
@@ -159,18 +166,22 @@ void Striker::DisableTrigger() {
 void Striker::SetSelectedStriker(std::string_view strikerName) {
     auto* resources = app().Find<engine::Resources>();
     if (!resources) return;
-    if (sprite_) sprite_->picture = resources->LoadPicture(std::string("Striker/Striker/") + std::string(strikerName));
+    if (sprite_)
+        sprite_->picture = resources->LoadPicture(std::string("Striker/Striker/") + std::string(strikerName));
     if (strikerCircleControllerInner)
         if (auto* ring = strikerCircleControllerInner->GetComponent<engine::SpriteRenderer>())
-            ring->picture = resources->LoadPicture(std::string("Striker/StrikerPower/") + std::string(StrikerPowerName(strikerName)));
+            ring->picture = resources->LoadPicture(std::string("Striker/StrikerPower/") +
+                                                   std::string(StrikerPowerName(strikerName)));
 }
 
 // ---- Aiming and the shot ---------------------------------------------------------------------------
 
 void Striker::Update() {
     const bool aiming = IsReady && strickerSlider && strickerSlider->IsActive;
-    if (aiming) HandlePointer();
-    else if (policy.tick == PieceTick::EveryFrame) DetectStop();
+    if (aiming)
+        HandlePointer();
+    else if (policy.tick == PieceTick::EveryFrame)
+        DetectStop();
 }
 
 void Striker::FixedUpdate() {
@@ -325,8 +336,8 @@ void Striker::OnTriggerExit2D(engine::Collider2D& other) {
     // Turning solid at the shot ends the overlaps too; an overlap at the shot must survive for the judging.
     if (other.gameObject().CompareTag(GameTags::CarromMen)) {
         if (collider_ && collider_->isTrigger()) IsTouchedWithCarromMen = false;
-    }
-    else if (other.gameObject().CompareTag(GameTags::CarromHole)) isInHole = false;
+    } else if (other.gameObject().CompareTag(GameTags::CarromHole))
+        isInHole = false;
 }
 
 }  // namespace Carrom

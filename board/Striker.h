@@ -61,8 +61,8 @@ public:
     void Show(std::function<void(bool)> isShown = {});
     // Glides to the parking point; `isHide(true)` on arrival.
     void Hide(std::function<void(bool)> isHide = {});
-    void ShowStricker();   // trigger mode, face and collider on
-    void HideStricker();   // face, collider and trail off, aim line hidden
+    void ShowStricker();  // trigger mode, face and collider on
+    void HideStricker();  // face, collider and trail off, aim line hidden
     // Aim update while the player pulls: turns the striker and sizes the aim line.
     void DragStriker(engine::Vec3 direction, float dragDistance, bool isOnline);
     // The shot: a one-step force of ForceForPull(pull) along `direction`, or nothing below 0.15.

@@ -81,7 +81,8 @@ struct Constant {
         static constexpr std::string_view ServerError = "Please check your internet connection";
         static constexpr std::string_view NetworkErrorConnection = "Please check your internet connection";
         static constexpr std::string_view NetworkError = "Network issue, Please retry.";
-        static constexpr std::string_view NoTableFound = "No Table Found! or Your internet connection has been interrupted ";
+        static constexpr std::string_view NoTableFound =
+            "No Table Found! or Your internet connection has been interrupted ";
         static constexpr std::string_view ResultWinMessage = "Congratulation! You Won Last Match.";
         static constexpr std::string_view ResultLosMessage = "Oh! You Loss Last Match.";
         static constexpr std::string_view RoomCode = "Room code does't exit!";
@@ -92,7 +93,7 @@ struct Constant {
     };
 };
 
-std::string_view ToString(Constant::GameStyle style);     // "BLACK_OR_WHITE" / "FREE"
+std::string_view ToString(Constant::GameStyle style);  // "BLACK_OR_WHITE" / "FREE"
 std::string_view ToString(Constant::GameDifficulty level);
 
 }  // namespace Carrom

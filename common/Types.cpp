@@ -7,14 +7,22 @@ namespace {
 constexpr std::array<std::string_view, 3> kMenType{"WHITE", "BLACK", "QUEEN"};
 constexpr std::array<std::string_view, 3> kMenStatus{"NOT_POCKED", "POCKED", "COVERED"};
 constexpr std::array<std::string_view, 2> kPlayerType{"BOT", "USER"};
-constexpr std::array<std::string_view, 7> kRoomStatus{"None",  "GameStart", "Idle",        "TurnStart",
-                                                      "TurnEnd", "GameEnd", "TurnContinue"};
+constexpr std::array<std::string_view, 7> kRoomStatus{"None",    "GameStart", "Idle",        "TurnStart",
+                                                      "TurnEnd", "GameEnd",   "TurnContinue"};
 }  // namespace
 
-std::string_view ToString(MenType t) { return kMenType.at(static_cast<size_t>(t)); }
-std::string_view ToString(MenStatus s) { return kMenStatus.at(static_cast<size_t>(s)); }
-std::string_view ToString(PlayerType t) { return kPlayerType.at(static_cast<size_t>(t)); }
-std::string_view ToString(RoomStatus s) { return kRoomStatus.at(static_cast<size_t>(s)); }
+std::string_view ToString(MenType t) {
+    return kMenType.at(static_cast<size_t>(t));
+}
+std::string_view ToString(MenStatus s) {
+    return kMenStatus.at(static_cast<size_t>(s));
+}
+std::string_view ToString(PlayerType t) {
+    return kPlayerType.at(static_cast<size_t>(t));
+}
+std::string_view ToString(RoomStatus s) {
+    return kRoomStatus.at(static_cast<size_t>(s));
+}
 
 std::optional<MenType> ParseMenType(std::string_view name) {
     for (size_t i = 0; i < kMenType.size(); ++i)

@@ -13,7 +13,15 @@ enum class PlayerType { BOT = 0, USER = 1 };
 enum class PlayerStatus { None = 0, Ready = 1 };
 enum class OnStartMatchRoomStatus { None = 0, StartMatch = 1 };
 // The phase of an online room and the turn state of a bot match.
-enum class RoomStatus { None = 0, GameStart = 1, Idle = 2, TurnStart = 3, TurnEnd = 4, GameEnd = 5, TurnContinue = 6 };
+enum class RoomStatus {
+    None = 0,
+    GameStart = 1,
+    Idle = 2,
+    TurnStart = 3,
+    TurnEnd = 4,
+    GameEnd = 5,
+    TurnContinue = 6
+};
 // What the home scene opens on return from a match.
 enum class ViewId { NONE = 0, HOME = 1, TRICK_SHOT = 2 };
 enum class FooterTab { MORE_GAMES = 0, FRIENDS = 1, HOME = 2, LEADERBOARD = 3, STORE = 4 };

@@ -44,8 +44,8 @@ engine::TextMesh& Label(engine::Application& app, GameObject& parent, const char
 
 }  // namespace
 
-MenCollectionPoint BuildMenCollectionPoint(engine::Application& app, GameObject& parent, std::string name, Vec3 position,
-                                           bool facingFar) {
+MenCollectionPoint BuildMenCollectionPoint(engine::Application& app, GameObject& parent, std::string name,
+                                           Vec3 position, bool facingFar) {
     MenCollectionPoint tray;
     GameObject& root = app.world().CreateObject(std::move(name), &parent);
     root.transform().SetPosition(position);
@@ -69,7 +69,9 @@ MenCollectionPoint BuildMenCollectionPoint(engine::Application& app, GameObject&
         if (resources) {
             GameObject& mark = app.world().CreateObject("Mark", &point);
             auto& sprite = mark.AddComponent<engine::SpriteRenderer>(
-                resources->LoadPicture(std::string("Men/") + (s.x < -10 * kCm ? "Queen" : s.x < 0 ? "Black" : "White")));
+                resources->LoadPicture(std::string("Men/") + (s.x < -10 * kCm ? "Queen"
+                                                              : s.x < 0       ? "Black"
+                                                                              : "White")));
             sprite.size = engine::Vec2{3.6f * kCm, 3.6f * kCm};
             sprite.sortingOrder = 19;
         }
@@ -79,7 +81,9 @@ MenCollectionPoint BuildMenCollectionPoint(engine::Application& app, GameObject&
     return tray;
 }
 
-Striker& CarromPlayerBase::striker() const { return *strickerSlider->stricker; }
+Striker& CarromPlayerBase::striker() const {
+    return *strickerSlider->stricker;
+}
 
 std::vector<CarromMen*> CarromPlayerBase::CollectedCarromMens() const {
     std::vector<CarromMen*> out;
@@ -91,11 +95,21 @@ void CarromPlayerBase::Attach(Board& board) {
     board_ = &board;
     strickerSlider = board.sliders[seat];
     StrickerSlider& slider = *strickerSlider;
-    slider.OnKnobMoveStart = [this](Vec2 p) { if (forward.OnKnobMoveStart) forward.OnKnobMoveStart(p); };
-    slider.OnKnobMoveStop = [this](Vec2 p) { if (forward.OnKnobMoveStop) forward.OnKnobMoveStop(p); };
-    slider.OnStrikerDrag = [this](Vec3 d, float pull) { if (forward.OnStrikerDrag) forward.OnStrikerDrag(d, pull); };
-    slider.OnStrikerRelease = [this](Vec3 d, float pull) { if (forward.OnStrikerRelease) forward.OnStrikerRelease(d, pull); };
-    slider.OnStrikerMovementStop = [this] { if (forward.OnStrikerMovementStop) forward.OnStrikerMovementStop(); };
+    slider.OnKnobMoveStart = [this](Vec2 p) {
+        if (forward.OnKnobMoveStart) forward.OnKnobMoveStart(p);
+    };
+    slider.OnKnobMoveStop = [this](Vec2 p) {
+        if (forward.OnKnobMoveStop) forward.OnKnobMoveStop(p);
+    };
+    slider.OnStrikerDrag = [this](Vec3 d, float pull) {
+        if (forward.OnStrikerDrag) forward.OnStrikerDrag(d, pull);
+    };
+    slider.OnStrikerRelease = [this](Vec3 d, float pull) {
+        if (forward.OnStrikerRelease) forward.OnStrikerRelease(d, pull);
+    };
+    slider.OnStrikerMovementStop = [this] {
+        if (forward.OnStrikerMovementStop) forward.OnStrikerMovementStop();
+    };
     SeatFacing();
 }
 
@@ -104,7 +118,8 @@ void CarromPlayerBase::Init(const ::Carrom::PlayerDetail& playerDetail) {
     table->players[seat].PlayerDetail = playerDetail;
     if (playerNameText) playerNameText->text = playerDetail.name;
     ShowProfilePicture(playerDetail);
-    for (MenCollectionPoint* tray : {&bWCollectionPoint, &freeCollectionPoint, &bWCollectionPointRevers, &freeCollectionPointRevers})
+    for (MenCollectionPoint* tray :
+         {&bWCollectionPoint, &freeCollectionPoint, &bWCollectionPointRevers, &freeCollectionPointRevers})
         if (tray->root) tray->root->SetActive(false);
     const bool free = table->style == Constant::GameStyle::FREE;
     // A second person on the same device sits across the board: profile, slider and tray face them.
@@ -126,14 +141,16 @@ void CarromPlayerBase::ShowProfilePicture(const ::Carrom::PlayerDetail& playerDe
     if (!computer) {
         if (GameUtility* session = GameUtility::Instance(app())) {
             engine::Image* image = playerProfileImage;
-            session->SetSprite(playerDetail.imageId, image->LifetimeToken(), [image](Sprite s) { image->picture = std::move(s); });
+            session->SetSprite(playerDetail.imageId, image->LifetimeToken(),
+                               [image](Sprite s) { image->picture = std::move(s); });
             return;
         }
     }
     auto* resources = app().Find<engine::Resources>();
     if (!resources) return;
-    const std::string name = computer ? std::string("Bot")
-                                      : std::string(GameUtility::kAvatarFolder) + "/" + std::to_string(playerDetail.imageId);
+    const std::string name =
+        computer ? std::string("Bot")
+                 : std::string(GameUtility::kAvatarFolder) + "/" + std::to_string(playerDetail.imageId);
     if (auto picture = resources->LoadPicture(name)) playerProfileImage->picture = std::move(picture);
 }
 
@@ -299,7 +316,8 @@ engine::Routine CarromPlayerBase::ComputerTurnRoutine(Level level) {
     co_await engine::WaitForSeconds{waits.shortWaitSeconds};
 
     Striker& s = striker();
-    const ComputerAim aim = ComputerOpponent::Aim(turn, snapshot, s.transform().position().xy(), app().random());
+    const ComputerAim aim =
+        ComputerOpponent::Aim(turn, snapshot, s.transform().position().xy(), app().random());
     s.DragStriker(aim.direction, aim.pull, false);
     co_await engine::WaitForSeconds{waits.longWaitSeconds};
     s.MoveStriker(aim.direction, aim.pull);
@@ -312,7 +330,8 @@ engine::Routine CarromPlayerBase::ComputerTurnRoutine(Level level) {
         co_return;
     }
     // A zero direction launches nothing and the striker would wait for a stop that never comes.
-    if (s.IsMoving && s.body() && s.body()->velocity().SqrLength() == 0 && s.previousVelocity == 0) s.StopStriker();
+    if (s.IsMoving && s.body() && s.body()->velocity().SqrLength() == 0 && s.previousVelocity == 0)
+        s.StopStriker();
 }
 
 }  // namespace Carrom

@@ -49,8 +49,8 @@ struct MenCollectionPoint {
 };
 
 // Builds a tray under `parent` at `position`; `facingFar` turns it half round for the far seat.
-MenCollectionPoint BuildMenCollectionPoint(engine::Application& app, engine::GameObject& parent, std::string name,
-                                           engine::Vec3 position, bool facingFar);
+MenCollectionPoint BuildMenCollectionPoint(engine::Application& app, engine::GameObject& parent,
+                                           std::string name, engine::Vec3 position, bool facingFar);
 
 class CarromPlayerBase : public engine::Component {
 public:
@@ -62,7 +62,7 @@ public:
     };
 
     StrickerSlider* strickerSlider = nullptr;
-    engine::GameObject* playerProfile = nullptr;     // the profile panel; turned for the far seat
+    engine::GameObject* playerProfile = nullptr;  // the profile panel; turned for the far seat
     engine::Image* playerProfileImage = nullptr;
     engine::Text* playerNameText = nullptr;
     MenCollectionPoint bWCollectionPoint, freeCollectionPoint;

@@ -32,7 +32,7 @@ public:
     std::shared_ptr<const engine::Picture> selectedSprite, unSelectedSprite;
     engine::GameObject* balckAndWhite = nullptr;  // the two pages
     engine::GameObject* freeStyle = nullptr;
-    engine::Button* blackWhite = nullptr;         // the two tabs
+    engine::Button* blackWhite = nullptr;  // the two tabs
     engine::Button* freeStyles = nullptr;
     engine::GameObject* Background = nullptr;
 

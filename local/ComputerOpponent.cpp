@@ -29,11 +29,15 @@ void Scan(float from, float to, float step, F&& visit) {
 
 LevelParameters ComputerOpponent::Parameters(Level level) {
     switch (level) {
-        case Level::VERY_EASY: return {0.03f, 1.1, 0.2, 1.1};
-        case Level::EASY: return {0.025f, 1.2, 0.15, 1.2};
-        case Level::MEDIUM: return {0.02f, 1.0, 0.1, 1.0};
+        case Level::VERY_EASY:
+            return {0.03f, 1.1, 0.2, 1.1};
+        case Level::EASY:
+            return {0.025f, 1.2, 0.15, 1.2};
+        case Level::MEDIUM:
+            return {0.02f, 1.0, 0.1, 1.0};
         case Level::HARD:
-        case Level::VERY_HARD: return {0.01f, 1.0, 0.1, 1.0};
+        case Level::VERY_HARD:
+            return {0.01f, 1.0, 0.1, 1.0};
     }
     return {0.03f, 1.0, 0.1, 1.0};
 }
@@ -45,7 +49,8 @@ float ComputerOpponent::Angle(Vec2 u, Vec2 v) {
     return static_cast<float>(std::acos(c) * 180.0 / M_PI);
 }
 
-int ComputerOpponent::SweepCount(const ComputerBoard& board, Vec2 from, float radius, Vec2 direction, float distance) {
+int ComputerOpponent::SweepCount(const ComputerBoard& board, Vec2 from, float radius, Vec2 direction,
+                                 float distance) {
     const Vec2 d = direction.Normalized();
     int n = 0;
     for (const ComputerMan& m : board.men) {
@@ -63,7 +68,8 @@ std::vector<float> ComputerOpponent::GetSafeXPoints(const ComputerBoard& board, 
     std::vector<const ComputerMan*> considered;  // GetUnPockedCarromMen: a covered queen counts
     for (const ComputerMan& m : board.men)
         if (m.menStatus != MenStatus::POCKED) considered.push_back(&m);
-    const float clearance = (considered.empty() ? 0 : considered.front()->radius) + board.strikerRadius + 0.01f;
+    const float clearance =
+        (considered.empty() ? 0 : considered.front()->radius) + board.strikerRadius + 0.01f;
     std::vector<const ComputerMan*> near;
     for (const ComputerMan* m : considered)
         if (std::abs(m->position.y - board.baselineY) <= clearance) near.push_back(m);
@@ -103,14 +109,15 @@ std::vector<int> ComputerOpponent::GetPocketableMens(const ComputerBoard& board)
 }
 
 std::vector<Vec2> ComputerOpponent::GetMenHitPoints(Vec2 hole, const ComputerMan& man, float degrees,
-                                                     engine::Random& random) {
+                                                    engine::Random& random) {
     const float r = man.radius + random.Range(-0.04f, 0.1f);
     const float toHole = Vec2::Distance(hole, man.position);
     std::vector<Vec2> out;
     for (int k = 0;; ++k) {
         const float a = degrees * static_cast<float>(k);
         if (!(a < 360.f)) break;
-        const Vec2 q = man.position + Vec2{std::cos(a * engine::kDegToRad), std::sin(a * engine::kDegToRad)} * r;
+        const Vec2 q =
+            man.position + Vec2{std::cos(a * engine::kDegToRad), std::sin(a * engine::kDegToRad)} * r;
         if (Vec2::Distance(hole, q) >= toHole) out.push_back(q);
     }
     return out;
@@ -150,8 +157,8 @@ std::vector<ManPlan> ComputerOpponent::SetPuckedPropertyForVeryEasy(const Comput
 // The hole that opens the widest angle between a safe baseline point and the man at `p`; `best`,
 // `target` and `distance` keep what they held when no point opens a wider one.
 void ComputerOpponent::WidestHoleFromSafePoints(const ComputerBoard& board, Vec2 p, float y,
-                                                const std::vector<float>& safeXPoints, float& best, int& target,
-                                                float& distance) {
+                                                const std::vector<float>& safeXPoints, float& best,
+                                                int& target, float& distance) {
     for (int h = 0; h < 4; ++h)
         for (float x : safeXPoints) {
             const float a = Angle(Vec2{x, y} - p, board.targets[h] - p);
@@ -165,8 +172,8 @@ void ComputerOpponent::WidestHoleFromSafePoints(const ComputerBoard& board, Vec2
 
 // With no safe point to choose from, the baseline point in `step`s that opens the widest angle between
 // `from` and the hole; `best` and `at` keep what they held when none opens a wider one.
-void ComputerOpponent::WidestBaselinePoint(const ComputerBoard& board, float y, float step, Vec2 from, Vec2 hole,
-                                           float& best, Vec2& at) {
+void ComputerOpponent::WidestBaselinePoint(const ComputerBoard& board, float y, float step, Vec2 from,
+                                           Vec2 hole, float& best, Vec2& at) {
     Scan(board.minX, board.maxX, step, [&](float x) {
         const float a = Angle(Vec2{x, y} - from, hole - from);
         if (a > best) {
@@ -193,8 +200,8 @@ Vec2 ComputerOpponent::WidestHitPoint(Vec2 hole, const ComputerMan& man, engine:
 
 std::vector<ManPlan> ComputerOpponent::SetPuckedPropertyEasyMedium(const ComputerBoard& board,
                                                                    const std::vector<int>& carromMens,
-                                                                   const std::vector<float>& safeXPoints, bool medium,
-                                                                   engine::Random& random) {
+                                                                   const std::vector<float>& safeXPoints,
+                                                                   bool medium, engine::Random& random) {
     std::vector<ManPlan> plans;
     const float y = board.baselineY;
     for (int index : carromMens) {
@@ -216,7 +223,8 @@ std::vector<ManPlan> ComputerOpponent::SetPuckedPropertyEasyMedium(const Compute
                 const Vec2 at{x, y};
                 const float a = Angle(at - q, hole - q);
                 if (!(a > c)) continue;  // the sweep is the costly part: only for a better angle
-                const int count = SweepCount(board, at, board.strikerRadius + extra, p - at, Vec2::Distance(p, at));
+                const int count =
+                    SweepCount(board, at, board.strikerRadius + extra, p - at, Vec2::Distance(p, at));
                 if (!medium && (count == 1 || count == 2)) {
                     priority = count;
                     c = a;
@@ -282,7 +290,8 @@ std::vector<ManPlan> ComputerOpponent::GetDirectHitableMensMedium(const Computer
         const ComputerMan& man = board.men[plan.man];
         const Vec2 hole = board.targets[plan.targetHole];
         const int toMan = SweepCount(board, plan.strickerPosition, board.strikerRadius + 0.1f,
-                                     man.position - plan.strickerPosition, Vec2::Distance(man.position, plan.strickerPosition));
+                                     man.position - plan.strickerPosition,
+                                     Vec2::Distance(man.position, plan.strickerPosition));
         const int toHole = SweepCount(board, man.position, man.radius + 0.1f, hole - man.position,
                                       Vec2::Distance(hole, man.position));
         if (toMan == 1 && toHole <= 2) out.push_back(plan);
@@ -290,8 +299,8 @@ std::vector<ManPlan> ComputerOpponent::GetDirectHitableMensMedium(const Computer
     return out;
 }
 
-std::vector<ManPlan> ComputerOpponent::GetDirectHitableMensHardAndVeryHard(const ComputerBoard& board,
-                                                                           const std::vector<ManPlan>& plans) {
+std::vector<ManPlan> ComputerOpponent::GetDirectHitableMensHardAndVeryHard(
+    const ComputerBoard& board, const std::vector<ManPlan>& plans) {
     std::vector<ManPlan> clear, crowded;
     for (const ManPlan& plan : plans) {
         const ComputerMan& man = board.men[plan.man];
@@ -319,11 +328,19 @@ ComputerTurn ComputerOpponent::PlanTurn(Level level, const ComputerBoard& board,
     const std::vector<float> safe = GetSafeXPoints(board, Parameters(level).safePointStep);
     const std::vector<int> candidates = GetPocketableMens(board);
     switch (level) {
-        case Level::VERY_EASY: turn.plans = SetPuckedPropertyForVeryEasy(board, candidates, safe); break;
-        case Level::EASY: turn.plans = SetPuckedPropertyEasyMedium(board, candidates, safe, false, random); break;
-        case Level::MEDIUM: turn.plans = SetPuckedPropertyEasyMedium(board, candidates, safe, true, random); break;
+        case Level::VERY_EASY:
+            turn.plans = SetPuckedPropertyForVeryEasy(board, candidates, safe);
+            break;
+        case Level::EASY:
+            turn.plans = SetPuckedPropertyEasyMedium(board, candidates, safe, false, random);
+            break;
+        case Level::MEDIUM:
+            turn.plans = SetPuckedPropertyEasyMedium(board, candidates, safe, true, random);
+            break;
         case Level::HARD:
-        case Level::VERY_HARD: turn.plans = SetPuckedPropertyToHard(board, candidates, safe, random); break;
+        case Level::VERY_HARD:
+            turn.plans = SetPuckedPropertyToHard(board, candidates, safe, random);
+            break;
     }
 
     if (turn.plans.empty()) {  // A10: nowhere to aim; glide somewhere and shoot blind
@@ -346,8 +363,10 @@ ComputerTurn ComputerOpponent::PlanTurn(Level level, const ComputerBoard& board,
         if (level == Level::MEDIUM) {
             std::stable_sort(ordered.begin(), ordered.end(), byAngle);
         } else if (level == Level::HARD) {
-            if (board.style == Constant::GameStyle::FREE) std::stable_sort(ordered.begin(), ordered.end(), byAngle);
-            else std::stable_sort(ordered.begin(), ordered.end(), byPriority);
+            if (board.style == Constant::GameStyle::FREE)
+                std::stable_sort(ordered.begin(), ordered.end(), byAngle);
+            else
+                std::stable_sort(ordered.begin(), ordered.end(), byPriority);
         } else {
             std::stable_sort(ordered.begin(), ordered.end(), byPriority);
             if (ordered.size() > 1) {
@@ -360,8 +379,9 @@ ComputerTurn ComputerOpponent::PlanTurn(Level level, const ComputerBoard& board,
                 return a.distanceFromTargetHole < b.distanceFromTargetHole;
             });
         }
-        std::vector<ManPlan> direct = level == Level::MEDIUM ? GetDirectHitableMensMedium(board, ordered)
-                                                             : GetDirectHitableMensHardAndVeryHard(board, ordered);
+        std::vector<ManPlan> direct = level == Level::MEDIUM
+                                          ? GetDirectHitableMensMedium(board, ordered)
+                                          : GetDirectHitableMensHardAndVeryHard(board, ordered);
         std::stable_sort(direct.begin(), direct.end(), byAngle);
         if (!direct.empty()) {
             turn.chosen = direct.front();
@@ -394,15 +414,20 @@ ComputerAim ComputerOpponent::Aim(const ComputerTurn& turn, const ComputerBoard&
     const Vec2 offset = man.position - strikerPosition;
     const Vec3 toCentre = offset.Length() < 1e-5f ? Vec3{} : Vec3{offset.Normalized(), 0};
     switch (turn.level) {
-        case Level::VERY_EASY: return {toCentre, d <= 0.15f ? 0.25f : std::min(d / 1.1f, Striker::MaxDragDistance)};
+        case Level::VERY_EASY:
+            return {toCentre, d <= 0.15f ? 0.25f : std::min(d / 1.1f, Striker::MaxDragDistance)};
         case Level::EASY:
             return {toCentre, Striker::GetDragableDistanceForTravelDistance(d + plan.distanceFromTargetHole)};
-        default: break;
+        default:
+            break;
     }
     float travel = d + plan.distanceFromTargetHole;
-    if (plan.angle >= 70 && plan.angle <= 105) travel += random.Range(0.6f, 1.5f);
-    else if (!turn.directHit) travel += random.Range(0.4f, 0.8f);
-    return {Vec3{GetStrickingDirection(strikerPosition, plan), 0}, Striker::GetDragableDistanceForTravelDistance(travel)};
+    if (plan.angle >= 70 && plan.angle <= 105)
+        travel += random.Range(0.6f, 1.5f);
+    else if (!turn.directHit)
+        travel += random.Range(0.4f, 0.8f);
+    return {Vec3{GetStrickingDirection(strikerPosition, plan), 0},
+            Striker::GetDragableDistanceForTravelDistance(travel)};
 }
 
 }  // namespace Carrom

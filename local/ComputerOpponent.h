@@ -27,34 +27,34 @@ class Random;
 namespace Carrom {
 
 struct ComputerMan {
-    int index = 0;                 // creation order
+    int index = 0;  // creation order
     MenType menType = MenType::WHITE;
     MenStatus menStatus = MenStatus::NOT_POCKED;
     engine::Vec2 position{};
-    float radius = 0;              // Radius (collider radius × scale)
-    bool solid = true;             // on the board with its collider on: what a sweep can touch
+    float radius = 0;   // Radius (collider radius × scale)
+    bool solid = true;  // on the board with its collider on: what a sweep can touch
 };
 
 struct ComputerBoard {
-    std::vector<ComputerMan> men;                 // creation order
-    std::array<engine::Vec2, 8> targets{};        // hole1..hole4, then hole1ForHardAndVeryHard..4
-    float baselineY = 0;                          // the striker's DefaultPosition y
-    engine::Vec2 strikerPosition{};               // where the striker is now
+    std::vector<ComputerMan> men;           // creation order
+    std::array<engine::Vec2, 8> targets{};  // hole1..hole4, then hole1ForHardAndVeryHard..4
+    float baselineY = 0;                    // the striker's DefaultPosition y
+    engine::Vec2 strikerPosition{};         // where the striker is now
     float strikerRadius = 0;
-    float minX = 0, maxX = 0;                     // the slider's MinPositionX, MaxPositionX
-    MenType colour = MenType::BLACK;              // the computer's men
-    int collectedMen = 0;                         // the computer's TotalMen
+    float minX = 0, maxX = 0;         // the slider's MinPositionX, MaxPositionX
+    MenType colour = MenType::BLACK;  // the computer's men
+    int collectedMen = 0;             // the computer's TotalMen
     Constant::GameStyle style = Constant::GameStyle::BLACK_OR_WHITE;
 };
 
 // `PuckedProperty` of one man, with the target as an index into ComputerBoard::targets.
 struct ManPlan {
-    int man = -1;                     // index into ComputerBoard::men
-    int targetHole = -1;              // -1: none chosen
+    int man = -1;         // index into ComputerBoard::men
+    int targetHole = -1;  // -1: none chosen
     float distanceFromTargetHole = 100;
     engine::Vec2 hitPosition{};
     engine::Vec2 strickerPosition{};
-    float angle = 0;                  // degrees
+    float angle = 0;  // degrees
     int priority = 0;
 };
 
@@ -66,14 +66,14 @@ struct LevelParameters {
 // What one computer turn does: glide the knob to knobX, then (after the short wait) aim and shoot.
 struct ComputerTurn {
     Constant::GameDifficulty level = Constant::GameDifficulty::VERY_EASY;
-    std::vector<ManPlan> plans;       // every candidate's plan, candidate order
-    std::optional<ManPlan> chosen;    // none: the blind shot
+    std::vector<ManPlan> plans;     // every candidate's plan, candidate order
+    std::optional<ManPlan> chosen;  // none: the blind shot
     bool directHit = false;
     float knobX = 0;
 };
 
 struct ComputerAim {
-    engine::Vec3 direction{};   // unit for an aimed shot; a blind shot's is not normalised
+    engine::Vec3 direction{};  // unit for an aimed shot; a blind shot's is not normalised
     float pull = 0;
 };
 
@@ -103,21 +103,27 @@ public:
     static void WidestBaselinePoint(const ComputerBoard& board, float y, float step, engine::Vec2 from,
                                     engine::Vec2 hole, float& best, engine::Vec2& at);
     static engine::Vec2 WidestHitPoint(engine::Vec2 hole, const ComputerMan& man, engine::Random& random);
-    static std::vector<ManPlan> SetPuckedPropertyForVeryEasy(const ComputerBoard& board, const std::vector<int>& carromMens,
+    static std::vector<ManPlan> SetPuckedPropertyForVeryEasy(const ComputerBoard& board,
+                                                             const std::vector<int>& carromMens,
                                                              const std::vector<float>& safeXPoints);
-    static std::vector<ManPlan> SetPuckedPropertyEasyMedium(const ComputerBoard& board, const std::vector<int>& carromMens,
-                                                            const std::vector<float>& safeXPoints, bool medium,
-                                                            engine::Random& random);
-    static std::vector<ManPlan> SetPuckedPropertyToHard(const ComputerBoard& board, const std::vector<int>& carromMens,
-                                                        const std::vector<float>& safeXPoints, engine::Random& random);
+    static std::vector<ManPlan> SetPuckedPropertyEasyMedium(const ComputerBoard& board,
+                                                            const std::vector<int>& carromMens,
+                                                            const std::vector<float>& safeXPoints,
+                                                            bool medium, engine::Random& random);
+    static std::vector<ManPlan> SetPuckedPropertyToHard(const ComputerBoard& board,
+                                                        const std::vector<int>& carromMens,
+                                                        const std::vector<float>& safeXPoints,
+                                                        engine::Random& random);
 
     // A8: path tests, keeping input order.
-    static std::vector<ManPlan> GetDirectHitableMensMedium(const ComputerBoard& board, const std::vector<ManPlan>& plans);
+    static std::vector<ManPlan> GetDirectHitableMensMedium(const ComputerBoard& board,
+                                                           const std::vector<ManPlan>& plans);
     static std::vector<ManPlan> GetDirectHitableMensHardAndVeryHard(const ComputerBoard& board,
                                                                     const std::vector<ManPlan>& plans);
 
     // A9/A10, first half: safe points, candidates, plans, the chosen man and the baseline x.
-    static ComputerTurn PlanTurn(Constant::GameDifficulty level, const ComputerBoard& board, engine::Random& random);
+    static ComputerTurn PlanTurn(Constant::GameDifficulty level, const ComputerBoard& board,
+                                 engine::Random& random);
     // A9/A10, second half, once the striker stands at `strikerPosition`: direction and pull.
     static ComputerAim Aim(const ComputerTurn& turn, const ComputerBoard& board, engine::Vec2 strikerPosition,
                            engine::Random& random);

@@ -28,8 +28,8 @@ ComputerView& ComputerView::Build(engine::Application& app, engine::GameObject& 
         // Two rows: the three easier levels, then the two harder ones centred under them.
         const bool top = level < 3;
         const float x = top ? -280.f + 280.f * level : -140.f + 280.f * (level - 3);
-        engine::Button& b = Ui::Button(app, content, kNames[level], kLabels[level], {0.5f, 0}, {x, top ? 570.f : 710.f},
-                                       {260, 110}, 40);
+        engine::Button& b = Ui::Button(app, content, kNames[level], kLabels[level], {0.5f, 0},
+                                       {x, top ? 570.f : 710.f}, {260, 110}, 40);
         b.onClick.AddListener([self, level] { self->OnDifficultySelected(static_cast<Level>(level)); });
         view.difficultyImages[level] = &b;
     }
@@ -40,7 +40,8 @@ ComputerView& ComputerView::Build(engine::Application& app, engine::GameObject& 
 void ComputerView::SetData() {
     Carrom::PreferenceManager* prefs = Prefs();
     if (!prefs) return;
-    OnGameStyleSelected(prefs->GameStyle() == 1 ? Constant::GameStyle::FREE : Constant::GameStyle::BLACK_OR_WHITE, false);
+    OnGameStyleSelected(
+        prefs->GameStyle() == 1 ? Constant::GameStyle::FREE : Constant::GameStyle::BLACK_OR_WHITE, false);
     OnDifficultySelected(static_cast<Level>(std::clamp(prefs->GameDifficulty(), 0, 4)), false);
 }
 
@@ -48,7 +49,8 @@ void ComputerView::OnDifficultySelected(Level difficulty, bool manual) {
     if (manual) Carrom::PlaySound(app(), Carrom::AudioKey::SelectionClick, false);
     if (Carrom::PreferenceManager* prefs = Prefs()) prefs->GameDifficulty(static_cast<int>(difficulty));
     for (int level = 0; level < 5; ++level)
-        if (difficultyImages[level]) Ui::SetSelected(*difficultyImages[level], level == static_cast<int>(difficulty));
+        if (difficultyImages[level])
+            Ui::SetSelected(*difficultyImages[level], level == static_cast<int>(difficulty));
 }
 
 void ComputerView::OnPlay() {

@@ -10,12 +10,14 @@
 
 namespace CarromLocal {
 
-GameBackAlert& GameBackAlert::Build(engine::Application& app, engine::GameObject& parent, std::string message) {
+GameBackAlert& GameBackAlert::Build(engine::Application& app, engine::GameObject& parent,
+                                    std::string message) {
     engine::RectTransform& root = engine::UiFactory::CreateElement(parent, "GameBackAlert");
     root.Stretch();
     auto& alert = root.gameObject().AddComponent<GameBackAlert>();
     alert.background = &Ui::Dimmer(root.gameObject(), "Background").gameObject();
-    engine::GameObject& content = Ui::Panel(app, root.gameObject(), "ContentView", {0, 0}, {900, 560}).gameObject();
+    engine::GameObject& content =
+        Ui::Panel(app, root.gameObject(), "ContentView", {0, 0}, {900, 560}).gameObject();
     alert.contentView = &content;
     Ui::Label(content, "Title", "LEAVE GAME", {0.5f, 0}, {0, 110}, {800, 80}, 62, Ui::kGold).bold = true;
     Ui::Label(content, "Message", std::move(message), {0.5f, 0}, {0, 190}, {780, 150}, 44);
@@ -23,8 +25,8 @@ GameBackAlert& GameBackAlert::Build(engine::Application& app, engine::GameObject
     Ui::Button(app, content, "LeaveButton", "Leave", {0.5f, 1}, {-200, -40}, {340, 120}, 54,
                engine::Color::Rgb(0xe0, 0x70, 0x60))
         .onClick.AddListener([self] { self->PositiveClick(); });
-    Ui::Button(app, content, "StayButton", "Stay", {0.5f, 1}, {200, -40}, {340, 120}).onClick.AddListener(
-        [self] { self->NegativeClick(); });
+    Ui::Button(app, content, "StayButton", "Stay", {0.5f, 1}, {200, -40}, {340, 120})
+        .onClick.AddListener([self] { self->NegativeClick(); });
     alert.Dismiss();
     return alert;
 }

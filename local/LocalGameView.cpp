@@ -22,8 +22,8 @@ constexpr engine::Color kInk = engine::Color::Rgb(0x3a, 0x28, 0x1a);
 
 engine::InputField& NameField(engine::Application& app, engine::GameObject& parent, std::string name, float y,
                               std::string_view placeholder) {
-    engine::Image& box = engine::UiFactory::CreateImage(parent, std::move(name), Ui::Picture(app, "UI/Message"),
-                                                        engine::Color::White());
+    engine::Image& box = engine::UiFactory::CreateImage(
+        parent, std::move(name), Ui::Picture(app, "UI/Message"), engine::Color::White());
     box.type = engine::Image::Type::Sliced;
     Ui::Place(box.gameObject(), {0.5f, 0}, {0, y}, {760, 120});
     auto& field = box.gameObject().AddComponent<engine::InputField>();
@@ -32,8 +32,8 @@ engine::InputField& NameField(engine::Application& app, engine::GameObject& pare
     engine::Text& text = engine::UiFactory::CreateText(box.gameObject(), "Text", "", 50, kInk);
     text.gameObject().GetComponent<engine::RectTransform>()->Stretch(40, 0, 40, 0);
     text.alignment = engine::TextAnchor::MiddleLeft;
-    engine::Text& hint = engine::UiFactory::CreateText(box.gameObject(), "Placeholder", std::string(placeholder), 50,
-                                                       kInk.WithAlpha(0.4f));
+    engine::Text& hint = engine::UiFactory::CreateText(box.gameObject(), "Placeholder",
+                                                       std::string(placeholder), 50, kInk.WithAlpha(0.4f));
     hint.gameObject().GetComponent<engine::RectTransform>()->Stretch(40, 0, 40, 0);
     hint.alignment = engine::TextAnchor::MiddleLeft;
     field.textComponent = &text;
@@ -59,7 +59,8 @@ void LocalGameView::SetData() {
     Carrom::PlaySound(app(), Carrom::AudioKey::ButtonClick, false);
     Carrom::PreferenceManager* prefs = Prefs();
     if (!prefs) return;
-    OnGameStyleSelected(prefs->GameStyle() == 1 ? Constant::GameStyle::FREE : Constant::GameStyle::BLACK_OR_WHITE, false);
+    OnGameStyleSelected(
+        prefs->GameStyle() == 1 ? Constant::GameStyle::FREE : Constant::GameStyle::BLACK_OR_WHITE, false);
     if (playerInputField1) playerInputField1->SetTextWithoutNotify(prefs->Player1());
     if (playerInputField2) playerInputField2->SetTextWithoutNotify(prefs->Player2());
 }

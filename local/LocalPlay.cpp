@@ -16,7 +16,9 @@ using Carrom::Constant;
 namespace {
 
 // The Home scene's canvas; its panels are rebuilt with every Home scene, so they are looked up there.
-engine::GameObject* HomeCanvas(engine::Application& app) { return app.world().Find("HomeCanvas"); }
+engine::GameObject* HomeCanvas(engine::Application& app) {
+    return app.world().Find("HomeCanvas");
+}
 
 template <class View>
 View* Open(engine::Application& app, std::string_view gameType, const char* objectName) {

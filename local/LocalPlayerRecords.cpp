@@ -16,16 +16,16 @@ constexpr int kBotIntelligency = 4;
 
 LocalPlayerRecords SameDevicePlayers(const Carrom::PreferenceManager& prefs) {
     const std::string country = prefs.countryName(), striker = prefs.strikerSelectedName();
-    return {PlayerDetail(1, prefs.Player1(), 1, MenType::WHITE, PlayerType::USER, 0, "0", std::nullopt, country,
-                         kBotIntelligency, striker),
-            PlayerDetail(2, prefs.Player2(), 3, MenType::BLACK, PlayerType::USER, 0, "0", std::nullopt, country,
-                         kBotIntelligency, striker)};
+    return {PlayerDetail(1, prefs.Player1(), 1, MenType::WHITE, PlayerType::USER, 0, "0", std::nullopt,
+                         country, kBotIntelligency, striker),
+            PlayerDetail(2, prefs.Player2(), 3, MenType::BLACK, PlayerType::USER, 0, "0", std::nullopt,
+                         country, kBotIntelligency, striker)};
 }
 
 LocalPlayerRecords ComputerPlayers(const Carrom::PreferenceManager& prefs) {
     const std::string country = prefs.countryName();
-    return {PlayerDetail(1, "You", 1, MenType::WHITE, PlayerType::USER, 0, "0", std::nullopt, country, kBotIntelligency,
-                         prefs.strikerSelectedName()),
+    return {PlayerDetail(1, "You", 1, MenType::WHITE, PlayerType::USER, 0, "0", std::nullopt, country,
+                         kBotIntelligency, prefs.strikerSelectedName()),
             PlayerDetail(2, "Computer", 2, MenType::BLACK, PlayerType::BOT, 0, "0", std::nullopt, country,
                          kBotIntelligency, "Common")};
 }

@@ -4,8 +4,8 @@
 #include "engine/core/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "local/CarromPlayer.h"
@@ -19,8 +19,8 @@
 namespace CarromLocal {
 
 namespace D = Carrom::BoardDimensions;
-using engine::Vec3;
 using Carrom::Constant;
+using engine::Vec3;
 
 namespace {
 
@@ -37,8 +37,10 @@ CarromPlayer& BuildPlayer(engine::Application& app, int seat) {
     player.bWCollectionPoint = Carrom::BuildMenCollectionPoint(app, o, "BWCollectionPoint", at, false);
     player.freeCollectionPoint = Carrom::BuildMenCollectionPoint(app, o, "FreeCollectionPoint", at, false);
     if (seat == 1) {
-        player.bWCollectionPointRevers = Carrom::BuildMenCollectionPoint(app, o, "BWCollectionPointRevers", at, true);
-        player.freeCollectionPointRevers = Carrom::BuildMenCollectionPoint(app, o, "FreeCollectionPointRevers", at, true);
+        player.bWCollectionPointRevers =
+            Carrom::BuildMenCollectionPoint(app, o, "BWCollectionPointRevers", at, true);
+        player.freeCollectionPointRevers =
+            Carrom::BuildMenCollectionPoint(app, o, "FreeCollectionPointRevers", at, true);
     }
     return player;
 }
@@ -56,8 +58,8 @@ void BuildView(engine::Application& app, LocalSceneObjects& out) {
     popups.Stretch();
     out.carromRules = &CarromRules::Build(app, popups.gameObject());
     CarromRules* rules = out.carromRules;
-    Ui::IconButton(app, root, "RulesButton", "Icons/Info", {0, 0}, {80, 330}, 110).onClick.AddListener(
-        [rules] { rules->ShowCarromRules(); });
+    Ui::IconButton(app, root, "RulesButton", "Icons/Info", {0, 0}, {80, 330}, 110)
+        .onClick.AddListener([rules] { rules->ShowCarromRules(); });
 
     // Messages over the board's middle, under the popups.
     engine::RectTransform& messages = engine::UiFactory::CreateElement(root, "MessageManager");
@@ -70,19 +72,21 @@ void BuildView(engine::Application& app, LocalSceneObjects& out) {
 
 }  // namespace
 
-Carrom::LocalGameSettings ComputerGameSettings(Constant::GameStyle style, Constant::GameDifficulty player2Level) {
+Carrom::LocalGameSettings ComputerGameSettings(Constant::GameStyle style,
+                                               Constant::GameDifficulty player2Level) {
     Carrom::LocalGameSettings s;
     s.gameType = std::string(Constant::GameType::COMPUTER);
     s.style = style;
     s.difficulty = player2Level;
-    s.player1 = Carrom::PlayerDetail(1, "You", 1, Carrom::MenType::WHITE, Carrom::PlayerType::USER, 0, "0", std::nullopt,
-                                     "World", 4, "Common");
-    s.player2 = Carrom::PlayerDetail(2, "Computer", 2, Carrom::MenType::BLACK, Carrom::PlayerType::BOT, 0, "0",
+    s.player1 = Carrom::PlayerDetail(1, "You", 1, Carrom::MenType::WHITE, Carrom::PlayerType::USER, 0, "0",
                                      std::nullopt, "World", 4, "Common");
+    s.player2 = Carrom::PlayerDetail(2, "Computer", 2, Carrom::MenType::BLACK, Carrom::PlayerType::BOT, 0,
+                                     "0", std::nullopt, "World", 4, "Common");
     return s;
 }
 
-LocalSceneObjects BuildLocalScene(engine::Application& app, const Carrom::LocalGameSettings* settings, bool withView) {
+LocalSceneObjects BuildLocalScene(engine::Application& app, const Carrom::LocalGameSettings* settings,
+                                  bool withView) {
     LocalSceneObjects out;
     if (!app.config().headless) {
         engine::GameObject& cameraObject = app.world().CreateObject("Main Camera");
@@ -107,12 +111,16 @@ LocalSceneObjects BuildLocalScene(engine::Application& app, const Carrom::LocalG
     }
     out.manager->gameBackAlert = out.gameBackAlert;
     out.manager->winLosePopUp = out.winLosePopUp;
-    if (settings) out.manager->settings = *settings;
-    else out.manager->readSettingsFromPreferences = true;
+    if (settings)
+        out.manager->settings = *settings;
+    else
+        out.manager->readSettingsFromPreferences = true;
     return out;
 }
 
-void RegisterLocalScene(engine::Application& app) { RegisterLocalScene(app, !app.config().headless); }
+void RegisterLocalScene(engine::Application& app) {
+    RegisterLocalScene(app, !app.config().headless);
+}
 
 void RegisterLocalScene(engine::Application& app, bool withView) {
     app.scenes().Register(std::string(Constant::SceneName::Local),

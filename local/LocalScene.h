@@ -7,7 +7,7 @@
 namespace engine {
 class Application;
 class Button;
-}
+}  // namespace engine
 
 namespace Carrom {
 class MessageManager;
@@ -39,8 +39,8 @@ struct LocalSceneObjects {
 // them; without, every game reads the preferences and the session object's players. `withView`
 // builds the canvas (it needs no window: tests press its buttons headless). The first game starts
 // on the next frame.
-LocalSceneObjects BuildLocalScene(engine::Application& app, const Carrom::LocalGameSettings* settings = nullptr,
-                                  bool withView = false);
+LocalSceneObjects BuildLocalScene(engine::Application& app,
+                                  const Carrom::LocalGameSettings* settings = nullptr, bool withView = false);
 
 // Registers "Local" with the app's scene manager (reading the preferences), drawn unless the app
 // is headless or `withView` says otherwise.
@@ -49,6 +49,6 @@ void RegisterLocalScene(engine::Application& app, bool withView);
 
 // The players of a computer game as the computer panel makes them, for the simulator and tests.
 Carrom::LocalGameSettings ComputerGameSettings(Carrom::Constant::GameStyle style,
-                                             Carrom::Constant::GameDifficulty player2Level);
+                                               Carrom::Constant::GameDifficulty player2Level);
 
 }  // namespace CarromLocal

@@ -9,8 +9,10 @@ namespace Carrom {
 inline void PlaySound(engine::Application& app, AudioKey key, bool oneShot) {
     AudioManager* audio = AudioManager::Of(app);
     if (!audio) return;
-    if (oneShot) audio->PlayOnShot(key);
-    else audio->Play(key);
+    if (oneShot)
+        audio->PlayOnShot(key);
+    else
+        audio->Play(key);
 }
 
 }  // namespace Carrom

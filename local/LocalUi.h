@@ -31,25 +31,26 @@ inline constexpr engine::Color kUnselected = engine::Color::Rgb(0x5a, 0x4a, 0x3a
 std::shared_ptr<const engine::Picture> Picture(engine::Application& app, std::string_view name);
 
 // The element's RectTransform placed at `anchor` of its parent (pivot there too).
-engine::RectTransform& Place(engine::GameObject& element, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size);
+engine::RectTransform& Place(engine::GameObject& element, engine::Vec2 anchor, engine::Vec2 position,
+                             engine::Vec2 size);
 
 // A full-screen dimmer that catches every touch under a popup.
 engine::Image& Dimmer(engine::GameObject& parent, std::string name);
 // A sliced "UI/Panel" (or a flat wooden colour) of `size` centred in the parent.
-engine::Image& Panel(engine::Application& app, engine::GameObject& parent, std::string name, engine::Vec2 position,
-                     engine::Vec2 size);
+engine::Image& Panel(engine::Application& app, engine::GameObject& parent, std::string name,
+                     engine::Vec2 position, engine::Vec2 size);
 // A sliced "UI/Button" with a label; `tint` colours the picture (the selected/unselected looks).
-engine::Button& Button(engine::Application& app, engine::GameObject& parent, std::string name, std::string label,
-                       engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size, float fontSize = 54,
-                       engine::Color tint = engine::Color::White());
+engine::Button& Button(engine::Application& app, engine::GameObject& parent, std::string name,
+                       std::string label, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
+                       float fontSize = 54, engine::Color tint = engine::Color::White());
 // A square button showing an icon ("Icons/Back").
 engine::Button& IconButton(engine::Application& app, engine::GameObject& parent, std::string name,
                            std::string_view icon, engine::Vec2 anchor, engine::Vec2 position, float side);
 engine::Text& Label(engine::GameObject& parent, std::string name, std::string text, engine::Vec2 anchor,
                     engine::Vec2 position, engine::Vec2 size, float fontSize, engine::Color color = kCream);
 // A picture (preserving its aspect), or a flat square of `fallback` without one.
-engine::Image& Icon(engine::Application& app, engine::GameObject& parent, std::string name, std::string_view picture,
-                    engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
+engine::Image& Icon(engine::Application& app, engine::GameObject& parent, std::string name,
+                    std::string_view picture, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
                     engine::Color fallback = engine::Color::White());
 
 // The selected or unselected look of a choice button.

@@ -11,7 +11,8 @@
 namespace Carrom {
 
 bool UpdateMatchHistoryForLocalAndComputer(engine::Application& app, engine::Component& fallbackOwner,
-                                           std::string_view gamePlayType, int totalMatch, int totalWon, int totalLose) {
+                                           std::string_view gamePlayType, int totalMatch, int totalWon,
+                                           int totalLose) {
     if (ServerSession* session = ServerSession::Instance(app)) {
         session->UpdateMatchHistoryForLocalAndComputer(gamePlayType, totalMatch, totalWon, totalLose);
         return true;
@@ -19,13 +20,13 @@ bool UpdateMatchHistoryForLocalAndComputer(engine::Application& app, engine::Com
     CallRestAPI* api = app.Find<CallRestAPI>();
     const Settings* settings = app.Find<Settings>();
     if (!api || !settings || !app.Find<PreferenceManager>() || !settings->HasServer()) return false;
-    Payload payload = ServerActions::UpdateMatchHistoryForLocalAndComputer(ClientFields::Of(app), gamePlayType, totalMatch,
-                                                                           totalWon, totalLose);
+    Payload payload = ServerActions::UpdateMatchHistoryForLocalAndComputer(
+        ClientFields::Of(app), gamePlayType, totalMatch, totalWon, totalLose);
     // The session object outlives the scene, so leaving the game does not cut the report short.
     engine::Component* owner = GameUtility::Instance(app);
     if (!owner) owner = &fallbackOwner;
-    owner->StartCoroutine(api->PostDataUsingPostMethod(settings->serverBaseUrl, "updateMatchHistoryForLocalAndComputer",
-                                                       std::move(payload), {}));
+    owner->StartCoroutine(api->PostDataUsingPostMethod(
+        settings->serverBaseUrl, "updateMatchHistoryForLocalAndComputer", std::move(payload), {}));
     return true;
 }
 

@@ -15,6 +15,7 @@ namespace Carrom {
 // through the server client, when the app has one and settings, with `fallbackOwner` running the
 // request if there is no session object to outlive the scene. Returns whether a report went out.
 bool UpdateMatchHistoryForLocalAndComputer(engine::Application& app, engine::Component& fallbackOwner,
-                                           std::string_view gamePlayType, int totalMatch, int totalWon, int totalLose);
+                                           std::string_view gamePlayType, int totalMatch, int totalWon,
+                                           int totalLose);
 
 }  // namespace Carrom

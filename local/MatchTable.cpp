@@ -70,8 +70,8 @@ std::optional<int> MatchTable::QueenIndex() const {
 }
 
 int MatchTable::OnBoardCount() const {
-    return static_cast<int>(std::count_if(men.begin(), men.end(),
-                                          [](const TableMan& m) { return m.menStatus == MenStatus::NOT_POCKED; }));
+    return static_cast<int>(std::count_if(
+        men.begin(), men.end(), [](const TableMan& m) { return m.menStatus == MenStatus::NOT_POCKED; }));
 }
 
 int MatchTable::OnBoardCount(MenType type) const {
@@ -98,19 +98,23 @@ std::string MatchTable::CheckInvariants(const std::vector<int>& inFlight) const 
     std::vector<int> holders(men.size(), 0);
     for (const CarromPlayerCore& p : players)
         for (int m : p.CollectedCarromMens) {
-            if (m < 0 || m >= static_cast<int>(men.size())) return "a collection names man " + std::to_string(m);
+            if (m < 0 || m >= static_cast<int>(men.size()))
+                return "a collection names man " + std::to_string(m);
             ++holders[m];
             if (men[m].menStatus == MenStatus::NOT_POCKED)
                 return "man " + std::to_string(m) + " is collected but on the board";
         }
     int onBoard = 0, collected = 0;
     for (size_t i = 0; i < men.size(); ++i) {
-        const bool flying = std::find(inFlight.begin(), inFlight.end(), static_cast<int>(i)) != inFlight.end();
+        const bool flying =
+            std::find(inFlight.begin(), inFlight.end(), static_cast<int>(i)) != inFlight.end();
         if (holders[i] > 1) return "man " + std::to_string(i) + " is collected twice";
-        if (holders[i] == 1) ++collected;
+        if (holders[i] == 1)
+            ++collected;
         else if (men[i].menStatus != MenStatus::NOT_POCKED)
             return "man " + std::to_string(i) + " is neither on the board nor collected";
-        else if (!flying) ++onBoard;
+        else if (!flying)
+            ++onBoard;
         if (men[i].menStatus == MenStatus::COVERED && men[i].menType != MenType::QUEEN)
             return "man " + std::to_string(i) + " is covered but not the queen";
     }

@@ -77,7 +77,7 @@ struct MatchTable {
 
     std::optional<int> QueenIndex() const;
     int PlayerIndexOfId(int id) const { return players[1].PlayerDetail.id == id ? 1 : 0; }
-    int OnBoardCount() const;                 // status NOT_POCKED
+    int OnBoardCount() const;  // status NOT_POCKED
     int OnBoardCount(MenType type) const;
 
     // The collection operations of the rules. Add: appended, status POCKED. Remove: out of the

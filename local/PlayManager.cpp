@@ -47,10 +47,12 @@ void PlayManagerCore::SetUpBoard(const std::string& design) {
     // Aiming points a little inside each pocket, towards its corner (hole1ForHardAndVeryHard..4).
     std::array<engine::GameObject*, 4> hard{};
     for (int h = 0; h < 4; ++h) {
-        engine::GameObject& point = app().world().CreateObject("Hole" + std::to_string(h + 1) + "ForHardAndVeryHard",
-                                                             carromBoard->holes[h]);
+        engine::GameObject& point = app().world().CreateObject(
+            "Hole" + std::to_string(h + 1) + "ForHardAndVeryHard", carromBoard->holes[h]);
         const Vec2 corner = carromBoard->holes[h]->transform().position().xy().Normalized();
-        point.transform().SetPosition(Vec3{carromBoard->holes[h]->transform().position().xy() + corner * 0.6f * BoardDimensions::kUnitsPerCm, 0});
+        point.transform().SetPosition(Vec3{
+            carromBoard->holes[h]->transform().position().xy() + corner * 0.6f * BoardDimensions::kUnitsPerCm,
+            0});
         hard[h] = &point;
     }
 
@@ -68,10 +70,18 @@ void PlayManagerCore::SetUpBoard(const std::string& design) {
         p->seat = seat++;
         p->hardAimPoints = hard;
         p->Attach(*carromBoard);
-        p->forward.OnKnobMoveStart = [this](Vec2 at) { GetCurrentCarromPlayer().strickerSlider->SetKnobPosition(at); };
-        p->forward.OnKnobMoveStop = [this](Vec2 at) { GetCurrentCarromPlayer().strickerSlider->SetKnobPosition(at); };
-        p->forward.OnStrikerDrag = [this](Vec3 d, float pull) { GetCurrentCarromPlayer().striker().DragStriker(d, pull, false); };
-        p->forward.OnStrikerRelease = [this](Vec3 d, float pull) { GetCurrentCarromPlayer().striker().MoveStriker(d, pull); };
+        p->forward.OnKnobMoveStart = [this](Vec2 at) {
+            GetCurrentCarromPlayer().strickerSlider->SetKnobPosition(at);
+        };
+        p->forward.OnKnobMoveStop = [this](Vec2 at) {
+            GetCurrentCarromPlayer().strickerSlider->SetKnobPosition(at);
+        };
+        p->forward.OnStrikerDrag = [this](Vec3 d, float pull) {
+            GetCurrentCarromPlayer().striker().DragStriker(d, pull, false);
+        };
+        p->forward.OnStrikerRelease = [this](Vec3 d, float pull) {
+            GetCurrentCarromPlayer().striker().MoveStriker(d, pull);
+        };
         p->forward.OnStrikerMovementStop = [this] { CheckEveryThingsStop(); };
     }
     CarromPlayer1->difficulty = settings.player1Difficulty.value_or(settings.difficulty);
@@ -89,7 +99,9 @@ engine::Routine PlayManagerCore::StartGame() {
 
 // ---- Turn loop -----------------------------------------------------------------------------------
 
-void PlayManagerCore::SetTurn(int turnId) { StartCoroutine(OnTurnChanged(turnId)); }
+void PlayManagerCore::SetTurn(int turnId) {
+    StartCoroutine(OnTurnChanged(turnId));
+}
 
 engine::Routine PlayManagerCore::OnTurnChanged(int turnId) {
     co_await engine::WaitForSecondsRealtime{0.05};
@@ -151,7 +163,8 @@ void PlayManagerCore::ValidateAllCarromPockedCarromMen() {
     facts.shooter = current.seat;
     for (CarromMen* m : pockedCarromMens) {
         const auto it = std::find(carromBoard->carromMens.begin(), carromBoard->carromMens.end(), m);
-        if (it != carromBoard->carromMens.end()) facts.pocked.push_back(static_cast<int>(it - carromBoard->carromMens.begin()));
+        if (it != carromBoard->carromMens.end())
+            facts.pocked.push_back(static_cast<int>(it - carromBoard->carromMens.begin()));
     }
     facts.strikerPocked = current.striker().IsPocked;
     facts.strikerTouched = current.striker().IsTouchedWithCarromMen;
@@ -170,24 +183,39 @@ void PlayManagerCore::ValidateAllCarromPockedCarromMen() {
 }
 
 void PlayManagerCore::ApplyJudgement(const ShotJudgement& judgement) {
-    const auto player = [this](int seat) -> CarromPlayerBase& { return seat == 0 ? *CarromPlayer1 : *CarromPlayer2; };
+    const auto player = [this](int seat) -> CarromPlayerBase& {
+        return seat == 0 ? *CarromPlayer1 : *CarromPlayer2;
+    };
     for (const JudgeEffect& e : judgement.effects) {
         CarromMen* man = e.man >= 0 ? carromBoard->carromMens[e.man] : nullptr;
         switch (e.kind) {
-            case JudgeEffectKind::Foul: PlaySound(app(), AudioKey::OnFoul, true); break;
-            case JudgeEffectKind::Credit: player(e.player).AddCarromMen(*man); break;
-            case JudgeEffectKind::BackOnBoard: man->BroughBack(); break;
-            case JudgeEffectKind::Penalty: player(e.player).Penalty(*man); break;
-            case JudgeEffectKind::QueenRemoved: player(e.player).RemoveCarromMen(*man); break;
+            case JudgeEffectKind::Foul:
+                PlaySound(app(), AudioKey::OnFoul, true);
+                break;
+            case JudgeEffectKind::Credit:
+                player(e.player).AddCarromMen(*man);
+                break;
+            case JudgeEffectKind::BackOnBoard:
+                man->BroughBack();
+                break;
+            case JudgeEffectKind::Penalty:
+                player(e.player).Penalty(*man);
+                break;
+            case JudgeEffectKind::QueenRemoved:
+                player(e.player).RemoveCarromMen(*man);
+                break;
             case JudgeEffectKind::QueenCovered:
                 man->menStatus = MenStatus::COVERED;
                 player(e.player).SetMenCollectionCount();
                 break;
-            case JudgeEffectKind::Message: ShowMessage(e.message); break;
+            case JudgeEffectKind::Message:
+                ShowMessage(e.message);
+                break;
         }
     }
     // The pieces follow the rules' record.
-    for (size_t i = 0; i < table.men.size(); ++i) carromBoard->carromMens[i]->menStatus = table.men[i].menStatus;
+    for (size_t i = 0; i < table.men.size(); ++i)
+        carromBoard->carromMens[i]->menStatus = table.men[i].menStatus;
 }
 
 void PlayManagerCore::ShowMessage(MessagePopUpId id) {
@@ -208,19 +236,25 @@ std::vector<CarromMen*> PlayManagerCore::GetUnPockedCarromMen(MenType carromMenT
     return out;
 }
 
-bool PlayManagerCore::IsQueenPocked() const { return carromBoard->Queen && carromBoard->Queen->menStatus == MenStatus::POCKED; }
-bool PlayManagerCore::IsQueenCovered() const { return carromBoard->Queen && carromBoard->Queen->menStatus == MenStatus::COVERED; }
+bool PlayManagerCore::IsQueenPocked() const {
+    return carromBoard->Queen && carromBoard->Queen->menStatus == MenStatus::POCKED;
+}
+bool PlayManagerCore::IsQueenCovered() const {
+    return carromBoard->Queen && carromBoard->Queen->menStatus == MenStatus::COVERED;
+}
 
 int PlayManagerCore::TotalPockedBlackMen() const {
-    return static_cast<int>(std::count_if(carromBoard->carromMens.begin(), carromBoard->carromMens.end(), [](const CarromMen* m) {
-        return m->menType == MenType::BLACK && m->menStatus == MenStatus::POCKED;
-    }));
+    return static_cast<int>(
+        std::count_if(carromBoard->carromMens.begin(), carromBoard->carromMens.end(), [](const CarromMen* m) {
+            return m->menType == MenType::BLACK && m->menStatus == MenStatus::POCKED;
+        }));
 }
 
 int PlayManagerCore::TotalPockedWhiteMen() const {
-    return static_cast<int>(std::count_if(carromBoard->carromMens.begin(), carromBoard->carromMens.end(), [](const CarromMen* m) {
-        return m->menType == MenType::WHITE && m->menStatus == MenStatus::POCKED;
-    }));
+    return static_cast<int>(
+        std::count_if(carromBoard->carromMens.begin(), carromBoard->carromMens.end(), [](const CarromMen* m) {
+            return m->menType == MenType::WHITE && m->menStatus == MenStatus::POCKED;
+        }));
 }
 
 }  // namespace Carrom
@@ -229,24 +263,32 @@ namespace CarromLocal {
 
 using namespace Carrom;
 
-PlayManager* PlayManager::Instance(engine::Application& app) { return app.Find<PlayManager>(); }
+PlayManager* PlayManager::Instance(engine::Application& app) {
+    return app.Find<PlayManager>();
+}
 
-void PlayManager::Awake() { app().services().Provide<PlayManager>(this); }
-void PlayManager::OnDestroy() { app().services().Withdraw<PlayManager>(this); }
+void PlayManager::Awake() {
+    app().services().Provide<PlayManager>(this);
+}
+void PlayManager::OnDestroy() {
+    app().services().Withdraw<PlayManager>(this);
+}
 
 void PlayManager::ReadSettings() {
     PreferenceManager* prefs = app().Find<PreferenceManager>();
     if (!prefs) return;
     settings.gameType = prefs->GameType();
-    settings.style = prefs->GameStyle() == 1 ? Constant::GameStyle::FREE : Constant::GameStyle::BLACK_OR_WHITE;
+    settings.style =
+        prefs->GameStyle() == 1 ? Constant::GameStyle::FREE : Constant::GameStyle::BLACK_OR_WHITE;
     settings.difficulty = static_cast<Constant::GameDifficulty>(std::clamp(prefs->GameDifficulty(), 0, 4));
     settings.userId = prefs->UserId();
     if (GameUtility* session = GameUtility::Instance(app())) {
         settings.player1 = session->CarromPlayerDetail1;
         settings.player2 = session->CarromPlayerDetail2;
     } else {
-        const LocalPlayerRecords records =
-            settings.gameType == Constant::GameType::LOCAL ? SameDevicePlayers(*prefs) : ComputerPlayers(*prefs);
+        const LocalPlayerRecords records = settings.gameType == Constant::GameType::LOCAL
+                                               ? SameDevicePlayers(*prefs)
+                                               : ComputerPlayers(*prefs);
         settings.player1 = records.player1;
         settings.player2 = records.player2;
     }
@@ -257,9 +299,12 @@ void PlayManager::ReadSettings() {
 void PlayManager::InitGamePlay() {
     // The three arrangements, one time in three each.
     const int r = settings.arrangement >= 0 ? settings.arrangement : app().random().Range(0, 3);
-    if (r == 1) InitGamePlay("CarromDesign/Local/Carrom");
-    else if (r == 0) InitGamePlay("CarromDesign/Local/Carrom1");
-    else InitGamePlayDefault();
+    if (r == 1)
+        InitGamePlay("CarromDesign/Local/Carrom");
+    else if (r == 0)
+        InitGamePlay("CarromDesign/Local/Carrom1");
+    else
+        InitGamePlayDefault();
 }
 
 void PlayManager::InitGamePlay(const std::string& designName) {
@@ -270,7 +315,9 @@ void PlayManager::InitGamePlay(const std::string& designName) {
     SetUpBoard(designName);
 }
 
-void PlayManager::InitGamePlayDefault() { InitGamePlay(std::string()); }
+void PlayManager::InitGamePlayDefault() {
+    InitGamePlay(std::string());
+}
 
 void PlayManager::RemoveAllCarromMens() {
     // The men belong to the board, which SetUpBoard replaces as a whole.
@@ -294,15 +341,19 @@ void PlayManager::OnResultClick(int buttonId) {
         return;
     }
     if (PreferenceManager* prefs = app().Find<PreferenceManager>()) {
-        if (settings.gameType == Constant::GameType::COMPUTER) prefs->TotalComputerMatch(prefs->TotalComputerMatch() + 1);
-        else if (settings.gameType == Constant::GameType::LOCAL) prefs->TotalLocalMatch(prefs->TotalLocalMatch() + 1);
+        if (settings.gameType == Constant::GameType::COMPUTER)
+            prefs->TotalComputerMatch(prefs->TotalComputerMatch() + 1);
+        else if (settings.gameType == Constant::GameType::LOCAL)
+            prefs->TotalLocalMatch(prefs->TotalLocalMatch() + 1);
     }
     InitGamePlay();
 }
 
 void PlayManager::GoHome() {
-    if (GameUtility* session = GameUtility::Instance(app())) session->LoadScene(Constant::SceneName::Home, true, ViewId::HOME);
-    else app().scenes().LoadSceneAsync(std::string(Constant::SceneName::Home));
+    if (GameUtility* session = GameUtility::Instance(app()))
+        session->LoadScene(Constant::SceneName::Home, true, ViewId::HOME);
+    else
+        app().scenes().LoadSceneAsync(std::string(Constant::SceneName::Home));
 }
 
 void PlayManager::ReportMatchHistory() {
@@ -310,22 +361,26 @@ void PlayManager::ReportMatchHistory() {
     if (!prefs) return;
     if (settings.gameType == Constant::GameType::COMPUTER)
         UpdateMatchHistoryForLocalAndComputer(app(), *this, "COMPUTER", prefs->TotalComputerMatch(),
-                                              prefs->TotalComputerWonMatch(), prefs->TotalComputerlossMatch());
+                                              prefs->TotalComputerWonMatch(),
+                                              prefs->TotalComputerlossMatch());
     else if (settings.gameType == Constant::GameType::LOCAL)
         UpdateMatchHistoryForLocalAndComputer(app(), *this, "LOCAL", prefs->TotalLocalMatch(), 0, 0);
 }
 
 void PlayManager::DeclaredWinner(bool IsCalculate, int nextCarromPlayerId) {
     std::optional<int> winner;  // seat
-    if (IsCalculate) winner = Judge().GetWinner(table, GetCurrentCarromPlayer().seat);
-    else winner = 1;  // leaving hands the game to player 2
+    if (IsCalculate)
+        winner = Judge().GetWinner(table, GetCurrentCarromPlayer().seat);
+    else
+        winner = 1;  // leaving hands the game to player 2
 
     if (!winner) {
         if (Judge().IsDraw(table)) {
             gameOver_ = true;
             ReportMatchHistory();
             if (IsCalculate && winLosePopUp)
-                winLosePopUp->Show(*CarromPlayer1, *CarromPlayer2, [this](int id) { OnResultClick(id); }, true);
+                winLosePopUp->Show(
+                    *CarromPlayer1, *CarromPlayer2, [this](int id) { OnResultClick(id); }, true);
             if (onGameOver) onGameOver(std::nullopt, true);
             return;
         }
@@ -337,11 +392,15 @@ void PlayManager::DeclaredWinner(bool IsCalculate, int nextCarromPlayerId) {
     CarromPlayerBase& lost = won.Core().PlayerDetail.id == 1 ? *CarromPlayer2 : *CarromPlayer1;
     if (settings.gameType == Constant::GameType::COMPUTER)
         if (PreferenceManager* prefs = app().Find<PreferenceManager>()) {
-            if (won.Core().PlayerDetail.id == 1) prefs->TotalComputerWonMatch(prefs->TotalComputerWonMatch() + 1);
-            else prefs->TotalComputerlossMatch(prefs->TotalComputerlossMatch() + 1);
+            if (won.Core().PlayerDetail.id == 1)
+                prefs->TotalComputerWonMatch(prefs->TotalComputerWonMatch() + 1);
+            else
+                prefs->TotalComputerlossMatch(prefs->TotalComputerlossMatch() + 1);
         }
     ReportMatchHistory();
-    if (IsCalculate && winLosePopUp) winLosePopUp->Show(won, lost, [this](int id) { OnResultClick(id); }, false);
+    if (IsCalculate && winLosePopUp)
+        winLosePopUp->Show(
+            won, lost, [this](int id) { OnResultClick(id); }, false);
     if (onGameOver) onGameOver(won.Core().PlayerDetail.id, false);
 }
 

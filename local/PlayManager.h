@@ -35,21 +35,21 @@ class MessageManager;
 // What a game is played with; read from the preferences and the session object by the scene, or
 // given directly (simulator, tests).
 struct LocalGameSettings {
-    std::string gameType = "COMPUTER";    // Constant::GameType LOCAL or COMPUTER
+    std::string gameType = "COMPUTER";  // Constant::GameType LOCAL or COMPUTER
     Constant::GameStyle style = Constant::GameStyle::BLACK_OR_WHITE;
     Constant::GameDifficulty difficulty = Constant::GameDifficulty::MEDIUM;  // the computer player's
     // Player 1's level when the program plays it too (only the simulator does).
     std::optional<Constant::GameDifficulty> player1Difficulty;
     PlayerDetail player1, player2;
-    int userId = 0;                       // the stored UserId
+    int userId = 0;  // the stored UserId
     // Fixed arrangement: -1 picks one of the three at random, 0 "Carrom1", 1 "Carrom", 2 the ring.
     int arrangement = -1;
 };
 
 // One judged shot, as the simulator's log and the tests see it.
 struct JudgedShot {
-    int shot = 0;                 // 1-based within the game
-    MatchTable before, after;     // before: without this shot's men applied
+    int shot = 0;              // 1-based within the game
+    MatchTable before, after;  // before: without this shot's men applied
     ShotFacts facts;
     ShotJudgement judgement;
 };

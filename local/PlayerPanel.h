@@ -31,8 +31,8 @@ public:
 
     // Builds the panel as a strip across the top (seat 1) or the bottom (seat 0) of `parent` and
     // wires it as the player's profile.
-    static PlayerPanel& Build(engine::Application& app, engine::GameObject& parent, Carrom::CarromPlayerBase& player,
-                              Carrom::PlayManagerCore& manager, int seat);
+    static PlayerPanel& Build(engine::Application& app, engine::GameObject& parent,
+                              Carrom::CarromPlayerBase& player, Carrom::PlayManagerCore& manager, int seat);
 
 protected:
     void LateUpdate() override;

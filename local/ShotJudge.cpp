@@ -18,8 +18,9 @@ std::vector<MessagePopUpId> ShotJudgement::Messages() const {
 }
 
 int ShotJudgement::Penalties() const {
-    return static_cast<int>(std::count_if(effects.begin(), effects.end(),
-                                          [](const JudgeEffect& e) { return e.kind == JudgeEffectKind::Penalty; }));
+    return static_cast<int>(std::count_if(effects.begin(), effects.end(), [](const JudgeEffect& e) {
+        return e.kind == JudgeEffectKind::Penalty;
+    }));
 }
 
 std::vector<int> ShotJudgement::Credited(int player) const {
@@ -79,7 +80,8 @@ bool ShotJudge::IsOwnMan(const MatchTable& table, int player, int man) const {
 }
 
 bool ShotJudge::ShowsPraise(const MatchTable& table, int shooter, const JudgeContext& context) const {
-    return table.players[shooter].PlayerDetail.id == context.userId || context.gameType == Constant::GameType::LOCAL;
+    return table.players[shooter].PlayerDetail.id == context.userId ||
+           context.gameType == Constant::GameType::LOCAL;
 }
 
 std::vector<int> ShotJudge::FoulSet(const MatchTable& table, const ShotFacts& shot) const {
@@ -107,13 +109,15 @@ std::vector<int> ShotJudge::FoulSet(const MatchTable& table, const ShotFacts& sh
 
 void ShotJudge::Credit(Walk& w, int man) const {
     int receiver = w.C;
-    if (w.table.style == Constant::GameStyle::BLACK_OR_WHITE && !w.IsQueen(man) && !IsOwnMan(w.table, w.C, man))
+    if (w.table.style == Constant::GameStyle::BLACK_OR_WHITE && !w.IsQueen(man) &&
+        !IsOwnMan(w.table, w.C, man))
         receiver = w.N;
     w.table.AddCarromMen(receiver, man);
     w.out.effects.push_back({JudgeEffectKind::Credit, man, receiver});
 }
 
-int ShotJudge::DecisionToTurnPass(const MatchTable& table, int current, const std::vector<int>& pocked) const {
+int ShotJudge::DecisionToTurnPass(const MatchTable& table, int current,
+                                  const std::vector<int>& pocked) const {
     const bool keeps = std::any_of(pocked.begin(), pocked.end(), [&](int m) {
         if (table.style == Constant::GameStyle::FREE) return table.men[m].menType != MenType::QUEEN;
         return table.men[m].menType != MenType::QUEEN && IsOwnMan(table, current, m);
@@ -155,7 +159,7 @@ void ShotJudge::CleanShot(Walk& w) const {
         return;
     }
 
-    int turn = w.C;  // CurrentTurnId, which an invalid sequence hands to N
+    int turn = w.C;       // CurrentTurnId, which an invalid sequence hands to N
     if (P.size() == 1) {  // rule 6
         const int m = P.front();
         const bool l0Queen = w.LastIsQueen(w.C);
@@ -170,7 +174,7 @@ void ShotJudge::CleanShot(Walk& w) const {
             w.Message(MessagePopUpId::QUEEN_NOT_COVERED);
             w.RemovePendingQueen();
         }
-    } else {  // rule 7
+    } else {              // rule 7
         int ownLeft = 0;  // A: C's men and the queen still on the board, not counting P
         for (size_t i = 0; i < w.table.men.size(); ++i) {
             const int m = static_cast<int>(i);
@@ -187,7 +191,8 @@ void ShotJudge::CleanShot(Walk& w) const {
                 const bool l0Queen = w.LastIsQueen(w.C);
                 const bool l0Pending = w.table.players[w.C].IsQueenPending();
                 Credit(w, m);
-                if (l0Queen && (w.table.men[m].menType == w.table.players[w.C].PlayerDetail.menType || free)) {
+                if (l0Queen &&
+                    (w.table.men[m].menType == w.table.players[w.C].PlayerDetail.menType || free)) {
                     w.Message(MessagePopUpId::QUEEN_COVERED);
                     w.Cover();
                 } else if (l0Pending) {
@@ -199,7 +204,9 @@ void ShotJudge::CleanShot(Walk& w) const {
                 w.Message(MessagePopUpId::QUEEN_POCKED);
             } else if (ShowsPraise(w.table, w.C, w.context)) {
                 const size_t n = P.size();
-                w.Message(n == 2 ? MessagePopUpId::AWESOME : n <= 4 ? MessagePopUpId::EXCELLENT : MessagePopUpId::MARVELLOUS);
+                w.Message(n == 2   ? MessagePopUpId::AWESOME
+                          : n <= 4 ? MessagePopUpId::EXCELLENT
+                                   : MessagePopUpId::MARVELLOUS);
             }
         }
     }
@@ -213,7 +220,8 @@ void ShotJudge::FoulShot(Walk& w, bool queenLeftAlone) const {
     w.out.effects.push_back({JudgeEffectKind::Foul, -1, w.C});
 
     if (w.shot.strikerPocked || w.shot.strikerTouched) {
-        w.Message(w.shot.strikerPocked ? MessagePopUpId::FOUL_STRICKER_POCKED : MessagePopUpId::FOUL_TOUCH_WITH_MEN);
+        w.Message(w.shot.strikerPocked ? MessagePopUpId::FOUL_STRICKER_POCKED
+                                       : MessagePopUpId::FOUL_TOUCH_WITH_MEN);
         for (int m : P) w.Back(m);
         w.Penalty();
     } else if (queenLeftAlone) {
@@ -251,10 +259,12 @@ ShotJudgement ShotJudge::Judge(MatchTable& table, const ShotFacts& shot, const J
 
     // Rule 1: the queen left alone on the board, not counting what dropped this turn.
     bool queenLeftAlone = false;
-    if (w.queen && !Contains(shot.pocked, *w.queen) && table.men[*w.queen].menStatus == MenStatus::NOT_POCKED) {
+    if (w.queen && !Contains(shot.pocked, *w.queen) &&
+        table.men[*w.queen].menStatus == MenStatus::NOT_POCKED) {
         int white = 0, black = 0, all = 0;  // on the board in R, the queen included in each
         for (size_t i = 0; i < table.men.size(); ++i) {
-            if (Contains(shot.pocked, static_cast<int>(i)) || table.men[i].menStatus != MenStatus::NOT_POCKED) continue;
+            if (Contains(shot.pocked, static_cast<int>(i)) || table.men[i].menStatus != MenStatus::NOT_POCKED)
+                continue;
             ++all;
             const MenType t = table.men[i].menType;
             if (t == MenType::WHITE || t == MenType::QUEEN) ++white;
@@ -265,8 +275,10 @@ ShotJudgement ShotJudge::Judge(MatchTable& table, const ShotFacts& shot, const J
 
     const std::vector<int> foulSet = FoulSet(table, shot);
     out.foul = queenLeftAlone || shot.strikerPocked || shot.strikerTouched || !foulSet.empty();
-    if (out.foul) FoulShot(w, queenLeftAlone);
-    else CleanShot(w);
+    if (out.foul)
+        FoulShot(w, queenLeftAlone);
+    else
+        CleanShot(w);
 
     out.winner = GetWinner(table, w.C);
     out.draw = !out.winner && IsDraw(table);

@@ -20,10 +20,10 @@
 namespace Carrom {
 
 struct ShotFacts {
-    int shooter = 0;                 // player index of C
-    std::vector<int> pocked;         // P: men that dropped this turn, in drop order
-    bool strikerPocked = false;      // the striker's IsPocked
-    bool strikerTouched = false;     // the striker's IsTouchedWithCarromMen
+    int shooter = 0;              // player index of C
+    std::vector<int> pocked;      // P: men that dropped this turn, in drop order
+    bool strikerPocked = false;   // the striker's IsPocked
+    bool strikerTouched = false;  // the striker's IsTouchedWithCarromMen
 };
 
 struct JudgeContext {
@@ -32,8 +32,8 @@ struct JudgeContext {
 };
 
 struct JudgePolicy {
-    int menPerColour = 9;          // TotalBlackMen / TotalWhiteMen of the mode
-    int maxFreeStylePoint = 170;   // MaxFreeStylePoint
+    int menPerColour = 9;         // TotalBlackMen / TotalWhiteMen of the mode
+    int maxFreeStylePoint = 170;  // MaxFreeStylePoint
 };
 
 enum class JudgeEffectKind {
@@ -57,13 +57,13 @@ struct JudgeEffect {
 struct ShotJudgement {
     std::vector<JudgeEffect> effects;
     bool foul = false;
-    int nextPlayer = 0;               // player index who shoots next (when the game goes on)
-    std::optional<int> winner;        // player index
+    int nextPlayer = 0;         // player index who shoots next (when the game goes on)
+    std::optional<int> winner;  // player index
     bool draw = false;
 
     bool IsOver() const { return winner.has_value() || draw; }
     std::vector<MessagePopUpId> Messages() const;
-    int Penalties() const;            // men returned by penalties
+    int Penalties() const;  // men returned by penalties
     std::vector<int> Credited(int player) const;
     std::vector<int> Returned() const;  // BackOnBoard, Penalty and QueenRemoved men, in order
 };

@@ -77,25 +77,45 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::stri
             }
             return args[++i];
         };
-        if (arg == "--json") { o.json = true; continue; }
-        if (arg == "--ladder") { o.ladder = true; continue; }
+        if (arg == "--json") {
+            o.json = true;
+            continue;
+        }
+        if (arg == "--ladder") {
+            o.ladder = true;
+            continue;
+        }
         const auto v = value();
         if (!v) return std::nullopt;
         if (arg == "--games" || arg == "--max-shots" || arg == "--seed") {
             const auto n = ParseNumber(*v, arg == "--seed" ? 0 : 1, arg == "--seed" ? (1LL << 62) : 1000000);
-            if (!n) { error = arg + ": not a number in range: " + *v; return std::nullopt; }
-            if (arg == "--games") o.games = static_cast<int>(*n);
-            else if (arg == "--max-shots") o.maxShots = static_cast<int>(*n);
-            else o.seed = static_cast<uint64_t>(*n);
+            if (!n) {
+                error = arg + ": not a number in range: " + *v;
+                return std::nullopt;
+            }
+            if (arg == "--games")
+                o.games = static_cast<int>(*n);
+            else if (arg == "--max-shots")
+                o.maxShots = static_cast<int>(*n);
+            else
+                o.seed = static_cast<uint64_t>(*n);
         } else if (arg == "--p1" || arg == "--p2" || arg == "--difficulty") {
             const auto level = ParseLevel(*v);
-            if (!level) { error = arg + ": a level is 0 to 4 or VERY_EASY..VERY_HARD, not " + *v; return std::nullopt; }
+            if (!level) {
+                error = arg + ": a level is 0 to 4 or VERY_EASY..VERY_HARD, not " + *v;
+                return std::nullopt;
+            }
             if (arg != "--p2") o.p1 = *level;
             if (arg != "--p1") o.p2 = *level;
         } else if (arg == "--style") {
-            if (*v == "bw") o.style = Constant::GameStyle::BLACK_OR_WHITE;
-            else if (*v == "free") o.style = Constant::GameStyle::FREE;
-            else { error = "--style is bw or free, not " + *v; return std::nullopt; }
+            if (*v == "bw")
+                o.style = Constant::GameStyle::BLACK_OR_WHITE;
+            else if (*v == "free")
+                o.style = Constant::GameStyle::FREE;
+            else {
+                error = "--style is bw or free, not " + *v;
+                return std::nullopt;
+            }
         } else if (arg == "--log") {
             o.logFile = *v;
         } else {
@@ -117,17 +137,20 @@ json TableJson(const Carrom::MatchTable& t, const std::vector<int>& notCounted) 
     json onBoard = {{"WHITE", 0}, {"BLACK", 0}, {"QUEEN", 0}};
     for (size_t i = 0; i < t.men.size(); ++i) {
         if (t.men[i].menStatus != Carrom::MenStatus::NOT_POCKED) continue;
-        if (std::find(notCounted.begin(), notCounted.end(), static_cast<int>(i)) != notCounted.end()) continue;
-        onBoard[std::string(Carrom::ToString(t.men[i].menType))] = onBoard[std::string(Carrom::ToString(t.men[i].menType))].get<int>() + 1;
+        if (std::find(notCounted.begin(), notCounted.end(), static_cast<int>(i)) != notCounted.end())
+            continue;
+        onBoard[std::string(Carrom::ToString(t.men[i].menType))] =
+            onBoard[std::string(Carrom::ToString(t.men[i].menType))].get<int>() + 1;
     }
     return {{"collected", collected}, {"onBoard", onBoard}};
 }
 
 const char* MessageName(Carrom::MessagePopUpId id) {
-    static const char* names[] = {"GAME_START", "QUEEN_POCKED", "QUEEN_COVERED", "QUEEN_NOT_COVERED", "AWESOME",
-                                  "EXCELLENT", "MARVELLOUS", "FOUL_STRICKER_POCKED", "FOUL_WORNG_MEN",
-                                  "FOUL_QUEEN_POCKED", "FOUL_TOUCH_WITH_MEN", "WINNER", "LOSE", "GAME_CONTINUE",
-                                  "INVALID_SEQUENCE"};
+    static const char* names[] = {
+        "GAME_START",     "QUEEN_POCKED",      "QUEEN_COVERED",       "QUEEN_NOT_COVERED",
+        "AWESOME",        "EXCELLENT",         "MARVELLOUS",          "FOUL_STRICKER_POCKED",
+        "FOUL_WORNG_MEN", "FOUL_QUEEN_POCKED", "FOUL_TOUCH_WITH_MEN", "WINNER",
+        "LOSE",           "GAME_CONTINUE",     "INVALID_SEQUENCE"};
     return names[static_cast<int>(id)];
 }
 
@@ -140,8 +163,8 @@ struct GameResult {
 
 GameResult PlayOne(const Options& o, const std::vector<std::filesystem::path>& assetRoots, int game,
                    std::ostream* log) {
-    engine::Application app(engine::ApplicationConfig{.seed = o.seed + static_cast<uint64_t>(game), .fixedDeltaTime = 1.0 / 120,
-                                                      .headless = true});
+    engine::Application app(engine::ApplicationConfig{
+        .seed = o.seed + static_cast<uint64_t>(game), .fixedDeltaTime = 1.0 / 120, .headless = true});
     // The generated pictures too: the strikers' faces are looked up even without a window.
     app.services().Register<engine::Resources>(std::make_shared<engine::Resources>(assetRoots));
     Carrom::LocalGameSettings settings = CarromLocal::ComputerGameSettings(o.style, o.p2);
@@ -160,24 +183,27 @@ GameResult PlayOne(const Options& o, const std::vector<std::filesystem::path>& a
         for (int m : s.facts.pocked) pocked.push_back(Carrom::ToString(s.before.men[m].menType));
         for (auto id : s.judgement.Messages()) messages.push_back(MessageName(id));
         const bool over = s.judgement.IsOver();
-        json line = {{"game", game + 1},
-                     {"shot", s.shot},
-                     {"style", Carrom::ToString(o.style)},
-                     {"gameType", settings.gameType},
-                     {"shooter", shooter.id},
-                     {"opponent", opponent.id},
-                     {"colours", {{std::to_string(shooter.id), Carrom::ToString(shooter.menType)},
-                                  {std::to_string(opponent.id), Carrom::ToString(opponent.menType)}}},
-                     {"before", TableJson(s.before, s.facts.pocked)},
-                     {"after", TableJson(s.after, {})},
-                     {"pocked", pocked},
-                     {"strikerPocked", s.facts.strikerPocked},
-                     {"strikerTouched", s.facts.strikerTouched},
-                     {"messages", messages},
-                     {"penalties", s.judgement.Penalties()},
-                     {"next", over ? json(nullptr) : json(s.after.players[s.judgement.nextPlayer].PlayerDetail.id)},
-                     {"winner", s.judgement.winner ? json(s.after.players[*s.judgement.winner].PlayerDetail.id) : json(nullptr)},
-                     {"draw", s.judgement.draw}};
+        json line = {
+            {"game", game + 1},
+            {"shot", s.shot},
+            {"style", Carrom::ToString(o.style)},
+            {"gameType", settings.gameType},
+            {"shooter", shooter.id},
+            {"opponent", opponent.id},
+            {"colours",
+             {{std::to_string(shooter.id), Carrom::ToString(shooter.menType)},
+              {std::to_string(opponent.id), Carrom::ToString(opponent.menType)}}},
+            {"before", TableJson(s.before, s.facts.pocked)},
+            {"after", TableJson(s.after, {})},
+            {"pocked", pocked},
+            {"strikerPocked", s.facts.strikerPocked},
+            {"strikerTouched", s.facts.strikerTouched},
+            {"messages", messages},
+            {"penalties", s.judgement.Penalties()},
+            {"next", over ? json(nullptr) : json(s.after.players[s.judgement.nextPlayer].PlayerDetail.id)},
+            {"winner",
+             s.judgement.winner ? json(s.after.players[*s.judgement.winner].PlayerDetail.id) : json(nullptr)},
+            {"draw", s.judgement.draw}};
         *log << line.dump() << "\n";
         log->flush();  // a demo prints each shot as it happens
     };
@@ -200,10 +226,14 @@ Tally PlaySeries(const Options& o, const std::vector<std::filesystem::path>& ass
     Tally t;
     for (int g = 0; g < o.games; ++g) {
         const GameResult r = PlayOne(o, assetRoots, g, nullptr);
-        if (!r.finished) ++t.unfinished;
-        else if (r.draw) ++t.draws;
-        else if (*r.winner == 1) ++t.p1;
-        else ++t.p2;
+        if (!r.finished)
+            ++t.unfinished;
+        else if (r.draw)
+            ++t.draws;
+        else if (*r.winner == 1)
+            ++t.p1;
+        else
+            ++t.p2;
     }
     return t;
 }
@@ -218,12 +248,13 @@ int RunLadder(Options o, const std::vector<std::filesystem::path>& assetRoots) {
         o.p2 = low;
         const Tally asP1 = PlaySeries(o, assetRoots);
         const int n = 2 * o.games, won = asP2.p2 + asP1.p1, lost = asP2.p1 + asP1.p2;
-        std::printf("ladder %s vs %s (%s): higher wins %d, lower wins %d, draws %d, unfinished %d of %d "
-                    "(as p1 %d/%d, as p2 %d/%d) %s\n",
-                    std::string(Carrom::ToString(high)).c_str(), std::string(Carrom::ToString(low)).c_str(),
-                    std::string(Carrom::ToString(o.style)).c_str(), won, lost, asP2.draws + asP1.draws,
-                    asP2.unfinished + asP1.unfinished, n, asP1.p1, o.games, asP2.p2, o.games,
-                    2 * won > n ? "holds" : "INVERTED");
+        std::printf(
+            "ladder %s vs %s (%s): higher wins %d, lower wins %d, draws %d, unfinished %d of %d "
+            "(as p1 %d/%d, as p2 %d/%d) %s\n",
+            std::string(Carrom::ToString(high)).c_str(), std::string(Carrom::ToString(low)).c_str(),
+            std::string(Carrom::ToString(o.style)).c_str(), won, lost, asP2.draws + asP1.draws,
+            asP2.unfinished + asP1.unfinished, n, asP1.p1, o.games, asP2.p2, o.games,
+            2 * won > n ? "holds" : "INVERTED");
         std::fflush(stdout);
     }
     return 0;
@@ -237,10 +268,11 @@ int RunSimulator(const std::vector<std::string>& args, const std::vector<std::fi
     std::string error;
     const auto options = ParseArgs(args, error);
     if (!options) {
-        std::cerr << "carrom simulate: " << error << "\n"
-                  << "usage: carrom simulate --games N --p1 LEVEL --p2 LEVEL [--style bw|free] [--seed S] [--json] "
-                     "[--log FILE] [--max-shots M]\n"
-                  << "       carrom simulate --ladder [--games N] [--style bw|free] [--seed S]\n";
+        std::cerr
+            << "carrom simulate: " << error << "\n"
+            << "usage: carrom simulate --games N --p1 LEVEL --p2 LEVEL [--style bw|free] [--seed S] [--json] "
+               "[--log FILE] [--max-shots M]\n"
+            << "       carrom simulate --ladder [--games N] [--style bw|free] [--seed S]\n";
         return 2;
     }
     const Options& o = *options;
@@ -258,26 +290,34 @@ int RunSimulator(const std::vector<std::string>& args, const std::vector<std::fi
     double shots = 0, sim = 0;
     for (int g = 0; g < o.games; ++g) {
         const GameResult r = PlayOne(o, assetRoots, g, o.logFile.empty() ? nullptr : &log);
-        const std::string outcome = !r.finished ? "unfinished" : r.draw ? "draw" : "winner " + std::to_string(*r.winner);
-        std::printf("game %d: %s shots %d fouls %d pocketed %d sim_seconds %.1f\n", g + 1, outcome.c_str(), r.shots,
-                    r.fouls, r.pocketed, r.simSeconds);
-        if (!r.finished) ++unfinished;
-        else if (r.draw) ++draws;
-        else if (*r.winner == 1) ++p1;
-        else ++p2;
+        const std::string outcome = !r.finished ? "unfinished"
+                                    : r.draw    ? "draw"
+                                                : "winner " + std::to_string(*r.winner);
+        std::printf("game %d: %s shots %d fouls %d pocketed %d sim_seconds %.1f\n", g + 1, outcome.c_str(),
+                    r.shots, r.fouls, r.pocketed, r.simSeconds);
+        if (!r.finished)
+            ++unfinished;
+        else if (r.draw)
+            ++draws;
+        else if (*r.winner == 1)
+            ++p1;
+        else
+            ++p2;
         shots += r.shots;
         sim += r.simSeconds;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double n = o.games;
-    std::printf("summary: games %d p1 (%s) wins %d, p2 (%s) wins %d, draws %d, unfinished %d, avg shots %.1f, "
-                "avg sim seconds %.1f, wall seconds %.2f, sim/wall %.0f\n",
-                o.games, std::string(Carrom::ToString(o.p1)).c_str(), p1, std::string(Carrom::ToString(o.p2)).c_str(), p2,
-                draws, unfinished, shots / n, sim / n, wall, wall > 0 ? sim / wall : 0.0);
+    std::printf(
+        "summary: games %d p1 (%s) wins %d, p2 (%s) wins %d, draws %d, unfinished %d, avg shots %.1f, "
+        "avg sim seconds %.1f, wall seconds %.2f, sim/wall %.0f\n",
+        o.games, std::string(Carrom::ToString(o.p1)).c_str(), p1, std::string(Carrom::ToString(o.p2)).c_str(),
+        p2, draws, unfinished, shots / n, sim / n, wall, wall > 0 ? sim / wall : 0.0);
     if (o.json) {
-        const json summary = {{"games", o.games}, {"p1_wins", p1}, {"p2_wins", p2}, {"draws", draws},
-                              {"avg_shots", shots / n}, {"avg_sim_seconds", sim / n}, {"wall_seconds", wall},
-                              {"sim_per_wall", wall > 0 ? sim / wall : 0.0}};
+        const json summary = {{"games", o.games},       {"p1_wins", p1},
+                              {"p2_wins", p2},          {"draws", draws},
+                              {"avg_shots", shots / n}, {"avg_sim_seconds", sim / n},
+                              {"wall_seconds", wall},   {"sim_per_wall", wall > 0 ? sim / wall : 0.0}};
         std::printf("%s\n", summary.dump().c_str());
     }
     return 0;
@@ -288,9 +328,11 @@ int RunDemoGame(const std::vector<std::filesystem::path>& assetRoots, uint64_t s
     o.seed = seed;
     o.p1 = o.p2 = Constant::GameDifficulty::MEDIUM;
     const GameResult r = PlayOne(o, assetRoots, 0, &std::cout);
-    const std::string outcome = !r.finished ? "unfinished" : r.draw ? "draw" : "winner " + std::to_string(*r.winner);
-    std::printf("demo: %s after %d shots, %d fouls, %d men pocketed, %.1f simulated seconds\n", outcome.c_str(),
-                r.shots, r.fouls, r.pocketed, r.simSeconds);
+    const std::string outcome = !r.finished ? "unfinished"
+                                : r.draw    ? "draw"
+                                            : "winner " + std::to_string(*r.winner);
+    std::printf("demo: %s after %d shots, %d fouls, %d men pocketed, %.1f simulated seconds\n",
+                outcome.c_str(), r.shots, r.fouls, r.pocketed, r.simSeconds);
     return r.finished ? 0 : 1;
 }
 

@@ -19,31 +19,37 @@ namespace CarromLocal {
 using Carrom::AudioKey;
 using Carrom::Constant;
 
-Carrom::PreferenceManager* StartPanel::Prefs() const { return app().Find<Carrom::PreferenceManager>(); }
+Carrom::PreferenceManager* StartPanel::Prefs() const {
+    return app().Find<Carrom::PreferenceManager>();
+}
 
-engine::GameObject& StartPanel::BuildFrame(engine::Application& app, std::string_view title, float height, float styleY) {
+engine::GameObject& StartPanel::BuildFrame(engine::Application& app, std::string_view title, float height,
+                                           float styleY) {
     engine::GameObject& root = gameObject();
     root.GetComponent<engine::RectTransform>()->Stretch();
     background = &Ui::Dimmer(root, "Background").gameObject();
     engine::GameObject& content = Ui::Panel(app, root, "ContentView", {0, 0}, {960, height}).gameObject();
     contentView = &content;
-    Ui::Label(content, "Title", std::string(title), {0.5f, 0}, {0, 40}, {640, 100}, 56, Ui::kGold).bold = true;
+    Ui::Label(content, "Title", std::string(title), {0.5f, 0}, {0, 40}, {640, 100}, 56, Ui::kGold).bold =
+        true;
     Ui::Label(content, "GameStyleLabel", "Game Style", {0.5f, 0}, {0, styleY - 100}, {820, 70}, 46);
     StartPanel* self = this;
-    gameStyleBlackAndWhiteImage =
-        &Ui::Button(app, content, "BlackAndWhite", "Black & White", {0.5f, 0}, {-215, styleY}, {400, 120}, 46);
+    gameStyleBlackAndWhiteImage = &Ui::Button(app, content, "BlackAndWhite", "Black & White", {0.5f, 0},
+                                              {-215, styleY}, {400, 120}, 46);
     gameStyleBlackAndWhiteImage->onClick.AddListener(
         [self] { self->OnGameStyleSelected(Constant::GameStyle::BLACK_OR_WHITE); });
-    gameStyleFreeImage = &Ui::Button(app, content, "FreeStyle", "Free Style", {0.5f, 0}, {215, styleY}, {400, 120}, 46);
+    gameStyleFreeImage =
+        &Ui::Button(app, content, "FreeStyle", "Free Style", {0.5f, 0}, {215, styleY}, {400, 120}, 46);
     gameStyleFreeImage->onClick.AddListener([self] { self->OnGameStyleSelected(Constant::GameStyle::FREE); });
 
-    Ui::Button(app, content, "PlayButton", "Play", {0.5f, 1}, {0, -60}, {520, 150}, 64).onClick.AddListener(
-        [self] { self->OnPlay(); });
-    Ui::IconButton(app, content, "RulesButton", "Icons/Info", {0, 0}, {40, 40}, 110).onClick.AddListener([self] {
-        if (self->carromRules) self->carromRules->ShowCarromRules();
-    });
-    Ui::IconButton(app, content, "CloseButton", "Icons/Close", {1, 0}, {-40, 40}, 110).onClick.AddListener(
-        [self] { self->Dismiss(); });
+    Ui::Button(app, content, "PlayButton", "Play", {0.5f, 1}, {0, -60}, {520, 150}, 64)
+        .onClick.AddListener([self] { self->OnPlay(); });
+    Ui::IconButton(app, content, "RulesButton", "Icons/Info", {0, 0}, {40, 40}, 110)
+        .onClick.AddListener([self] {
+            if (self->carromRules) self->carromRules->ShowCarromRules();
+        });
+    Ui::IconButton(app, content, "CloseButton", "Icons/Close", {1, 0}, {-40, 40}, 110)
+        .onClick.AddListener([self] { self->Dismiss(); });
     carromRules = &CarromRules::Build(app, root);
     return content;
 }
@@ -64,8 +70,10 @@ void StartPanel::Dismiss() {
 }
 
 void StartPanel::OnGameStyleSelected(Constant::GameStyle gameStyle, bool manual) {
-    if (manual) Carrom::PlaySound(app(), AudioKey::SelectionClick, false);
-    else if (AutomaticSelectionClicks()) Carrom::PlaySound(app(), AudioKey::ButtonClick, false);
+    if (manual)
+        Carrom::PlaySound(app(), AudioKey::SelectionClick, false);
+    else if (AutomaticSelectionClicks())
+        Carrom::PlaySound(app(), AudioKey::ButtonClick, false);
     if (Carrom::PreferenceManager* prefs = Prefs()) prefs->GameStyle(static_cast<int>(gameStyle));
     const bool blackAndWhite = gameStyle == Constant::GameStyle::BLACK_OR_WHITE;
     if (gameStyleBlackAndWhiteImage) Ui::SetSelected(*gameStyleBlackAndWhiteImage, blackAndWhite);

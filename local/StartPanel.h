@@ -43,7 +43,8 @@ public:
 protected:
     // The panel's frame: dimmer, content of `height` design pixels with `title`, style buttons at
     // `styleY`, and the play, rules and close buttons. Subclasses add their own rows.
-    engine::GameObject& BuildFrame(engine::Application& app, std::string_view title, float height, float styleY);
+    engine::GameObject& BuildFrame(engine::Application& app, std::string_view title, float height,
+                                   float styleY);
     // The computer panel's own selection of the stored style clicks; the same-device panel's is
     // silent (its SetData has clicked already).
     virtual bool AutomaticSelectionClicks() const { return false; }

@@ -17,8 +17,9 @@ using engine::Vec2;
 
 WinLosePopUp::RowTexts WinLosePopUp::Row(const Carrom::CarromPlayerBase& player) {
     const Carrom::CarromPlayerCore& core = player.Core();
-    return {core.PlayerDetail.name, std::to_string(core.TotalBlackMen()), std::to_string(core.TotalWhiteMen()),
-            std::to_string(core.TotalQueen()), std::to_string(core.TotalMen())};
+    return {core.PlayerDetail.name, std::to_string(core.TotalBlackMen()),
+            std::to_string(core.TotalWhiteMen()), std::to_string(core.TotalQueen()),
+            std::to_string(core.TotalMen())};
 }
 
 WinLosePopUp& WinLosePopUp::Build(engine::Application& app, engine::GameObject& parent) {
@@ -26,7 +27,8 @@ WinLosePopUp& WinLosePopUp::Build(engine::Application& app, engine::GameObject& 
     root.Stretch();
     auto& popup = root.gameObject().AddComponent<WinLosePopUp>();
     popup.background = &Ui::Dimmer(root.gameObject(), "Background").gameObject();
-    engine::GameObject& content = Ui::Panel(app, root.gameObject(), "ContentView", {0, 0}, {940, 1000}).gameObject();
+    engine::GameObject& content =
+        Ui::Panel(app, root.gameObject(), "ContentView", {0, 0}, {940, 1000}).gameObject();
     popup.contentView = &content;
 
     // Three decorations over the title; only one is shown.
@@ -43,7 +45,8 @@ WinLosePopUp& WinLosePopUp::Build(engine::Application& app, engine::GameObject& 
         deco.Place({0.5f, 0}, {0, 40}, {900, 260});
         deco.pivot = {0.5f, 0};
         Ui::Icon(app, deco.gameObject(), "Picture", d.picture, {0.5f, 0}, {0, 0}, {180, 180}, Ui::kGold);
-        Ui::Label(deco.gameObject(), "Caption", d.caption, {0.5f, 0}, {0, 190}, {900, 60}, 44, Ui::kGold).bold = true;
+        Ui::Label(deco.gameObject(), "Caption", d.caption, {0.5f, 0}, {0, 190}, {900, 60}, 44, Ui::kGold)
+            .bold = true;
         *d.slot = &deco.gameObject();
         deco.gameObject().SetActive(false);
     }
@@ -59,24 +62,24 @@ WinLosePopUp& WinLosePopUp::Build(engine::Application& app, engine::GameObject& 
         Ui::Icon(app, content, "Head", heads[c], {0.5f, 0}, {columns[c], 500}, {60, 60}, Ui::kCream);
     Ui::Label(content, "HeadTotal", "Total", {0.5f, 0}, {columns[4], 500}, {120, 60}, 36);
     engine::Text** rows[2][5] = {
-        {&popup.player1NameText, &popup.player1BlackMenText, &popup.player1WhiteMenText, &popup.player1QueenMenText,
-         &popup.player1TotalMenText},
-        {&popup.player2NameText, &popup.player2BlackMenText, &popup.player2WhiteMenText, &popup.player2QueenMenText,
-         &popup.player2TotalMenText}};
+        {&popup.player1NameText, &popup.player1BlackMenText, &popup.player1WhiteMenText,
+         &popup.player1QueenMenText, &popup.player1TotalMenText},
+        {&popup.player2NameText, &popup.player2BlackMenText, &popup.player2WhiteMenText,
+         &popup.player2QueenMenText, &popup.player2TotalMenText}};
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 5; ++c) {
             const Vec2 size = c == 0 ? Vec2{360, 70} : Vec2{110, 70};
-            engine::Text& t = Ui::Label(content, "Row" + std::to_string(r + 1) + "Col" + std::to_string(c), "",
-                                        {0.5f, 0}, {columns[c], 580.f + 90.f * r}, size, 44);
+            engine::Text& t = Ui::Label(content, "Row" + std::to_string(r + 1) + "Col" + std::to_string(c),
+                                        "", {0.5f, 0}, {columns[c], 580.f + 90.f * r}, size, 44);
             if (c == 0) t.alignment = engine::TextAnchor::MiddleLeft;
             *rows[r][c] = &t;
         }
 
     WinLosePopUp* self = &popup;
-    Ui::Button(app, content, "HomeButton", "Home", {0.5f, 1}, {-220, -60}, {380, 130}).onClick.AddListener(
-        [self] { self->OnClick(0); });
-    Ui::Button(app, content, "PlayAgainButton", "Play Again", {0.5f, 1}, {220, -60}, {380, 130}).onClick.AddListener(
-        [self] { self->OnClick(1); });
+    Ui::Button(app, content, "HomeButton", "Home", {0.5f, 1}, {-220, -60}, {380, 130})
+        .onClick.AddListener([self] { self->OnClick(0); });
+    Ui::Button(app, content, "PlayAgainButton", "Play Again", {0.5f, 1}, {220, -60}, {380, 130})
+        .onClick.AddListener([self] { self->OnClick(1); });
     popup.Dismiss();
     return popup;
 }
@@ -117,10 +120,11 @@ void WinLosePopUp::Present() {
     const RowTexts* rows[2] = {&row1, &row2};
     engine::Text* labels[2][5] = {
         {player1NameText, player1BlackMenText, player1WhiteMenText, player1QueenMenText, player1TotalMenText},
-        {player2NameText, player2BlackMenText, player2WhiteMenText, player2QueenMenText, player2TotalMenText}};
+        {player2NameText, player2BlackMenText, player2WhiteMenText, player2QueenMenText,
+         player2TotalMenText}};
     for (int r = 0; r < 2; ++r) {
-        const std::string* texts[5] = {&rows[r]->name, &rows[r]->blackMen, &rows[r]->whiteMen, &rows[r]->queenMen,
-                                       &rows[r]->totalMen};
+        const std::string* texts[5] = {&rows[r]->name, &rows[r]->blackMen, &rows[r]->whiteMen,
+                                       &rows[r]->queenMen, &rows[r]->totalMen};
         for (int c = 0; c < 5; ++c)
             if (labels[r][c]) labels[r][c]->text = *texts[c];
     }

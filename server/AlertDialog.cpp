@@ -16,8 +16,8 @@ constexpr engine::Color kTitleBar{0.55f, 0.27f, 0.09f, 1};
 constexpr engine::Color kPositive{0.25f, 0.64f, 0.24f, 1};
 constexpr engine::Color kNegative{0.6f, 0.16f, 0.13f, 1};
 
-engine::Button& MakeButton(engine::GameObject& parent, const char* name, const std::string& label, engine::Color color,
-                           float x, float width) {
+engine::Button& MakeButton(engine::GameObject& parent, const char* name, const std::string& label,
+                           engine::Color color, float x, float width) {
     engine::Button& button = engine::UiFactory::CreateButton(parent, name, nullptr, label, 44);
     button.gameObject().GetComponent<engine::Image>()->color = color;
     button.gameObject().GetComponent<engine::RectTransform>()->Place({0.5f, 1}, {x, -90}, {width, 110});
@@ -26,9 +26,10 @@ engine::Button& MakeButton(engine::GameObject& parent, const char* name, const s
 
 }  // namespace
 
-AlertDialog& AlertDialog::Show(engine::Application& app, std::optional<std::string> title, std::string message,
-                               std::string positiveButtonName, std::string negativeButtonName,
-                               Action positiveButtonAction, Action negativeButtonAction) {
+AlertDialog& AlertDialog::Show(engine::Application& app, std::optional<std::string> title,
+                               std::string message, std::string positiveButtonName,
+                               std::string negativeButtonName, Action positiveButtonAction,
+                               Action negativeButtonAction) {
     using engine::UiFactory;
     engine::Canvas& canvas = UiFactory::CreateCanvas(app, "AlertDialog", kSortingOrder);
     engine::GameObject& root = canvas.gameObject();
@@ -56,10 +57,12 @@ AlertDialog& AlertDialog::Show(engine::Application& app, std::optional<std::stri
         text.gameObject().GetComponent<engine::RectTransform>()->Stretch(20, 0, 20, 0);
     }
     engine::Text& messageText = UiFactory::CreateText(body, "Message", dialog.message_, 44);
-    messageText.gameObject().GetComponent<engine::RectTransform>()->Stretch(50, dialog.title_ ? 130 : 60, 50, 170);
+    messageText.gameObject().GetComponent<engine::RectTransform>()->Stretch(50, dialog.title_ ? 130 : 60, 50,
+                                                                            170);
 
     const bool two = static_cast<bool>(dialog.negativeAction_);
-    engine::Button& positive = MakeButton(body, "PositiveButton", dialog.positive_, kPositive, two ? -210 : 0, 360);
+    engine::Button& positive =
+        MakeButton(body, "PositiveButton", dialog.positive_, kPositive, two ? -210 : 0, 360);
     positive.onClick.AddListener([&dialog] { dialog.PressPositive(); });
     if (two) {
         engine::Button& negative = MakeButton(body, "NegativeButton", dialog.negative_, kNegative, 210, 360);

@@ -18,8 +18,8 @@ public:
 
     // Builds and shows the dialog in the current scene. No `negativeButtonAction`: one button.
     static AlertDialog& Show(engine::Application& app, std::optional<std::string> title, std::string message,
-                             std::string positiveButtonName, std::string negativeButtonName, Action positiveButtonAction,
-                             Action negativeButtonAction);
+                             std::string positiveButtonName, std::string negativeButtonName,
+                             Action positiveButtonAction, Action negativeButtonAction);
 
     // Hides and destroys the dialog (its whole canvas).
     void Dismiss();

@@ -46,8 +46,10 @@ std::string Lower(std::string_view text) {
 void RedactJson(nlohmann::json& value) {
     if (value.is_object()) {
         for (auto& [key, member] : value.items()) {
-            if (IsSecretKey(key) && !member.is_object() && !member.is_array()) member = "<redacted>";
-            else RedactJson(member);
+            if (IsSecretKey(key) && !member.is_object() && !member.is_array())
+                member = "<redacted>";
+            else
+                RedactJson(member);
         }
     } else if (value.is_array()) {
         for (auto& member : value) RedactJson(member);
@@ -102,15 +104,20 @@ CallRestAPI& CallRestAPI::Install(engine::Application& app, const Settings& sett
     engine::CurlHttpClientOptions http;
     http.caFile = settings.caFile.string();
     engine::InstallHttpClient(app, std::make_shared<engine::CurlHttpClient>(http));
-    return app.services().Register(std::make_shared<CallRestAPI>(app, RestClientOptions::ForThisBuild(settings)));
+    return app.services().Register(
+        std::make_shared<CallRestAPI>(app, RestClientOptions::ForThisBuild(settings)));
 }
 
-CallRestAPI& CallRestAPI::Of(engine::Application& app) { return app.Get<CallRestAPI>(); }
+CallRestAPI& CallRestAPI::Of(engine::Application& app) {
+    return app.Get<CallRestAPI>();
+}
 
 void CallRestAPI::DebugLog(const std::string& line) const {
     if (!options_.debugLog) return;
-    if (options_.logLine) options_.logLine(line);
-    else engine::Log(engine::LogLevel::Debug, line);
+    if (options_.logLine)
+        options_.logLine(line);
+    else
+        engine::Log(engine::LogLevel::Debug, line);
 }
 
 engine::Routine CallRestAPI::PostDataUsingPostMethod(std::string url, std::string action, Payload payload,
@@ -130,7 +137,8 @@ engine::Routine CallRestAPI::PostDataUsingPostMethod(std::string url, std::strin
 
     if (options_.debugLog) {
         std::string line = request.url;
-        for (const auto& [key, value] : request.form) line += "&" + key + "=" + (IsSecretKey(key) ? "<redacted>" : value);
+        for (const auto& [key, value] : request.form)
+            line += "&" + key + "=" + (IsSecretKey(key) ? "<redacted>" : value);
         DebugLog(line);
     }
 
@@ -198,7 +206,8 @@ engine::Routine CallRestAPI::GetSprite(std::string uri, std::function<void(Sprit
                 const fs::path target = GetPath(uri);
                 std::error_code ec;
                 fs::create_directories(options_.cacheDir, ec);
-                const fs::path partial = target.string() + ".part" + std::to_string(app_.random().NextU64() % 1000000);
+                const fs::path partial =
+                    target.string() + ".part" + std::to_string(app_.random().NextU64() % 1000000);
                 if (engine::SavePng(*sprite, partial)) {
                     fs::rename(partial, target, ec);
                     if (ec) {
@@ -216,8 +225,9 @@ engine::Routine CallRestAPI::LoadSprite(std::string url, std::function<void(Spri
     const fs::path cached = GetPath(url);
     std::error_code ec;
     // The child routine is made before the co_await so that no temporary lives inside it.
-    engine::Routine fetch = fs::exists(cached, ec) ? GetSprite("file://" + cached.string(), std::move(callback), {}, false)
-                                                   : GetSprite(std::move(url), std::move(callback), {}, true);
+    engine::Routine fetch = fs::exists(cached, ec)
+                                ? GetSprite("file://" + cached.string(), std::move(callback), {}, false)
+                                : GetSprite(std::move(url), std::move(callback), {}, true);
     co_await std::move(fetch);
 }
 
@@ -246,9 +256,12 @@ std::string CallRestAPI::Md5Hex(std::string_view text) {
     ascii.reserve(text.size());
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) ascii.push_back(c);
-        else if (b >= 0xF0) ascii += "??";
-        else if (b >= 0xC0) ascii.push_back('?');
+        if (b < 0x80)
+            ascii.push_back(c);
+        else if (b >= 0xF0)
+            ascii += "??";
+        else if (b >= 0xC0)
+            ascii.push_back('?');
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;

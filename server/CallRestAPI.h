@@ -49,8 +49,8 @@ struct RestClientOptions {
     bool debugLog = false;              // one line per request and per answer, tokens redacted
     double requestTimeoutSeconds = 25;  // the whole POST, connection included
     double probeTimeoutSeconds = 10;
-    std::string probeUrl;               // the connectivity probe's public page
-    std::filesystem::path cacheDir;     // downloaded pictures
+    std::string probeUrl;            // the connectivity probe's public page
+    std::filesystem::path cacheDir;  // downloaded pictures
     // Where the debug lines go; default: the engine log.
     std::function<void(std::string_view)> logLine;
 
@@ -73,7 +73,8 @@ public:
     // Posts `action` to url + "json?action=" + action with the payload and, behind it, "platform",
     // "version" and "IsLive". The caller's payload must not hold those three keys. `onResult` may be
     // empty; otherwise it is called exactly once, unless the routine's owner went away first.
-    engine::Routine PostDataUsingPostMethod(std::string url, std::string action, Payload payload, OnResult onResult);
+    engine::Routine PostDataUsingPostMethod(std::string url, std::string action, Payload payload,
+                                            OnResult onResult);
 
     // Fetches a picture. Remote (isRemoteUri): waits a random 0 to 1 s of real time first, reports
     // progress every 0.05 s of real time, and writes what it decoded to the cache as PNG. Not remote:

@@ -131,7 +131,8 @@ std::int64_t DateUtility::GetTimePassed(const DateTime& dateTime, std::int64_t n
 std::string DateUtility::UpateTimerValue(std::int64_t startMs, std::int64_t lastMs) {
     const Span s = SpanOf(startMs, lastMs);
     if (s.days > 0)
-        return TwoDigits(s.days) + ": " + TwoDigits(s.hours) + " : " + TwoDigits(s.minutes) + ": " + TwoDigits(s.seconds);
+        return TwoDigits(s.days) + ": " + TwoDigits(s.hours) + " : " + TwoDigits(s.minutes) + ": " +
+               TwoDigits(s.seconds);
     if (s.hours > 0) return TwoDigits(s.hours) + ": " + TwoDigits(s.minutes) + ": " + TwoDigits(s.seconds);
     return TwoDigits(s.minutes) + ": " + TwoDigits(s.seconds);
 }
@@ -139,9 +140,10 @@ std::string DateUtility::UpateTimerValue(std::int64_t startMs, std::int64_t last
 std::string DateUtility::TimmerCountTONextRankDayCalculate(std::int64_t startMs, std::int64_t lastMs) {
     const Span s = SpanOf(startMs, lastMs);
     if (s.days > 0)
-        return TwoDigits(s.days) + "d : " + TwoDigits(s.hours) + "h : " + TwoDigits(s.minutes) + "m : " +
-               TwoDigits(s.seconds) + "s";
-    if (s.hours > 0) return TwoDigits(s.hours) + "h : " + TwoDigits(s.minutes) + "m : " + TwoDigits(s.seconds) + "s";
+        return TwoDigits(s.days) + "d : " + TwoDigits(s.hours) + "h : " + TwoDigits(s.minutes) +
+               "m : " + TwoDigits(s.seconds) + "s";
+    if (s.hours > 0)
+        return TwoDigits(s.hours) + "h : " + TwoDigits(s.minutes) + "m : " + TwoDigits(s.seconds) + "s";
     return TwoDigits(s.minutes) + "m : " + TwoDigits(s.seconds) + "s";
 }
 

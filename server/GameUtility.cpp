@@ -12,25 +12,31 @@ namespace {
 
 std::string_view Stem(const std::string& pictureName) {
     const auto slash = pictureName.rfind('/');
-    return slash == std::string::npos ? std::string_view(pictureName) : std::string_view(pictureName).substr(slash + 1);
+    return slash == std::string::npos ? std::string_view(pictureName)
+                                      : std::string_view(pictureName).substr(slash + 1);
 }
 
 }  // namespace
 
-GameUtility* GameUtility::Instance(engine::Application& app) { return app.Find<GameUtility>(); }
+GameUtility* GameUtility::Instance(engine::Application& app) {
+    return app.Find<GameUtility>();
+}
 
 SessionHomeController* GameUtility::HomeController() const {
     return homeControllerAlive_.expired() ? nullptr : homeController_;
 }
 
-SessionHome* GameUtility::home() const { return homeAlive_.expired() ? nullptr : home_; }
+SessionHome* GameUtility::home() const {
+    return homeAlive_.expired() ? nullptr : home_;
+}
 
 const std::vector<std::pair<std::string_view, std::string_view>>& GameUtility::strikerPower() {
     static const std::vector<std::pair<std::string_view, std::string_view>> table = [] {
         std::vector<std::pair<std::string_view, std::string_view>> t;
-        for (std::string_view name : {"Common", "Bali", "BlueDot", "BullStriker", "DarkBlue", "Dazzel", "Dragon",
-                                      "Flower", "Heart", "Ruby", "Moksha", "Orizon", "Shader", "Shine", "Shooter",
-                                      "Spring", "Star", "Taj", "Thunder", "Wind", "Wood"})
+        for (std::string_view name :
+             {"Common",  "Bali",   "BlueDot", "BullStriker", "DarkBlue", "Dazzel", "Dragon",
+              "Flower",  "Heart",  "Ruby",    "Moksha",      "Orizon",   "Shader", "Shine",
+              "Shooter", "Spring", "Star",    "Taj",         "Thunder",  "Wind",   "Wood"})
             t.emplace_back(name, name);
         return t;
     }();
@@ -102,7 +108,8 @@ engine::Routine GameUtility::LoadSceneRoutine(std::string sceneName, ViewId view
         }
         if (auto* screen = world.FindObjectOfType<SessionHome>()) {
             home_ = screen;
-            if (auto* component = dynamic_cast<engine::Component*>(screen)) homeAlive_ = component->LifetimeToken();
+            if (auto* component = dynamic_cast<engine::Component*>(screen))
+                homeAlive_ = component->LifetimeToken();
         }
         if (HomeController() && home()) break;
         co_await engine::WaitForSecondsRealtime{0.1};
@@ -111,7 +118,8 @@ engine::Routine GameUtility::LoadSceneRoutine(std::string sceneName, ViewId view
     for (auto& hook : homeShown) hook(viewId);
 }
 
-void GameUtility::SetSprite(int imageId, std::weak_ptr<const void> targetAlive, std::function<void(Sprite)> show) {
+void GameUtility::SetSprite(int imageId, std::weak_ptr<const void> targetAlive,
+                            std::function<void(Sprite)> show) {
     if (imageId > 100) {
         const Settings* settings = app().Find<Settings>();
         const std::string base = settings ? settings->serverBaseUrl : Settings{}.serverBaseUrl;
@@ -121,7 +129,8 @@ void GameUtility::SetSprite(int imageId, std::weak_ptr<const void> targetAlive, 
                    });
         return;
     }
-    if (Sprite avatar = GetAvatar(std::to_string(imageId)); avatar && !targetAlive.expired()) show(std::move(avatar));
+    if (Sprite avatar = GetAvatar(std::to_string(imageId)); avatar && !targetAlive.expired())
+        show(std::move(avatar));
 }
 
 void GameUtility::SetSprite(int imageId, engine::SpriteRenderer& spriteRenderer) {
@@ -151,7 +160,9 @@ Sprite GameUtility::GetCountryFlag(std::string_view name) const {
     return FindSprite(FlagSprites, "World");
 }
 
-Sprite GameUtility::GetIndicator(std::string_view name) const { return FindSprite(turnIndicator, name); }
+Sprite GameUtility::GetIndicator(std::string_view name) const {
+    return FindSprite(turnIndicator, name);
+}
 
 std::string GameUtility::FindStrikerPowerName(std::string_view keyName) {
     for (const auto& [design, ring] : strikerPower())

@@ -47,7 +47,7 @@ public:
     ::Carrom::TrickShot TrickShot;     // the level about to be played
     bool IsTakeActionToChangeScene = false;
 
-    std::vector<Sprite> strikerSprites, strikerPowerSprites;     // loaded on creation
+    std::vector<Sprite> strikerSprites, strikerPowerSprites;        // loaded on creation
     std::vector<Sprite> AvatarSprites, FlagSprites, turnIndicator;  // loaded on start
 
     // Design name to the name of its ring picture.
@@ -77,7 +77,9 @@ public:
     // The picture at `url` through the cache, delivered to `callback` (null when none was decoded).
     void LoadSprite(std::string url, std::function<void(Sprite)> callback);
     std::filesystem::path GetPath(std::string_view url) const;
-    static std::string GetFileExtensionFromUrl(std::string_view url) { return CallRestAPI::GetFileExtensionFromUrl(url); }
+    static std::string GetFileExtensionFromUrl(std::string_view url) {
+        return CallRestAPI::GetFileExtensionFromUrl(url);
+    }
 
     // Resource folders of the sprite sets.
     static constexpr std::string_view kStrikerFolder = "Striker/Striker";

@@ -16,7 +16,8 @@ bool IsOpenableAddress(std::string_view address) {
     for (const char c : address)
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
     std::string lower;
-    for (const char c : address.substr(0, 8)) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (const char c : address.substr(0, 8))
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (lower.starts_with("mailto:")) return address.size() > 7;
     for (std::string_view scheme : {"https://", "http://"}) {
         if (!lower.starts_with(scheme)) continue;

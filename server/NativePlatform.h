@@ -14,7 +14,7 @@ class PlatformClipboard {
 public:
     virtual ~PlatformClipboard() = default;
     virtual bool SetText(const std::string& text) = 0;  // false when the platform refused
-    virtual std::string GetText() const = 0;             // empty when there is nothing or no text
+    virtual std::string GetText() const = 0;            // empty when there is nothing or no text
 };
 
 class PlatformOpener {

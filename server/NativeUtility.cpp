@@ -1,9 +1,9 @@
 #include "server/NativeUtility.h"
 
+#include <sys/utsname.h>
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <sys/utsname.h>
 
 #include <nlohmann/json.hpp>
 
@@ -59,7 +59,9 @@ NativeUtility& NativeUtility::Install(engine::Application& app, NativeUtilityOpt
     return app.services().Register(std::make_shared<NativeUtility>(app, std::move(options)));
 }
 
-NativeUtility& NativeUtility::Of(engine::Application& app) { return app.Get<NativeUtility>(); }
+NativeUtility& NativeUtility::Of(engine::Application& app) {
+    return app.Get<NativeUtility>();
+}
 
 int NativeUtility::VersionCode() {
 #ifdef CARROM_VERSION_CODE
@@ -121,13 +123,18 @@ void NativeUtility::ShowToast(std::string_view message) {
     Carrom::ToastView::Show(app_, std::string(message));
 }
 
-bool NativeUtility::SetClipboardText(std::string_view text) { return options_.clipboard->SetText(std::string(text)); }
+bool NativeUtility::SetClipboardText(std::string_view text) {
+    return options_.clipboard->SetText(std::string(text));
+}
 
-std::string NativeUtility::GetClipboardText() const { return options_.clipboard->GetText(); }
+std::string NativeUtility::GetClipboardText() const {
+    return options_.clipboard->GetText();
+}
 
 bool NativeUtility::OpenURL(std::string_view address) {
     if (!IsOpenableAddress(address)) {
-        engine::LogWarning("refused to open \"" + std::string(address) + "\": only http, https and mailto addresses");
+        engine::LogWarning("refused to open \"" + std::string(address) +
+                           "\": only http, https and mailto addresses");
         return false;
     }
     return options_.opener->Open(std::string(address));

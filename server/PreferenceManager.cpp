@@ -27,9 +27,13 @@ std::string PreferenceManager::Install(engine::Application& app, const std::file
     return opening.problem;
 }
 
-PreferenceManager& PreferenceManager::Of(engine::Application& app) { return app.Get<PreferenceManager>(); }
+PreferenceManager& PreferenceManager::Of(engine::Application& app) {
+    return app.Get<PreferenceManager>();
+}
 
-int PreferenceManager::Int(std::string_view key, int fallback) const { return store_->GetInt(key).value_or(fallback); }
+int PreferenceManager::Int(std::string_view key, int fallback) const {
+    return store_->GetInt(key).value_or(fallback);
+}
 
 bool PreferenceManager::Flag(std::string_view key, bool fallback) const {
     const auto stored = store_->GetInt(key);
@@ -51,7 +55,9 @@ void PreferenceManager::Report(std::string_view key, const engine::StorageStatus
     engine::LogError("preference \"" + std::string(key) + "\" was not saved: " + status.Error().message);
 }
 
-void PreferenceManager::SetInt(std::string_view key, int value) { Report(key, store_->SetInt(key, value)); }
+void PreferenceManager::SetInt(std::string_view key, int value) {
+    Report(key, store_->SetInt(key, value));
+}
 
 void PreferenceManager::SetString(std::string_view key, std::string_view value) {
     Report(key, store_->SetString(key, value));
@@ -86,7 +92,9 @@ std::string PreferenceManager::WithBuiltIn(std::string_view key, std::string_vie
     return builtInText_(resource).value_or(std::string());
 }
 
-std::string PreferenceManager::TrickShotData() const { return WithBuiltIn("TrickShotData", "TrickShotData"); }
+std::string PreferenceManager::TrickShotData() const {
+    return WithBuiltIn("TrickShotData", "TrickShotData");
+}
 
 std::string PreferenceManager::CountryStateList() const {
     return WithBuiltIn("CountryStateList", "country_state_list");
@@ -110,7 +118,8 @@ std::string DeviceLocalTimeText() {
     const int offsetMinutes = static_cast<int>(local.tm_gmtoff / 60);
     const int magnitude = (offsetMinutes < 0 ? -offsetMinutes : offsetMinutes) % (24 * 60);
     char zone[16];
-    std::snprintf(zone, sizeof zone, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
+    std::snprintf(zone, sizeof zone, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+', magnitude / 60,
+                  magnitude % 60);
     return std::string(stamp) + " " + zone;
 }
 

@@ -36,14 +36,14 @@ public:
 
     static constexpr const char* kFileName = "preferences.db";
 
-    PreferenceManager(std::shared_ptr<engine::KeyValueStore> store, engine::Random& random, BuiltInText builtInText,
-                      DeviceTime deviceTime = {});
+    PreferenceManager(std::shared_ptr<engine::KeyValueStore> store, engine::Random& random,
+                      BuiltInText builtInText, DeviceTime deviceTime = {});
 
     // Opens (or creates) the preference file in `dataDir` and registers the manager with `app`. A
     // corrupt or unreadable file is moved aside and the game starts on defaults; the returned text
     // says so (empty when the file opened cleanly) and has been logged.
-    static std::string Install(engine::Application& app, const std::filesystem::path& dataDir, BuiltInText builtInText,
-                               DeviceTime deviceTime = {});
+    static std::string Install(engine::Application& app, const std::filesystem::path& dataDir,
+                               BuiltInText builtInText, DeviceTime deviceTime = {});
     static PreferenceManager& Of(engine::Application& app);
 
     // Account: a copy of the server's user record, written after login, each sync and by the profile editor.
@@ -86,7 +86,9 @@ public:
     std::string ShareFacebookFeedLink() const { return String("ShareFacebookFeedLink", ""); }
     void ShareFacebookFeedLink(std::string_view value) { SetString("ShareFacebookFeedLink", value); }
     std::string MatchingTimeRangeActiveForBot() const { return String("MatchingTimeRangeActiveForBot", ""); }
-    void MatchingTimeRangeActiveForBot(std::string_view value) { SetString("MatchingTimeRangeActiveForBot", value); }
+    void MatchingTimeRangeActiveForBot(std::string_view value) {
+        SetString("MatchingTimeRangeActiveForBot", value);
+    }
     std::string matchingType() const { return String("matchingType", ""); }
     void matchingType(std::string_view value) { SetString("matchingType", value); }
     bool IsAdFreeUser() const { return Flag("IsRemoveAdPurchased", false); }
@@ -97,8 +99,12 @@ public:
     void AndroidToken(std::string_view value) { SetString("AndroidToken", value); }
     std::string IOSToken() const { return String("IOSToken", ""); }
     void IOSToken(std::string_view value) { SetString("IOSToken", value); }
-    std::optional<std::string> FirebaseAppInstanceId() const { return OptionalString("FirebaseAppInstanceId"); }
-    void FirebaseAppInstanceId(std::optional<std::string_view> value) { SetOptionalString("FirebaseAppInstanceId", value); }
+    std::optional<std::string> FirebaseAppInstanceId() const {
+        return OptionalString("FirebaseAppInstanceId");
+    }
+    void FirebaseAppInstanceId(std::optional<std::string_view> value) {
+        SetOptionalString("FirebaseAppInstanceId", value);
+    }
     bool IsInstallReferrerUrlSend() const { return Flag("IsInstallReferrerUrlSend", false); }
     void IsInstallReferrerUrlSend(bool value) { SetFlag("IsInstallReferrerUrlSend", value); }
     std::string ReferrerUrl() const { return String("ReferrerUrl", ""); }
@@ -146,7 +152,9 @@ public:
     std::optional<std::string> OnlineRoomName() const { return OptionalString("OnlineRoomName"); }
     void OnlineRoomName(std::optional<std::string_view> value) { SetOptionalString("OnlineRoomName", value); }
     std::optional<std::string> PrivateRoomName() const { return OptionalString("privateRoomCode"); }
-    void PrivateRoomName(std::optional<std::string_view> value) { SetOptionalString("privateRoomCode", value); }
+    void PrivateRoomName(std::optional<std::string_view> value) {
+        SetOptionalString("privateRoomCode", value);
+    }
     std::string JoinRoomCode() const { return String("JoinRoomCode", ""); }
     void JoinRoomCode(std::string_view value) { SetString("JoinRoomCode", value); }
     std::string ChallegePlayer() const { return String("ChallegePlayer", ""); }

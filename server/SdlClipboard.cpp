@@ -4,7 +4,9 @@
 
 namespace quorvane {
 
-bool SdlClipboard::SetText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+bool SdlClipboard::SetText(const std::string& text) {
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
 
 std::string SdlClipboard::GetText() const {
     char* text = SDL_GetClipboardText();

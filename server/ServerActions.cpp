@@ -17,11 +17,16 @@
 namespace Carrom {
 namespace {
 
-std::string S(std::string_view text) { return std::string(text); }
-std::string N(long long value) { return std::to_string(value); }
+std::string S(std::string_view text) {
+    return std::string(text);
+}
+std::string N(long long value) {
+    return std::to_string(value);
+}
 
 std::string CoinText(double coin) {
-    if (std::isfinite(coin) && coin == std::floor(coin) && std::fabs(coin) < 1e15) return N(static_cast<long long>(coin));
+    if (std::isfinite(coin) && coin == std::floor(coin) && std::fabs(coin) < 1e15)
+        return N(static_cast<long long>(coin));
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.15g", coin);
     return buffer;
@@ -42,38 +47,48 @@ ClientFields ClientFields::Of(engine::Application& app, std::string_view referre
         c.deviceId = native->DeviceUniqueIdentifier();
         c.deviceInfo = native->DeviceInfo();
     }
-    c.installReferrerUrl = Utility::Base64Encode(prefs.IsInstallReferrerUrlSend() ? std::string_view() : referrerText);
+    c.installReferrerUrl =
+        Utility::Base64Encode(prefs.IsInstallReferrerUrlSend() ? std::string_view() : referrerText);
     return c;
 }
 
 namespace ServerActions {
 
 Payload AppVisit(const ClientFields& c) {
-    return {{"device_id", c.deviceId}, {"app_instance_id", c.appInstanceId}, {"install_referrer_url", c.installReferrerUrl}};
+    return {{"device_id", c.deviceId},
+            {"app_instance_id", c.appInstanceId},
+            {"install_referrer_url", c.installReferrerUrl}};
 }
 
 Payload UserLogin(const ClientFields& c, const GuestOrSocialLogin& l) {
-    return {{"login_type", l.loginType},       {"social_login_id", l.socialLoginId}, {"login_token", l.loginToken},
-            {"user_name", l.userName},         {"image_id", N(l.imageId)},           {"device_info", c.deviceInfo},
-            {"country_name", l.countryName},   {"state", l.state},                   {"device_id", c.deviceId},
-            {"android_version", c.versionName}, {"ios_version", c.versionName},      {"android_token", c.androidToken},
-            {"ios_token", c.iosToken},         {"install_referrer_url", c.installReferrerUrl}};
+    return {{"login_type", l.loginType},     {"social_login_id", l.socialLoginId},
+            {"login_token", l.loginToken},   {"user_name", l.userName},
+            {"image_id", N(l.imageId)},      {"device_info", c.deviceInfo},
+            {"country_name", l.countryName}, {"state", l.state},
+            {"device_id", c.deviceId},       {"android_version", c.versionName},
+            {"ios_version", c.versionName},  {"android_token", c.androidToken},
+            {"ios_token", c.iosToken},       {"install_referrer_url", c.installReferrerUrl}};
 }
 
-Payload SyncUserData(const ClientFields& c, std::string_view userName, int imageId, std::string_view countryName,
-                     std::string_view stateName) {
-    return {{"access_token", c.accessToken},   {"user_name", S(userName)},     {"image_id", N(imageId)},
-            {"country_name", S(countryName)},  {"state_name", S(stateName)},   {"device_id", c.deviceId},
-            {"device_info", c.deviceInfo},     {"android_version", c.versionName}, {"ios_version", c.versionName},
-            {"android_token", c.androidToken}, {"ios_token", c.iosToken}};
+Payload SyncUserData(const ClientFields& c, std::string_view userName, int imageId,
+                     std::string_view countryName, std::string_view stateName) {
+    return {
+        {"access_token", c.accessToken},   {"user_name", S(userName)},         {"image_id", N(imageId)},
+        {"country_name", S(countryName)},  {"state_name", S(stateName)},       {"device_id", c.deviceId},
+        {"device_info", c.deviceInfo},     {"android_version", c.versionName}, {"ios_version", c.versionName},
+        {"android_token", c.androidToken}, {"ios_token", c.iosToken}};
 }
 
 static Payload UserTokenDevice(const ClientFields& c) {
     return {{"user_id", N(c.userId)}, {"access_token", c.accessToken}, {"device_id", c.deviceId}};
 }
 
-Payload GetAllCountry(const ClientFields& c) { return UserTokenDevice(c); }
-Payload GetTrickShortData(const ClientFields& c) { return UserTokenDevice(c); }
+Payload GetAllCountry(const ClientFields& c) {
+    return UserTokenDevice(c);
+}
+Payload GetTrickShortData(const ClientFields& c) {
+    return UserTokenDevice(c);
+}
 
 Payload UpdateTrickShortData(const ClientFields& c, std::string_view trickShortData) {
     Payload p = UserTokenDevice(c);
@@ -89,41 +104,60 @@ Payload UpdateToken(const ClientFields& c) {
 }
 
 Payload UpdateFacebookFriends(const ClientFields& c, std::string_view friendFbIds) {
-    return {{"user_id", N(c.userId)}, {"friend_fb_id", S(friendFbIds)}, {"access_token", c.accessToken},
+    return {{"user_id", N(c.userId)},
+            {"friend_fb_id", S(friendFbIds)},
+            {"access_token", c.accessToken},
             {"device_id", c.deviceId}};
 }
 
 Payload UpdateUserProfile(const ClientFields& c, const ProfileFields& p) {
-    return {{"user_id", N(c.userId)},          {"access_token", c.accessToken},   {"user_name", p.userName},
-            {"image_id", N(p.imageId)},        {"country_name", p.countryName},   {"state", p.state},
-            {"device_id", c.deviceId},         {"android_version", c.versionName}, {"referral_code", p.referralCode},
-            {"ios_version", c.versionName},    {"android_token", c.androidToken}, {"ios_token", c.iosToken}};
+    return {
+        {"user_id", N(c.userId)},       {"access_token", c.accessToken},    {"user_name", p.userName},
+        {"image_id", N(p.imageId)},     {"country_name", p.countryName},    {"state", p.state},
+        {"device_id", c.deviceId},      {"android_version", c.versionName}, {"referral_code", p.referralCode},
+        {"ios_version", c.versionName}, {"android_token", c.androidToken},  {"ios_token", c.iosToken}};
 }
 
 Payload GetAllFriends(const ClientFields& c) {
-    return {{"user_id", N(c.userId)},          {"device_id", c.deviceId},         {"android_version", c.versionName},
-            {"ios_version", c.versionName},    {"android_token", c.androidToken}, {"ios_token", c.iosToken},
+    return {{"user_id", N(c.userId)},           {"device_id", c.deviceId},
+            {"android_version", c.versionName}, {"ios_version", c.versionName},
+            {"android_token", c.androidToken},  {"ios_token", c.iosToken},
             {"access_token", c.accessToken}};
 }
 
 Payload FriendRequestAction(const ClientFields& c, std::string_view friendUserId, bool accept) {
-    return {{"user_id", N(c.userId)},          {"friend_user_id", S(friendUserId)}, {"is_request_accepted", accept ? "1" : "0"},
-            {"device_id", c.deviceId},         {"android_version", c.versionName},  {"ios_version", c.versionName},
-            {"android_token", c.androidToken}, {"ios_token", c.iosToken},           {"access_token", c.accessToken}};
+    return {{"user_id", N(c.userId)},
+            {"friend_user_id", S(friendUserId)},
+            {"is_request_accepted", accept ? "1" : "0"},
+            {"device_id", c.deviceId},
+            {"android_version", c.versionName},
+            {"ios_version", c.versionName},
+            {"android_token", c.androidToken},
+            {"ios_token", c.iosToken},
+            {"access_token", c.accessToken}};
 }
 
 Payload GetUserRank(const ClientFields& c, std::string_view rankType) {
-    return {{"user_id", N(c.userId)}, {"rank_type", S(rankType)}, {"access_token", c.accessToken}, {"device_id", c.deviceId}};
+    return {{"user_id", N(c.userId)},
+            {"rank_type", S(rankType)},
+            {"access_token", c.accessToken},
+            {"device_id", c.deviceId}};
 }
 
 Payload AddCoin(const ClientFields& c, double coin, std::string_view source, std::string_view sourceSubType,
                 std::string_view currentDayId) {
-    return {{"user_id", N(c.userId)},           {"coin", CoinText(coin)},         {"source", S(source)},
-            {"source_sub_type", S(sourceSubType)}, {"current_day_id", S(currentDayId)}, {"access_token", c.accessToken},
+    return {{"user_id", N(c.userId)},
+            {"coin", CoinText(coin)},
+            {"source", S(source)},
+            {"source_sub_type", S(sourceSubType)},
+            {"current_day_id", S(currentDayId)},
+            {"access_token", c.accessToken},
             {"device_id", c.deviceId}};
 }
 
-Payload GetPromotionalRewardData(const ClientFields& c) { return UserTokenDevice(c); }
+Payload GetPromotionalRewardData(const ClientFields& c) {
+    return UserTokenDevice(c);
+}
 
 Payload UpdatePromotionalRewardData(const ClientFields& c, int promotionalRewardId) {
     Payload p = UserTokenDevice(c);
@@ -131,7 +165,9 @@ Payload UpdatePromotionalRewardData(const ClientFields& c, int promotionalReward
     return p;
 }
 
-Payload GetStrikerProducts(const ClientFields& c) { return UserTokenDevice(c); }
+Payload GetStrikerProducts(const ClientFields& c) {
+    return UserTokenDevice(c);
+}
 
 Payload PurchaseStriker(const ClientFields& c, int strikerId, std::string_view paymentMode) {
     Payload p = UserTokenDevice(c);
@@ -151,26 +187,36 @@ Payload CreateMatchHistory(const ClientFields& c, const std::vector<int>& player
     std::string ids;
     for (size_t i = 0; i < playerIds.size(); ++i) ids += (i ? "," : "") + N(playerIds[i]);
     // Encoded here and once more by the form encoding: the server decodes the field itself.
-    return {{"user_id", N(c.userId)},   {"player_ids", ids},           {"room_id", S(roomId)},
-            {"entry_fee", N(entryFee)}, {"player_count", "2"},         {"match_type", S(matchType)},
-            {"game_style", N(gameStyle)}, {"access_token", c.accessToken}, {"device_id", c.deviceId},
+    return {{"user_id", N(c.userId)},
+            {"player_ids", ids},
+            {"room_id", S(roomId)},
+            {"entry_fee", N(entryFee)},
+            {"player_count", "2"},
+            {"match_type", S(matchType)},
+            {"game_style", N(gameStyle)},
+            {"access_token", c.accessToken},
+            {"device_id", c.deviceId},
             {"time_zone", engine::FormEscape(Utility::UtcOffsetText(utcOffsetMinutes))}};
 }
 
-Payload CreateMatchHistoryWithoutPlayerIds(const ClientFields& c, int entryFee, std::string_view roomCode, int gameStyle) {
-    return {{"user_id", N(c.userId)},  {"player_ids", ""},          {"entry_fee", N(entryFee)},
-            {"room_id", S(roomCode)},  {"match_type", "FRIEND"},     {"game_style", N(gameStyle)},
+Payload CreateMatchHistoryWithoutPlayerIds(const ClientFields& c, int entryFee, std::string_view roomCode,
+                                           int gameStyle) {
+    return {{"user_id", N(c.userId)},        {"player_ids", ""},       {"entry_fee", N(entryFee)},
+            {"room_id", S(roomCode)},        {"match_type", "FRIEND"}, {"game_style", N(gameStyle)},
             {"access_token", c.accessToken}, {"device_id", c.deviceId}};
 }
 
 Payload GetMatchDetailsByRoomId(const ClientFields& c, std::string_view roomId, bool isManual) {
-    return {{"user_id", N(c.userId)}, {"room_id", S(roomId)}, {"is_manual", isManual ? "true" : "false"},
-            {"access_token", c.accessToken}, {"device_id", c.deviceId}};
+    return {{"user_id", N(c.userId)},
+            {"room_id", S(roomId)},
+            {"is_manual", isManual ? "true" : "false"},
+            {"access_token", c.accessToken},
+            {"device_id", c.deviceId}};
 }
 
-Payload GetMatchDetailsByRoomIdForClub(const ClientFields& c, std::string_view roomId, bool isManual, bool isOnlineRoom,
-                                       bool isBotPlayerGame, std::string_view lastActiveTime,
-                                       std::string_view matchData) {
+Payload GetMatchDetailsByRoomIdForClub(const ClientFields& c, std::string_view roomId, bool isManual,
+                                       bool isOnlineRoom, bool isBotPlayerGame,
+                                       std::string_view lastActiveTime, std::string_view matchData) {
     return {{"user_id", N(c.userId)},
             {"room_id", S(roomId)},
             {"is_manual", isManual ? "true" : "false"},
@@ -183,47 +229,64 @@ Payload GetMatchDetailsByRoomIdForClub(const ClientFields& c, std::string_view r
             {"device_id", c.deviceId}};
 }
 
-Payload GetMatchDetailsByRoomIdForBot(const ClientFields& c, std::string_view roomId, std::string_view lastActiveTime,
-                                      std::string_view matchData) {
-    return {{"user_id", N(c.userId)},         {"room_id", S(roomId)},   {"access_token", c.accessToken},
-            {"device_id", c.deviceId},        {"last_active_time", S(lastActiveTime)}, {"match_data", S(matchData)}};
+Payload GetMatchDetailsByRoomIdForBot(const ClientFields& c, std::string_view roomId,
+                                      std::string_view lastActiveTime, std::string_view matchData) {
+    return {{"user_id", N(c.userId)},
+            {"room_id", S(roomId)},
+            {"access_token", c.accessToken},
+            {"device_id", c.deviceId},
+            {"last_active_time", S(lastActiveTime)},
+            {"match_data", S(matchData)}};
 }
 
 Payload InviteUser(const ClientFields& c, int inviteId, std::string_view roomId, int gameStyle) {
-    return {{"user_id", N(c.userId)}, {"invite_id", N(inviteId)}, {"room_id", S(roomId)},
+    return {{"user_id", N(c.userId)},     {"invite_id", N(inviteId)},      {"room_id", S(roomId)},
             {"game_style", N(gameStyle)}, {"access_token", c.accessToken}, {"device_id", c.deviceId}};
 }
 
 Payload UpdateMatchHistory(const ClientFields& c, std::string_view matchType, std::string_view matchId,
                            const MatchResult& winner, const MatchResult& looser) {
-    return {{"user_id", N(c.userId)},          {"match_type", S(matchType)},       {"match_id", S(matchId)},
-            {"winner", RecordToText(winner)},  {"looser", RecordToText(looser)},   {"access_token", c.accessToken},
+    return {{"user_id", N(c.userId)},         {"match_type", S(matchType)},
+            {"match_id", S(matchId)},         {"winner", RecordToText(winner)},
+            {"looser", RecordToText(looser)}, {"access_token", c.accessToken},
             {"device_id", c.deviceId}};
 }
 
-Payload UpdateMatchHistoryForLocalAndComputer(const ClientFields& c, std::string_view matchType, int totalMatch,
-                                              int totalWon, int totalLose) {
-    return {{"user_id", N(c.userId)},       {"match_type", S(matchType)}, {"total_match", N(totalMatch)},
-            {"total_won", N(totalWon)},     {"total_lose", N(totalLose)}, {"access_token", c.accessToken},
+Payload UpdateMatchHistoryForLocalAndComputer(const ClientFields& c, std::string_view matchType,
+                                              int totalMatch, int totalWon, int totalLose) {
+    return {{"user_id", N(c.userId)},   {"match_type", S(matchType)}, {"total_match", N(totalMatch)},
+            {"total_won", N(totalWon)}, {"total_lose", N(totalLose)}, {"access_token", c.accessToken},
             {"device_id", c.deviceId}};
 }
 
-Payload UpdateAdImpressionNew(const ClientFields& c, std::string_view adImpressions, std::string_view timeOffset) {
-    return {{"user_id", N(c.userId)},     {"access_token", c.accessToken},  {"device_id", c.deviceId},
-            {"app_instance_id", c.appInstanceId}, {"ad_impressions", S(adImpressions)}, {"time_offset", S(timeOffset)}};
+Payload UpdateAdImpressionNew(const ClientFields& c, std::string_view adImpressions,
+                              std::string_view timeOffset) {
+    return {{"user_id", N(c.userId)},
+            {"access_token", c.accessToken},
+            {"device_id", c.deviceId},
+            {"app_instance_id", c.appInstanceId},
+            {"ad_impressions", S(adImpressions)},
+            {"time_offset", S(timeOffset)}};
 }
 
-Payload AdClick(const ClientFields& c, std::string_view adId, std::string_view adType, std::string_view adNetworkType,
-                std::string_view date, std::string_view timeOffset) {
-    return {{"user_id", N(c.userId)},  {"access_token", c.accessToken}, {"device_id", c.deviceId},
-            {"app_instance_id", c.appInstanceId}, {"ad_id", S(adId)},    {"ad_type", S(adType)},
-            {"ad_network_type", S(adNetworkType)}, {"date", S(date)},    {"time_offset", S(timeOffset)}};
+Payload AdClick(const ClientFields& c, std::string_view adId, std::string_view adType,
+                std::string_view adNetworkType, std::string_view date, std::string_view timeOffset) {
+    return {{"user_id", N(c.userId)},
+            {"access_token", c.accessToken},
+            {"device_id", c.deviceId},
+            {"app_instance_id", c.appInstanceId},
+            {"ad_id", S(adId)},
+            {"ad_type", S(adType)},
+            {"ad_network_type", S(adNetworkType)},
+            {"date", S(date)},
+            {"time_offset", S(timeOffset)}};
 }
 
 std::string TimeSpanOffset(int offsetMinutes) {
     char buffer[16];
     const int magnitude = std::abs(offsetMinutes);
-    std::snprintf(buffer, sizeof buffer, "%s%02d:%02d:00", offsetMinutes < 0 ? "-" : "", magnitude / 60, magnitude % 60);
+    std::snprintf(buffer, sizeof buffer, "%s%02d:%02d:00", offsetMinutes < 0 ? "-" : "", magnitude / 60,
+                  magnitude % 60);
     return buffer;
 }
 
@@ -238,8 +301,8 @@ bool SendAction(engine::Component& owner, std::string action, Payload payload, O
     CallRestAPI* api = app.Find<CallRestAPI>();
     const Settings* settings = app.Find<Settings>();
     if (!api || !settings) return false;
-    owner.StartCoroutine(
-        api->PostDataUsingPostMethod(settings->serverBaseUrl, std::move(action), std::move(payload), std::move(onResult)));
+    owner.StartCoroutine(api->PostDataUsingPostMethod(settings->serverBaseUrl, std::move(action),
+                                                      std::move(payload), std::move(onResult)));
     return true;
 }
 
@@ -312,7 +375,8 @@ RoomDetailsOutcome HandleRoomDetailsAnswer(const ServerAnswer<MatchData>& answer
         out.message = std::string(Constant::AlertMessage::NetworkError);
         return out;
     }
-    if (answer.Status() == RequestStatusWord::ROOM_NOT_EXIST) return {Kind::RoomNotExist, std::string(Constant::AlertMessage::RoomCode)};
+    if (answer.Status() == RequestStatusWord::ROOM_NOT_EXIST)
+        return {Kind::RoomNotExist, std::string(Constant::AlertMessage::RoomCode)};
     if (!answer.IsOk()) return {Kind::Other, answer.record.requestStatus.message};
     const MatchInfo& info = answer.record.matchInfo;
     std::string mine;
@@ -329,7 +393,8 @@ RoomDetailsOutcome HandleRoomDetailsAnswer(const ServerAnswer<MatchData>& answer
     return mine == MatchStatusWord::WIN ? won : lost;
 }
 
-ProfileOutcome HandleUpdateProfileAnswer(engine::Application& app, const ServerAnswer<LoginResponse>& answer) {
+ProfileOutcome HandleUpdateProfileAnswer(engine::Application& app,
+                                         const ServerAnswer<LoginResponse>& answer) {
     ProfileOutcome out;
     if (!answer.answered || answer.IsOk()) out.goHome = true;
     if (answer.IsOk()) {

@@ -23,10 +23,10 @@ namespace Carrom {
 
 // The values every action draws on.
 struct ClientFields {
-    int userId = 0;                  // "user_id", 0 before the first login
-    std::string accessToken;         // "access_token"
-    std::string deviceId;            // "device_id"
-    std::string versionName;         // "android_version" and "ios_version"
+    int userId = 0;           // "user_id", 0 before the first login
+    std::string accessToken;  // "access_token"
+    std::string deviceId;     // "device_id"
+    std::string versionName;  // "android_version" and "ios_version"
     std::string androidToken, iosToken;
     std::string deviceInfo;          // JSON text of the device description
     std::string installReferrerUrl;  // already Base64
@@ -54,8 +54,8 @@ struct ProfileFields {
 namespace ServerActions {
 Payload AppVisit(const ClientFields& c);
 Payload UserLogin(const ClientFields& c, const GuestOrSocialLogin& login);
-Payload SyncUserData(const ClientFields& c, std::string_view userName, int imageId, std::string_view countryName,
-                     std::string_view stateName);
+Payload SyncUserData(const ClientFields& c, std::string_view userName, int imageId,
+                     std::string_view countryName, std::string_view stateName);
 Payload GetAllCountry(const ClientFields& c);
 Payload GetTrickShortData(const ClientFields& c);
 Payload UpdateTrickShortData(const ClientFields& c, std::string_view trickShortData);
@@ -82,20 +82,21 @@ Payload CreateMatchHistoryWithoutPlayerIds(const ClientFields& c, int entryFee, 
 Payload GetMatchDetailsByRoomId(const ClientFields& c, std::string_view roomId, bool isManual);
 // From the online-club screen: an online room (isOnlineRoom) or a private one.
 Payload GetMatchDetailsByRoomIdForClub(const ClientFields& c, std::string_view roomId, bool isManual,
-                                       bool isOnlineRoom, bool isBotPlayerGame, std::string_view lastActiveTime,
-                                       std::string_view matchData);
+                                       bool isOnlineRoom, bool isBotPlayerGame,
+                                       std::string_view lastActiveTime, std::string_view matchData);
 // From the bot match resuming itself.
-Payload GetMatchDetailsByRoomIdForBot(const ClientFields& c, std::string_view roomId, std::string_view lastActiveTime,
-                                      std::string_view matchData);
+Payload GetMatchDetailsByRoomIdForBot(const ClientFields& c, std::string_view roomId,
+                                      std::string_view lastActiveTime, std::string_view matchData);
 Payload InviteUser(const ClientFields& c, int inviteId, std::string_view roomId, int gameStyle);
 Payload UpdateMatchHistory(const ClientFields& c, std::string_view matchType, std::string_view matchId,
                            const MatchResult& winner, const MatchResult& looser);
-Payload UpdateMatchHistoryForLocalAndComputer(const ClientFields& c, std::string_view matchType, int totalMatch,
-                                              int totalWon, int totalLose);
+Payload UpdateMatchHistoryForLocalAndComputer(const ClientFields& c, std::string_view matchType,
+                                              int totalMatch, int totalWon, int totalLose);
 // `timeOffset`: the standard offset in time-span form ("05:30:00", "-04:00:00").
-Payload UpdateAdImpressionNew(const ClientFields& c, std::string_view adImpressions, std::string_view timeOffset);
-Payload AdClick(const ClientFields& c, std::string_view adId, std::string_view adType, std::string_view adNetworkType,
-                std::string_view date, std::string_view timeOffset);
+Payload UpdateAdImpressionNew(const ClientFields& c, std::string_view adImpressions,
+                              std::string_view timeOffset);
+Payload AdClick(const ClientFields& c, std::string_view adId, std::string_view adType,
+                std::string_view adNetworkType, std::string_view date, std::string_view timeOffset);
 
 // "05:30:00" / "-04:00:00".
 std::string TimeSpanOffset(int offsetMinutes);
@@ -103,7 +104,8 @@ std::string TimeSpanOffset(int offsetMinutes);
 
 // One answer: the result code and, on 200, the decoded record. A 200 whose body does not decode
 // gives a record of defaults (empty status), which no caller takes for "OK".
-template <class T> struct ServerAnswer {
+template <class T>
+struct ServerAnswer {
     int resultCode = 0;
     T record{};
     bool answered = false;  // resultCode was 200
@@ -117,7 +119,8 @@ template <class T> struct ServerAnswer {
 void ReportUndecodable(std::string_view action, std::string_view error);
 
 template <class T>
-ServerAnswer<T> DecodeAnswer(std::string_view action, int resultCode, const std::optional<std::string>& result) {
+ServerAnswer<T> DecodeAnswer(std::string_view action, int resultCode,
+                             const std::optional<std::string>& result) {
     ServerAnswer<T> answer;
     answer.resultCode = resultCode;
     answer.answered = resultCode == CallRestAPI::OK;
@@ -163,7 +166,15 @@ CreateMatchOutcome HandleCreateMatchAnswer(const ServerAnswer<MatchData>& answer
 
 // "getMatchDetailsByRoomId": what the asking screen does with the room.
 struct RoomDetailsOutcome {
-    enum class Kind { NetworkIssue, Resume, Won, Lost, RoomFree, RoomNotExist, Other } kind = Kind::NetworkIssue;
+    enum class Kind {
+        NetworkIssue,
+        Resume,
+        Won,
+        Lost,
+        RoomFree,
+        RoomNotExist,
+        Other
+    } kind = Kind::NetworkIssue;
     std::string message;  // the alert text for NetworkIssue, Won, Lost and RoomNotExist
 };
 // `userId`: this device's user. `lossEndsActive`: the bot and table screens also end an active match

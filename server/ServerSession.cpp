@@ -31,7 +31,9 @@ int IntOf(const Payload& payload, std::string_view key) {
 }
 
 // Until the home screen's controllers exist, "Home" opens the HOME tab through this.
-class InterimHomeController final : public engine::Component, public SessionHomeController, public SessionHome {
+class InterimHomeController final : public engine::Component,
+                                    public SessionHomeController,
+                                    public SessionHome {
 public:
     void GoToHome(ViewId) override {
         if (ServerSession* session = ServerSession::Instance(app())) session->OpenHomeTab();
@@ -42,7 +44,9 @@ public:
 
 }  // namespace
 
-ServerSession* ServerSession::Instance(engine::Application& app) { return app.Find<ServerSession>(); }
+ServerSession* ServerSession::Instance(engine::Application& app) {
+    return app.Find<ServerSession>();
+}
 
 void ServerSession::Awake() {
     if (ServerSession* existing = Instance(app()); existing && existing != this) {
@@ -63,8 +67,10 @@ void ServerSession::Start() {
     GetTrickShotData();
     StartCoroutine(OpenHomeWhenFound());
     const std::string pending = PreferenceManager::Of(app()).TrickShotCompletedData();
-    if (pending.empty()) GetTrickShotDataFromServer();
-    else UpdateTrickShotData(pending);
+    if (pending.empty())
+        GetTrickShotDataFromServer();
+    else
+        UpdateTrickShotData(pending);
 }
 
 void ServerSession::OnDestroy() {
@@ -72,9 +78,10 @@ void ServerSession::OnDestroy() {
 }
 
 void ServerSession::Send(std::string action, Payload payload) {
-    SendAction(*this, std::move(action), std::move(payload),
-               [this](const std::string& a, const Payload& p, int code, const std::optional<std::string>& result,
-                      const std::string& error) { OnResult(a, p, code, result, error); });
+    SendAction(
+        *this, std::move(action), std::move(payload),
+        [this](const std::string& a, const Payload& p, int code, const std::optional<std::string>& result,
+               const std::string& error) { OnResult(a, p, code, result, error); });
 }
 
 SessionHomeController* ServerSession::FindHomeController() const {
@@ -96,7 +103,9 @@ engine::Routine ServerSession::DelayedSync(double seconds) {
     SyncUserData();
 }
 
-void ServerSession::ScheduleSync(double seconds) { StartCoroutine(DelayedSync(seconds)); }
+void ServerSession::ScheduleSync(double seconds) {
+    StartCoroutine(DelayedSync(seconds));
+}
 
 void ServerSession::OpenHomeTab() {
     CurrentScreen = FooterTab::HOME;
@@ -122,12 +131,16 @@ void ServerSession::SyncUserData() {
         Send("userLogin", ServerActions::UserLogin(c, login));
         return;
     }
-    Send("syncUserData",
-         ServerActions::SyncUserData(c, prefs.UserName(), prefs.UserImageId(), prefs.countryName(), prefs.UserState()));
+    Send("syncUserData", ServerActions::SyncUserData(c, prefs.UserName(), prefs.UserImageId(),
+                                                     prefs.countryName(), prefs.UserState()));
 }
 
-void ServerSession::AppVisit() { Send("appVisit", ServerActions::AppVisit(ClientFields::Of(app()))); }
-void ServerSession::CountryList() { Send("getAllCountry", ServerActions::GetAllCountry(ClientFields::Of(app()))); }
+void ServerSession::AppVisit() {
+    Send("appVisit", ServerActions::AppVisit(ClientFields::Of(app())));
+}
+void ServerSession::CountryList() {
+    Send("getAllCountry", ServerActions::GetAllCountry(ClientFields::Of(app())));
+}
 void ServerSession::GetTrickShotDataFromServer() {
     Send("getTrickShortData", ServerActions::GetTrickShortData(ClientFields::Of(app())));
 }
@@ -136,9 +149,11 @@ void ServerSession::UpdateTrickShotData(std::string data) {
 }
 
 void ServerSession::AddCoin(double coin, std::string_view source, std::string_view sourceSubType,
-                            std::string_view currentDayId, std::function<void(const ServerAnswer<AllCoinRewards>&)> done) {
+                            std::string_view currentDayId,
+                            std::function<void(const ServerAnswer<AllCoinRewards>&)> done) {
     IsAddCoinInProgress = true;
-    SendAction(*this, "addCoin", ServerActions::AddCoin(ClientFields::Of(app()), coin, source, sourceSubType, currentDayId),
+    SendAction(*this, "addCoin",
+               ServerActions::AddCoin(ClientFields::Of(app()), coin, source, sourceSubType, currentDayId),
                [this, done = std::move(done)](const std::string& action, const Payload&, int code,
                                               const std::optional<std::string>& result, const std::string&) {
                    const auto answer = DecodeAnswer<AllCoinRewards>(action, code, result);
@@ -151,17 +166,18 @@ void ServerSession::AddCoin(double coin, std::string_view source, std::string_vi
                        SpinRewards = answer.record.spinRewards;
                        GiftRewardData = answer.record.giftRewardData;
                    } else if (answer.answered) {
-                       if (auto* native = app().Find<quorvane::NativeUtility>()) native->ShowToast("Coin collection fail!");
+                       if (auto* native = app().Find<quorvane::NativeUtility>())
+                           native->ShowToast("Coin collection fail!");
                    }
                    if (done) done(answer);
                });
 }
 
-void ServerSession::UpdateMatchHistoryForLocalAndComputer(std::string_view matchType, int totalMatch, int totalWon,
-                                                          int totalLose) {
+void ServerSession::UpdateMatchHistoryForLocalAndComputer(std::string_view matchType, int totalMatch,
+                                                          int totalWon, int totalLose) {
     Send("updateMatchHistoryForLocalAndComputer",
-         ServerActions::UpdateMatchHistoryForLocalAndComputer(ClientFields::Of(app()), matchType, totalMatch, totalWon,
-                                                              totalLose));
+         ServerActions::UpdateMatchHistoryForLocalAndComputer(ClientFields::Of(app()), matchType, totalMatch,
+                                                              totalWon, totalLose));
 }
 
 void ServerSession::UpdateAdImpression() {
@@ -173,11 +189,13 @@ void ServerSession::UpdateAdImpression() {
                                       ServerActions::TimeSpanOffset(DateUtility::DeviceOffsetMinutes())));
 }
 
-void ServerSession::UpdateAdClick(std::string_view adId, std::string_view adType, std::string_view adNetworkType) {
+void ServerSession::UpdateAdClick(std::string_view adId, std::string_view adType,
+                                  std::string_view adNetworkType) {
     const DateTime now{DateUtility::DeviceNowMs(), DateUtility::DeviceOffsetMinutes()};
-    Send("adClick", ServerActions::AdClick(ClientFields::Of(app()), adId, adType, adNetworkType,
-                                           DateUtility::ConvertStringFromDateTime(now, DateUtility::kServerTimeFormat),
-                                           ServerActions::TimeSpanOffset(now.offsetMinutes)));
+    Send("adClick",
+         ServerActions::AdClick(ClientFields::Of(app()), adId, adType, adNetworkType,
+                                DateUtility::ConvertStringFromDateTime(now, DateUtility::kServerTimeFormat),
+                                ServerActions::TimeSpanOffset(now.offsetMinutes)));
 }
 
 void ServerSession::SetUserLoginDetail(const UserLoginDetail& userLoginDetail) {
@@ -216,7 +234,9 @@ bool ServerSession::HasNextLevelTrickShot(int currentLevelId) const {
     return next && stars >= next->requiredStar;
 }
 
-bool ServerSession::CalculateFee(int entryFee) const { return PreferenceManager::Of(app()).CoinBalance() >= entryFee; }
+bool ServerSession::CalculateFee(int entryFee) const {
+    return PreferenceManager::Of(app()).CoinBalance() >= entryFee;
+}
 
 AlertDialog& ServerSession::ShowAlert(std::string message, std::string positiveButtonName,
                                       std::string negativeButtonName, AlertAction positiveButtonAction,
@@ -240,8 +260,11 @@ void ServerSession::AppUpdate(const AppUpdateData& appUpdateData) {
         if (auto* native = app().Find<quorvane::NativeUtility>()) native->OpenURL(kStorePage);
         dialog.Dismiss();
     };
-    if (appUpdateData.isForceUpdate) ShowAlert(appUpdateData.message, "Install", "", install);
-    else ShowAlert(appUpdateData.message, "Install", "Skip", install, [](AlertDialog& dialog) { dialog.Dismiss(); });
+    if (appUpdateData.isForceUpdate)
+        ShowAlert(appUpdateData.message, "Install", "", install);
+    else
+        ShowAlert(appUpdateData.message, "Install", "Skip", install,
+                  [](AlertDialog& dialog) { dialog.Dismiss(); });
 }
 
 void ServerSession::ActionOnPendingNotification() {
@@ -288,8 +311,10 @@ void ServerSession::OnResult(const std::string& action, const Payload& payload, 
         return OnTrickShotAnswer(action, resultCode, result);
     if (action == "getAllCountry") {
         const auto answer = DecodeAnswer<CountryStateCityData>(action, resultCode, result);
-        if (answer.IsOk()) PreferenceManager::Of(app()).CountryStateList(*result);
-        else if (answer.answered && answer.Status() == RequestStatusWord::USER_LOGOUT && FindHomeController()) Logout();
+        if (answer.IsOk())
+            PreferenceManager::Of(app()).CountryStateList(*result);
+        else if (answer.answered && answer.Status() == RequestStatusWord::USER_LOGOUT && FindHomeController())
+            Logout();
         return;
     }
     if (action == "updateMatchHistoryForLocalAndComputer") {
@@ -297,10 +322,12 @@ void ServerSession::OnResult(const std::string& action, const Payload& payload, 
         return;
     }
     if (action == "updateAdImpressionNew") {
-        if (DecodeAnswer<RequestResult>(action, resultCode, result).IsOk()) OnAdImpressionsAcknowledged(payload);
+        if (DecodeAnswer<RequestResult>(action, resultCode, result).IsOk())
+            OnAdImpressionsAcknowledged(payload);
         return;
     }
-    if (action == "appVisit" || action == "adClick") (void)DecodeAnswer<RequestResult>(action, resultCode, result);
+    if (action == "appVisit" || action == "adClick")
+        (void)DecodeAnswer<RequestResult>(action, resultCode, result);
 }
 
 void ServerSession::OnSyncAnswer(int resultCode, const std::optional<std::string>& result) {
@@ -315,7 +342,8 @@ void ServerSession::OnSyncAnswer(int resultCode, const std::optional<std::string
     const SyncResponse& sync = answer.record;
     if (answer.IsOk()) {
         LastSyncServerTime = sync.serverTime;
-        if (std::string start = DateUtility::ServerTimeAtStartup(sync.serverTime, app().time().realtimeSinceStartup);
+        if (std::string start =
+                DateUtility::ServerTimeAtStartup(sync.serverTime, app().time().realtimeSinceStartup);
             !start.empty())
             prefs.ServerTime(start);
         Matches = sync.matches;
@@ -328,9 +356,10 @@ void ServerSession::OnSyncAnswer(int resultCode, const std::optional<std::string
         SetUserDetail(sync.userDetail);
         ScheduleSync(kNextSyncSeconds);
         if (hooks.adDataArrived) hooks.adDataArrived(adData);
-        SendAction(*this, "getPromotionalRewardData", ServerActions::GetPromotionalRewardData(ClientFields::Of(app())),
-                   [this](const std::string& action, const Payload&, int code, const std::optional<std::string>& body,
-                          const std::string&) {
+        SendAction(*this, "getPromotionalRewardData",
+                   ServerActions::GetPromotionalRewardData(ClientFields::Of(app())),
+                   [this](const std::string& action, const Payload&, int code,
+                          const std::optional<std::string>& body, const std::string&) {
                        const auto offers = DecodeAnswer<PromotionalRewardsData>(action, code, body);
                        if (hooks.promotionalRewards) hooks.promotionalRewards(offers);
                    });
@@ -341,16 +370,19 @@ void ServerSession::OnSyncAnswer(int resultCode, const std::optional<std::string
                 OnRwardedDataActivation(GiftRewardData, SpinRewards, DailyRewards);
             if (prefs.TotalComputerMatch() > 0) {
                 ScheduleSync(kFollowUpSyncSeconds);
-                UpdateMatchHistoryForLocalAndComputer(Constant::GameType::COMPUTER, prefs.TotalComputerMatch(),
-                                                      prefs.TotalComputerWonMatch(), prefs.TotalComputerlossMatch());
+                UpdateMatchHistoryForLocalAndComputer(
+                    Constant::GameType::COMPUTER, prefs.TotalComputerMatch(), prefs.TotalComputerWonMatch(),
+                    prefs.TotalComputerlossMatch());
             }
             if (prefs.TotalLocalMatch() > 0) {
                 ScheduleSync(kFollowUpSyncSeconds);
-                UpdateMatchHistoryForLocalAndComputer(Constant::GameType::LOCAL, prefs.TotalLocalMatch(), 0, 0);
+                UpdateMatchHistoryForLocalAndComputer(Constant::GameType::LOCAL, prefs.TotalLocalMatch(), 0,
+                                                      0);
             }
             ActionOnPendingNotification();
         }
-        if (IsUpdateAvailable && sync.appUpdateData.currentVersionCodeAndroid > quorvane::NativeUtility::VersionCode())
+        if (IsUpdateAvailable &&
+            sync.appUpdateData.currentVersionCodeAndroid > quorvane::NativeUtility::VersionCode())
             AppUpdate(sync.appUpdateData);
     } else if (answer.Status() == RequestStatusWord::USER_LOGOUT && FindHomeController()) {
         // Cleared first: the home view opens again at once and signs the device in as a new guest.
@@ -380,7 +412,8 @@ void ServerSession::OnLoginAnswer(int resultCode, const std::optional<std::strin
     ScheduleSync(kFollowUpSyncSeconds);
 }
 
-void ServerSession::OnTrickShotAnswer(const std::string& action, int resultCode, const std::optional<std::string>& result) {
+void ServerSession::OnTrickShotAnswer(const std::string& action, int resultCode,
+                                      const std::optional<std::string>& result) {
     const auto answer = DecodeAnswer<::Carrom::TrickShotResponse>(action, resultCode, result);
     if (!answer.IsOk()) return;
     PreferenceManager& prefs = PreferenceManager::Of(app());
@@ -415,10 +448,11 @@ void ServerSession::OnAdImpressionsAcknowledged(const Payload& payload) {
     auto& list = stored.adsImprssions;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const AdImpressionData& kept) {
-                                  return std::any_of(sent.value->adsImprssions.begin(), sent.value->adsImprssions.end(),
-                                                     [&](const AdImpressionData& s) {
-                                                         return s.impressionRequestId == kept.impressionRequestId;
-                                                     });
+                                  return std::any_of(
+                                      sent.value->adsImprssions.begin(), sent.value->adsImprssions.end(),
+                                      [&](const AdImpressionData& s) {
+                                          return s.impressionRequestId == kept.impressionRequestId;
+                                      });
                               }),
                list.end());
     prefs.AdsImpressionData(RecordToText(stored));

@@ -41,7 +41,8 @@ public:
     static constexpr double kRetrySeconds = 5;
     static constexpr double kRetryOfflineSeconds = 10;
     static constexpr double kHomeLookupSeconds = 0.1;
-    static constexpr std::string_view kStorePage = "https://play.google.com/store/apps/details?id=com.quorvane.carrom";
+    static constexpr std::string_view kStorePage =
+        "https://play.google.com/store/apps/details?id=com.quorvane.carrom";
 
     // Kept from the last good sync (and the reward claims).
     FooterTab CurrentScreen = FooterTab::HOME;
@@ -67,14 +68,14 @@ public:
 
     // What the feature screens plug in; each may stay empty.
     struct Hooks {
-        std::function<void()> refreshHeader;          // the stored profile changed
-        std::function<void()> openProfileEditor;      // a new guest was registered
-        std::function<void()> requestFriendList;      // the social component's friend list
+        std::function<void()> refreshHeader;      // the stored profile changed
+        std::function<void()> openProfileEditor;  // a new guest was registered
+        std::function<void()> requestFriendList;  // the social component's friend list
         std::function<void(const AdData&)> adDataArrived;
         std::function<void(const ServerAnswer<PromotionalRewardsData>&)> promotionalRewards;
         std::function<void(const std::string& roomId)> challengeRoom;  // a tapped challenge: join by room id
         std::function<void()> openFriendsTab;
-        std::function<void()> dailyDoubleReward;      // rewarded videos, by RewardVideoShowOn
+        std::function<void()> dailyDoubleReward;  // rewarded videos, by RewardVideoShowOn
         std::function<void(const RewardData&)> giftReward;
         std::function<void()> spinAgain;
         std::function<void()> winRewardCompleted;
@@ -89,9 +90,11 @@ public:
     void GetTrickShotDataFromServer();
     void UpdateTrickShotData(std::string data);
     // `source` "DAILY", "SPIN", "GIFT" or "WIN_REWARDS". `done` gets the answer (any code).
-    void AddCoin(double coin, std::string_view source, std::string_view sourceSubType, std::string_view currentDayId,
+    void AddCoin(double coin, std::string_view source, std::string_view sourceSubType,
+                 std::string_view currentDayId,
                  std::function<void(const ServerAnswer<AllCoinRewards>&)> done = {});
-    void UpdateMatchHistoryForLocalAndComputer(std::string_view matchType, int totalMatch, int totalWon, int totalLose);
+    void UpdateMatchHistoryForLocalAndComputer(std::string_view matchType, int totalMatch, int totalWon,
+                                               int totalLose);
     void UpdateAdImpression();
     void UpdateAdClick(std::string_view adId, std::string_view adType, std::string_view adNetworkType);
 
@@ -109,8 +112,9 @@ public:
 
     // An alert over the current screen; no negative action: a single button.
     using AlertAction = std::function<void(AlertDialog&)>;
-    AlertDialog& ShowAlert(std::string message, std::string positiveButtonName, std::string negativeButtonName,
-                           AlertAction positiveButtonAction, AlertAction negativeButtonAction = {});
+    AlertDialog& ShowAlert(std::string message, std::string positiveButtonName,
+                           std::string negativeButtonName, AlertAction positiveButtonAction,
+                           AlertAction negativeButtonAction = {});
     AlertDialog& ShowAlert(std::string title, std::string message, std::string positiveButtonName,
                            std::string negativeButtonName, AlertAction positiveButtonAction,
                            AlertAction negativeButtonAction = {});
@@ -139,7 +143,8 @@ private:
     void Logout();
     void OnSyncAnswer(int resultCode, const std::optional<std::string>& result);
     void OnLoginAnswer(int resultCode, const std::optional<std::string>& result);
-    void OnTrickShotAnswer(const std::string& action, int resultCode, const std::optional<std::string>& result);
+    void OnTrickShotAnswer(const std::string& action, int resultCode,
+                           const std::optional<std::string>& result);
     void OnCountersReported(const Payload& payload);
     void OnAdImpressionsAcknowledged(const Payload& payload);
 

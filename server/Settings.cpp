@@ -44,7 +44,9 @@ std::optional<UrlParts> SplitUrl(std::string_view url) {
     return parts;
 }
 
-bool IsLoopback(const std::string& host) { return host == "127.0.0.1" || host == "localhost" || host == "[::1]"; }
+bool IsLoopback(const std::string& host) {
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
 
 std::string CheckServerUrl(const std::string& url) {
     const auto parts = SplitUrl(url);
@@ -53,7 +55,8 @@ std::string CheckServerUrl(const std::string& url) {
     if (parts->scheme == "http" && !IsLoopback(parts->host))
         return "serverBaseUrl \"" + url + "\" must use https (plain http only for a loopback host)";
     if (!parts->rest.empty()) return "serverBaseUrl \"" + url + "\" must not carry a query or fragment";
-    if (!parts->path.ends_with("/carrom/v1/")) return "serverBaseUrl \"" + url + "\" must end in \"/carrom/v1/\"";
+    if (!parts->path.ends_with("/carrom/v1/"))
+        return "serverBaseUrl \"" + url + "\" must end in \"/carrom/v1/\"";
     return {};
 }
 
@@ -64,7 +67,8 @@ std::string CheckProbeUrl(const std::string& url) {
     return {};
 }
 
-std::optional<fs::path> UnderHome(const Settings::Environment& env, const char* xdgVariable, const char* fallback) {
+std::optional<fs::path> UnderHome(const Settings::Environment& env, const char* xdgVariable,
+                                  const char* fallback) {
     if (auto xdg = env(xdgVariable); xdg && !xdg->empty() && fs::path(*xdg).is_absolute())
         return fs::path(*xdg) / "carrom";
     if (auto home = env("HOME"); home && !home->empty() && fs::path(*home).is_absolute())
@@ -79,7 +83,8 @@ std::string ApplyFile(Settings& s, const fs::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     const auto json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return "settings file " + file.string() + " is not a JSON object";
+    if (json.is_discarded() || !json.is_object())
+        return "settings file " + file.string() + " is not a JSON object";
     for (const auto& [key, value] : json.items()) {
         const std::string where = "settings file " + file.string() + ": \"" + key + "\"";
         if (key == "requestTimeoutSeconds") {
@@ -89,12 +94,18 @@ std::string ApplyFile(Settings& s, const fs::path& file) {
         }
         if (!value.is_string()) return where + " must be a string";
         const std::string v = value.get<std::string>();
-        if (key == "serverBaseUrl") s.serverBaseUrl = v;
-        else if (key == "probeUrl") s.probeUrl = v;
-        else if (key == "dataDir") s.dataDir = v;
-        else if (key == "cacheDir") s.cacheDir = v;
-        else if (key == "caFile") s.caFile = v;
-        else return where + " is not a setting";
+        if (key == "serverBaseUrl")
+            s.serverBaseUrl = v;
+        else if (key == "probeUrl")
+            s.probeUrl = v;
+        else if (key == "dataDir")
+            s.dataDir = v;
+        else if (key == "cacheDir")
+            s.cacheDir = v;
+        else if (key == "caFile")
+            s.caFile = v;
+        else
+            return where + " is not a setting";
     }
     return {};
 }
@@ -115,14 +126,15 @@ Settings::Loaded Settings::Load(const std::vector<std::string>& args, const Envi
         std::optional<std::string> value;
     };
     Flag flags[] = {{"--settings", {}}, {"--server-url", {}}, {"--probe-url", {}},
-                    {"--data-dir", {}}, {"--cache-dir", {}}, {"--ca-file", {}}};
+                    {"--data-dir", {}}, {"--cache-dir", {}},  {"--ca-file", {}}};
     for (size_t i = 0; i < args.size(); ++i) {
         for (Flag& flag : flags) {
             const std::string& arg = args[i];
             if (arg == flag.name) {
                 if (i + 1 >= args.size()) return {std::nullopt, std::string(flag.name) + " needs a value"};
                 flag.value = args[++i];
-            } else if (arg.size() > flag.name.size() && arg.starts_with(flag.name) && arg[flag.name.size()] == '=') {
+            } else if (arg.size() > flag.name.size() && arg.starts_with(flag.name) &&
+                       arg[flag.name.size()] == '=') {
                 flag.value = arg.substr(flag.name.size() + 1);
             }
         }
@@ -134,7 +146,8 @@ Settings::Loaded Settings::Load(const std::vector<std::string>& args, const Envi
     } else if (auto configDir = UnderHome(env, "XDG_CONFIG_HOME", ".config")) {
         std::error_code ec;
         if (fs::exists(*configDir / "settings.json", ec))
-            if (auto error = ApplyFile(s, *configDir / "settings.json"); !error.empty()) return {std::nullopt, error};
+            if (auto error = ApplyFile(s, *configDir / "settings.json"); !error.empty())
+                return {std::nullopt, error};
     }
     if (flags[1].value) s.serverBaseUrl = *flags[1].value;
     if (flags[2].value) s.probeUrl = *flags[2].value;
@@ -162,7 +175,8 @@ std::string Settings::Validate() const {
     if (auto error = CheckProbeUrl(probeUrl); !error.empty()) return error;
     if (!dataDir.is_absolute()) return "dataDir \"" + dataDir.string() + "\" must be an absolute path";
     if (!cacheDir.is_absolute()) return "cacheDir \"" + cacheDir.string() + "\" must be an absolute path";
-    if (!caFile.empty() && !caFile.is_absolute()) return "caFile \"" + caFile.string() + "\" must be an absolute path";
+    if (!caFile.empty() && !caFile.is_absolute())
+        return "caFile \"" + caFile.string() + "\" must be an absolute path";
     if (!(requestTimeoutSeconds > 0 && requestTimeoutSeconds <= 300))
         return "requestTimeoutSeconds must be more than 0 and at most 300";
     return {};

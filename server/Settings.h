@@ -29,7 +29,7 @@ struct Settings {
     std::string serverBaseUrl;
     // A well-known public page; fetching it tells a server fault from being offline.
     std::string probeUrl = "https://www.example.com/";
-    std::filesystem::path dataDir;   // preference file; default $XDG_DATA_HOME/carrom or ~/.local/share/carrom
+    std::filesystem::path dataDir;  // preference file; default $XDG_DATA_HOME/carrom or ~/.local/share/carrom
     std::filesystem::path cacheDir;  // downloaded pictures; default $XDG_CACHE_HOME/carrom or ~/.cache/carrom
     std::filesystem::path caFile;    // PEM bundle trusted instead of the system store; empty: system store
     double requestTimeoutSeconds = 25;

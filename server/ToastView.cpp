@@ -10,7 +10,8 @@
 namespace Carrom {
 
 ToastView& ToastView::Show(engine::Application& app, std::string message) {
-    if (ToastView* shown = app.world().FindObjectOfType<ToastView>()) app.world().Destroy(shown->gameObject());
+    if (ToastView* shown = app.world().FindObjectOfType<ToastView>())
+        app.world().Destroy(shown->gameObject());
     engine::Canvas& canvas = engine::UiFactory::CreateCanvas(app, "Toast", kSortingOrder);
     ToastView& toast = canvas.gameObject().AddComponent<ToastView>();
     toast.message_ = std::move(message);
@@ -23,7 +24,9 @@ ToastView& ToastView::Show(engine::Application& app, std::string message) {
     return toast;
 }
 
-void ToastView::Start() { StartCoroutine(Expire()); }
+void ToastView::Start() {
+    StartCoroutine(Expire());
+}
 
 engine::Routine ToastView::Expire() {
     co_await engine::WaitForSecondsRealtime{kLongSeconds};

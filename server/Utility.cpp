@@ -40,7 +40,8 @@ std::string Utility::GetRandomUserName(engine::Random& random) {
 std::string Utility::GetUserSortNames(std::string_view name, int NumberOfCharacter) {
     if (name.empty()) return {};
     const auto starts = CharacterStarts(name);
-    if (NumberOfCharacter < 1 || static_cast<int>(starts.size()) <= NumberOfCharacter) return std::string(name);
+    if (NumberOfCharacter < 1 || static_cast<int>(starts.size()) <= NumberOfCharacter)
+        return std::string(name);
     return std::string(name.substr(0, starts[static_cast<size_t>(NumberOfCharacter - 1)])) + "..";
 }
 
@@ -54,8 +55,8 @@ std::string Utility::GetCoinBalance(std::int64_t balance) {
 
 float Utility::MapFloatValue(float minValueBase, float maxValueBase, float minValueDest, float maxValueDest,
                              float valueInBase) {
-    const float mapped =
-        minValueDest + (valueInBase - minValueBase) * (maxValueDest - minValueDest) / (maxValueBase - minValueBase);
+    const float mapped = minValueDest + (valueInBase - minValueBase) * (maxValueDest - minValueDest) /
+                                            (maxValueBase - minValueBase);
     return mapped > maxValueDest ? maxValueDest : mapped;
 }
 
@@ -67,13 +68,16 @@ std::string Utility::RandomRoomCode(int roomNameLength, std::int64_t deviceNowMs
     std::snprintf(buffer, sizeof buffer, "%lld%03lld", static_cast<long long>(localMs / 1000),
                   static_cast<long long>(std::llabs(localMs % 1000)));
     std::string digits = buffer;
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();  // a decimal fraction has no trailing zeros
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();  // a decimal fraction has no trailing zeros
     if (roomNameLength <= 0) return {};
     if (static_cast<int>(digits.size()) <= roomNameLength) return digits;
     return digits.substr(digits.size() - static_cast<size_t>(roomNameLength));
 }
 
-std::string Utility::RandomRoomCode(int roomNameLength) { return RandomRoomCode(roomNameLength, DateUtility::DeviceNowMs()); }
+std::string Utility::RandomRoomCode(int roomNameLength) {
+    return RandomRoomCode(roomNameLength, DateUtility::DeviceNowMs());
+}
 
 void Utility::CopyCode(engine::Application& app, std::string_view text) {
     quorvane::NativeUtility& native = quorvane::NativeUtility::Of(app);
@@ -86,7 +90,9 @@ void Utility::OnShare(engine::Application& app, std::string_view message, std::s
     quorvane::NativeUtility::Of(app).Share(message, packageName, imagePath);
 }
 
-std::string Utility::CalculateMD5Hash(std::string_view input) { return CallRestAPI::Md5Hex(input); }
+std::string Utility::CalculateMD5Hash(std::string_view input) {
+    return CallRestAPI::Md5Hex(input);
+}
 
 std::string Utility::Base64Encode(std::string_view plainText) {
     if (plainText.empty()) return {};
@@ -106,7 +112,8 @@ bool Utility::IsNetworkAvaliable(engine::Application& app) {
 std::string Utility::UtcOffsetText(int offsetMinutes) {
     char buffer[16];
     const int magnitude = std::abs(offsetMinutes);
-    std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
+    std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+', magnitude / 60,
+                  magnitude % 60);
     return buffer;
 }
 

@@ -18,8 +18,8 @@ namespace {
 using engine::Color;
 using engine::Vec2;
 
-constexpr HomePlayMode kModes[] = {HomePlayMode::PlayLocal, HomePlayMode::PlayComputer, HomePlayMode::PlayOnline,
-                                   HomePlayMode::TrickShots};
+constexpr HomePlayMode kModes[] = {HomePlayMode::PlayLocal, HomePlayMode::PlayComputer,
+                                   HomePlayMode::PlayOnline, HomePlayMode::TrickShots};
 
 // The title screen's palette: a deep felt behind warm wood and cream letters.
 constexpr Color kBackdropTop = Color::Rgb(0x1f, 0x3a, 0x34);
@@ -29,10 +29,14 @@ constexpr Color kGold = Color::Rgb(0xe8, 0xb8, 0x5a);
 
 std::string_view IconFor(HomePlayMode mode) {
     switch (mode) {
-        case HomePlayMode::PlayLocal: return "Icons/Friends";
-        case HomePlayMode::PlayComputer: return "Icons/Play";
-        case HomePlayMode::PlayOnline: return "Icons/Leaderboard";
-        case HomePlayMode::TrickShots: return "Icons/Star";
+        case HomePlayMode::PlayLocal:
+            return "Icons/Friends";
+        case HomePlayMode::PlayComputer:
+            return "Icons/Play";
+        case HomePlayMode::PlayOnline:
+            return "Icons/Leaderboard";
+        case HomePlayMode::TrickShots:
+            return "Icons/Star";
     }
     return {};
 }
@@ -44,8 +48,8 @@ std::shared_ptr<const engine::Picture> Gradient(Color top, Color bottom) {
     px.reserve(kHeight * 4);
     for (int y = 0; y < kHeight; ++y) {
         const float t = static_cast<float>(y) / (kHeight - 1);
-        for (float c : {engine::Lerp(top.r, bottom.r, t), engine::Lerp(top.g, bottom.g, t), engine::Lerp(top.b, bottom.b, t),
-                        engine::Lerp(top.a, bottom.a, t)})
+        for (float c : {engine::Lerp(top.r, bottom.r, t), engine::Lerp(top.g, bottom.g, t),
+                        engine::Lerp(top.b, bottom.b, t), engine::Lerp(top.a, bottom.a, t)})
             px.push_back(static_cast<uint8_t>(c * 255 + 0.5f));
     }
     return engine::Picture::FromPixels("HomeBackdrop", 1, kHeight, std::move(px));
@@ -60,26 +64,35 @@ std::shared_ptr<const engine::Picture> Load(engine::Application& app, std::strin
 
 HomeScene& HomeScene::Install(engine::Application& app) {
     HomeScene& home = app.services().Register<HomeScene>(std::make_shared<HomeScene>(app));
-    app.scenes().Register(std::string(Constant::SceneName::Home), [&home](engine::Application&) { home.Build(); });
+    app.scenes().Register(std::string(Constant::SceneName::Home),
+                          [&home](engine::Application&) { home.Build(); });
     return home;
 }
 
 std::string_view HomeScene::ButtonName(HomePlayMode mode) {
     switch (mode) {
-        case HomePlayMode::PlayLocal: return "PlayLocal";
-        case HomePlayMode::PlayComputer: return "PlayComputer";
-        case HomePlayMode::PlayOnline: return "PlayOnline";
-        case HomePlayMode::TrickShots: return "TrickShots";
+        case HomePlayMode::PlayLocal:
+            return "PlayLocal";
+        case HomePlayMode::PlayComputer:
+            return "PlayComputer";
+        case HomePlayMode::PlayOnline:
+            return "PlayOnline";
+        case HomePlayMode::TrickShots:
+            return "TrickShots";
     }
     return {};
 }
 
 std::string_view HomeScene::Label(HomePlayMode mode) {
     switch (mode) {
-        case HomePlayMode::PlayLocal: return "Play Local";
-        case HomePlayMode::PlayComputer: return "Play Computer";
-        case HomePlayMode::PlayOnline: return "Play Online";
-        case HomePlayMode::TrickShots: return "Trick Shots";
+        case HomePlayMode::PlayLocal:
+            return "Play Local";
+        case HomePlayMode::PlayComputer:
+            return "Play Computer";
+        case HomePlayMode::PlayOnline:
+            return "Play Online";
+        case HomePlayMode::TrickShots:
+            return "Trick Shots";
     }
     return {};
 }
@@ -104,7 +117,8 @@ void HomeScene::Build() {
     engine::Canvas& canvas = UiFactory::CreateCanvas(app_, "HomeCanvas");
     engine::GameObject& root = canvas.gameObject();
 
-    engine::Image& backdrop = UiFactory::CreateImage(root, "Backdrop", Gradient(kBackdropTop, kBackdropBottom));
+    engine::Image& backdrop =
+        UiFactory::CreateImage(root, "Backdrop", Gradient(kBackdropTop, kBackdropBottom));
     backdrop.gameObject().GetComponent<engine::RectTransform>()->Stretch();
     backdrop.raycastTarget = false;
 
@@ -129,14 +143,16 @@ void HomeScene::Build() {
     title.gameObject().GetComponent<engine::RectTransform>()->Place({0.5f, 0}, {0, 120}, {1080, 240});
     title.gameObject().GetComponent<engine::RectTransform>()->pivot = {0.5f, 0};
 
-    engine::Text& tagline = UiFactory::CreateText(root, "Tagline", "STRIKE  \xC2\xB7  POCKET  \xC2\xB7  WIN", 46, kGold);
+    engine::Text& tagline =
+        UiFactory::CreateText(root, "Tagline", "STRIKE  \xC2\xB7  POCKET  \xC2\xB7  WIN", 46, kGold);
     tagline.bold = true;
     tagline.wrap = false;
     tagline.shadowColor = Color::Black().WithAlpha(0.6f);
     tagline.gameObject().GetComponent<engine::RectTransform>()->Place({0.5f, 0}, {0, 350}, {1080, 70});
     tagline.gameObject().GetComponent<engine::RectTransform>()->pivot = {0.5f, 0};
 
-    engine::Text& version = UiFactory::CreateText(root, "Version", "v" CARROM_VERSION_NAME, 32, kCream.WithAlpha(0.45f));
+    engine::Text& version =
+        UiFactory::CreateText(root, "Version", "v" CARROM_VERSION_NAME, 32, kCream.WithAlpha(0.45f));
     version.gameObject().GetComponent<engine::RectTransform>()->Place({0.5f, 1}, {0, -40}, {600, 50});
 
     engine::RectTransform& menu = UiFactory::CreateElement(root, "Menu");
@@ -145,9 +161,10 @@ void HomeScene::Build() {
     auto buttonPicture = Load(app_, "UI/Button");
     float y = 0;
     for (HomePlayMode mode : kModes) {
-        engine::Button& button = UiFactory::CreateButton(menu.gameObject(), std::string(ButtonName(mode)), buttonPicture,
-                                                         std::string(Label(mode)), 62);
-        if (!buttonPicture) button.gameObject().GetComponent<engine::Image>()->color = Color::Rgb(0x3f, 0xa3, 0x3c);
+        engine::Button& button = UiFactory::CreateButton(menu.gameObject(), std::string(ButtonName(mode)),
+                                                         buttonPicture, std::string(Label(mode)), 62);
+        if (!buttonPicture)
+            button.gameObject().GetComponent<engine::Image>()->color = Color::Rgb(0x3f, 0xa3, 0x3c);
         auto* rt = button.gameObject().GetComponent<engine::RectTransform>();
         rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0};
         rt->anchoredPosition = {0, y};

@@ -14,9 +14,14 @@ using engine::Vec3;
 namespace D = BoardDimensions;
 
 TEST(BoardLayout, TheShippedDesignsAreTouchingOpeningsInsideTheOuterCircle) {
-    const struct { const char* name; size_t men; } files[] = {
-        {"CarromDesign/Local/Carrom", 19},  {"CarromDesign/Local/Carrom1", 19}, {"CarromDesign/Online/Carrom", 13},
-        {"CarromDesign/Online/Carrom1", 13}, {"CarromDesign/Online/Carrom2", 13}};
+    const struct {
+        const char* name;
+        size_t men;
+    } files[] = {{"CarromDesign/Local/Carrom", 19},
+                 {"CarromDesign/Local/Carrom1", 19},
+                 {"CarromDesign/Online/Carrom", 13},
+                 {"CarromDesign/Online/Carrom1", 13},
+                 {"CarromDesign/Online/Carrom2", 13}};
     auto resources = TestResources();
     for (const auto& f : files) {
         const CarromDesignResult r = LoadCarromDesign(*resources, f.name);
@@ -44,17 +49,28 @@ TEST(BoardLayout, TheShippedDesignsAreTouchingOpeningsInsideTheOuterCircle) {
 
 TEST(BoardLayout, BadDesignFilesAreRefusedWithAReason) {
     using nlohmann::json;
-    auto entry = [](const char* type, double x, double y) { return json{{"index", 0}, {"menType", type}, {"posX", x}, {"posY", y}}; };
+    auto entry = [](const char* type, double x, double y) {
+        return json{{"index", 0}, {"menType", type}, {"posX", x}, {"posY", y}};
+    };
     const json queen = entry("QUEEN", 0, 0);
-    const struct { json file; const char* reason; } cases[] = {
+    const struct {
+        json file;
+        const char* reason;
+    } cases[] = {
         {json::array(), "not a JSON object"},
         {json{{"men", json::array()}}, "\"carromMens\" is missing"},
-        {json{{"carromMens", json::array({queen, entry("GREEN", 0.5, 0.5), entry("BLACK", -0.5, -0.5)})}}, "\"GREEN\""},
-        {json{{"carromMens", json::array({queen, json{{"index", 1}, {"menType", "WHITE"}, {"posX", "a"}, {"posY", 0}}})}}, "\"posX\""},
-        {json{{"carromMens", json::array({entry("WHITE", 0.5, 0.5), entry("BLACK", -0.5, -0.5)})}}, "0 queens"},
+        {json{{"carromMens", json::array({queen, entry("GREEN", 0.5, 0.5), entry("BLACK", -0.5, -0.5)})}},
+         "\"GREEN\""},
+        {json{{"carromMens",
+               json::array({queen, json{{"index", 1}, {"menType", "WHITE"}, {"posX", "a"}, {"posY", 0}}})}},
+         "\"posX\""},
+        {json{{"carromMens", json::array({entry("WHITE", 0.5, 0.5), entry("BLACK", -0.5, -0.5)})}},
+         "0 queens"},
         {json{{"carromMens", json::array({queen, entry("WHITE", 0.5, 0.5)})}}, "1 white and 0 black"},
-        {json{{"carromMens", json::array({queen, entry("WHITE", 0.5, 0.5), entry("BLACK", 0.55, 0.5)})}}, "overlaps entry 1"},
-        {json{{"carromMens", json::array({queen, entry("WHITE", 1.07, 0), entry("BLACK", -0.5, -0.5)})}}, "off the playing surface"},
+        {json{{"carromMens", json::array({queen, entry("WHITE", 0.5, 0.5), entry("BLACK", 0.55, 0.5)})}},
+         "overlaps entry 1"},
+        {json{{"carromMens", json::array({queen, entry("WHITE", 1.07, 0), entry("BLACK", -0.5, -0.5)})}},
+         "off the playing surface"},
     };
     for (const auto& c : cases) {
         const CarromDesignResult r = ParseCarromDesign(c.file);
@@ -82,7 +98,8 @@ TEST(BoardLayout, TheComputedRingPutsTheQueenOnTheBoardAndTwoRingsAroundHer) {
         EXPECT_EQ(ring[i].menType, i % 2 ? MenType::BLACK : MenType::WHITE);
         (ring[i].menType == MenType::WHITE ? whites : blacks)++;
         for (size_t j = 1; j < i; ++j)
-            EXPECT_GE(Vec2::Distance(ring[i].localPosition.xy(), ring[j].localPosition.xy()), 2 * D::kManRadius - 1e-4f)
+            EXPECT_GE(Vec2::Distance(ring[i].localPosition.xy(), ring[j].localPosition.xy()),
+                      2 * D::kManRadius - 1e-4f)
                 << "men " << i << " and " << j << " overlap";
     }
     EXPECT_EQ(whites, 9);
@@ -100,7 +117,8 @@ TEST(BoardLayout, ThePhysicsBoardLiesOverThePicture) {
     EXPECT_LT(w.board->RimClearance({D::kSurfaceHalf + 0.1f, 0}), 0);
     // Behind each pocket the cup lets a man's centre reach the hole's far edge.
     const Vec2 pocket{D::kPocketCentre, D::kPocketCentre};
-    EXPECT_NEAR(w.board->RimClearance(pocket + Vec2{1, 1}.Normalized() * D::kPocketRadius), D::kManRadius, 2e-3f);
+    EXPECT_NEAR(w.board->RimClearance(pocket + Vec2{1, 1}.Normalized() * D::kPocketRadius), D::kManRadius,
+                2e-3f);
     for (engine::GameObject* hole : w.board->holes)
         EXPECT_NEAR(std::abs(hole->transform().position().x), D::kPocketCentre, 1e-6);
 }

@@ -43,9 +43,11 @@ class ManyShots : public ::testing::TestWithParam<int> {};
 std::vector<Piece> ActivePieces(const Board& board) {
     std::vector<Piece> out;
     for (CarromMen* m : board.carromMens)
-        if (m->gameObject().activeInHierarchy() && m->collider()->enabled()) out.push_back({&m->gameObject(), m->Radius()});
+        if (m->gameObject().activeInHierarchy() && m->collider()->enabled())
+            out.push_back({&m->gameObject(), m->Radius()});
     for (Striker* s : board.strikers)
-        if (s->collider()->enabled() && !s->collider()->isTrigger()) out.push_back({&s->gameObject(), s->Radius()});
+        if (s->collider()->enabled() && !s->collider()->isTrigger())
+            out.push_back({&s->gameObject(), s->Radius()});
     return out;
 }
 
@@ -54,7 +56,8 @@ float DeepestOverlap(const std::vector<Piece>& pieces) {
     float deepest = 0;
     for (size_t i = 0; i < pieces.size(); ++i)
         for (size_t j = 0; j < i; ++j) {
-            const float d = Vec2::Distance(pieces[i].object->transform().position().xy(), pieces[j].object->transform().position().xy());
+            const float d = Vec2::Distance(pieces[i].object->transform().position().xy(),
+                                           pieces[j].object->transform().position().xy());
             deepest = std::max(deepest, pieces[i].radius + pieces[j].radius - d);
         }
     return deepest;
@@ -62,7 +65,8 @@ float DeepestOverlap(const std::vector<Piece>& pieces) {
 
 const engine::GameObject* OffTheBoard(const Board& board, const std::vector<Piece>& pieces) {
     for (const Piece& p : pieces)
-        if (board.RimClearance(p.object->transform().position().xy()) < p.radius - kRimTolerance) return p.object;
+        if (board.RimClearance(p.object->transform().position().xy()) < p.radius - kRimTolerance)
+            return p.object;
     return nullptr;
 }
 
@@ -88,7 +92,8 @@ void SetUpShot(BoardWorld& w, int player, float knobX) {
 
 TEST_P(ManyShots, NothingLeavesOrSinksAndEveryShotSettlesInFifteenSeconds) {
     const int shard = GetParam();
-    const char* designs[] = {"CarromDesign/Local/Carrom", "CarromDesign/Local/Carrom1", "CarromDesign/Online/Carrom", ""};
+    const char* designs[] = {"CarromDesign/Local/Carrom", "CarromDesign/Local/Carrom1",
+                             "CarromDesign/Online/Carrom", ""};
     BoardOptions options;
     options.design = designs[shard % 4];
     BoardWorld w(options, 1000 + shard);
@@ -113,7 +118,8 @@ TEST_P(ManyShots, NothingLeavesOrSinksAndEveryShotSettlesInFifteenSeconds) {
             const auto pieces = ActivePieces(*w.board);
             const float deepest = DeepestOverlap(pieces);
             stats.deepestMoving = std::max(stats.deepestMoving, deepest);
-            ASSERT_LT(deepest, kMovingOverlap) << "shard " << shard << " shot " << shot << " at " << w.app.time().time - start << " s";
+            ASSERT_LT(deepest, kMovingOverlap)
+                << "shard " << shard << " shot " << shot << " at " << w.app.time().time - start << " s";
             const engine::GameObject* off = OffTheBoard(*w.board, pieces);
             ASSERT_EQ(off, nullptr) << off->name() << " left the board: shard " << shard << " shot " << shot;
             if (w.board->IsEveryPieceStill()) {
@@ -122,16 +128,21 @@ TEST_P(ManyShots, NothingLeavesOrSinksAndEveryShotSettlesInFifteenSeconds) {
             }
             w.Frames(1);
         }
-        ASSERT_TRUE(still) << "shard " << shard << " shot " << shot << " (pull " << pull << ") still moving after 15 s";
+        ASSERT_TRUE(still) << "shard " << shard << " shot " << shot << " (pull " << pull
+                           << ") still moving after 15 s";
         const double settle = w.app.time().time - start;
         stats.slowestSettle = std::max(stats.slowestSettle, settle);
         const float resting = DeepestOverlap(ActivePieces(*w.board));
         stats.deepestResting = std::max(stats.deepestResting, resting);
-        ASSERT_LT(resting, kRestOverlap) << "shard " << shard << " shot " << shot << " came to rest overlapping";
+        ASSERT_LT(resting, kRestOverlap)
+            << "shard " << shard << " shot " << shot << " came to rest overlapping";
         for (CarromMen* m : w.board->carromMens) stats.pocketed += m->gameObject().activeSelf() ? 0 : 1;
     }
-    std::printf("shard %d: %d shots, slowest settle %.2f s, deepest overlap moving %.4f resting %.4f, %d men pocketed\n",
-                shard, kShotsPerShard, stats.slowestSettle, stats.deepestMoving, stats.deepestResting, stats.pocketed);
+    std::printf(
+        "shard %d: %d shots, slowest settle %.2f s, deepest overlap moving %.4f resting %.4f, %d men "
+        "pocketed\n",
+        shard, kShotsPerShard, stats.slowestSettle, stats.deepestMoving, stats.deepestResting,
+        stats.pocketed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ManyShots, ::testing::Range(0, kShards));

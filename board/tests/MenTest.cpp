@@ -108,7 +108,8 @@ TEST(CarromMen, APocketedManWaitsInTheHoleThenHidesAndReports) {
     r.m.BroughBack();
     EXPECT_TRUE(r.m.gameObject().activeSelf());
     EXPECT_TRUE(r.m.collider()->enabled());
-    EXPECT_EQ(r.m.transform().position(), (Vec3{0, -D::kBaselineY, 0})) << "onto the first return line's centre";
+    EXPECT_EQ(r.m.transform().position(), (Vec3{0, -D::kBaselineY, 0}))
+        << "onto the first return line's centre";
 }
 
 TEST(CarromMen, LeavingThePocketWithinTheWaitKeepsTheManInPlayAndReEntryRestartsIt) {
@@ -174,7 +175,8 @@ TEST(CarromMen, ReturnPointsWalkTheLinesRightThenLeftThenFallBackToTheOrigin) {
     EXPECT_EQ(left.y, y1);
     EXPECT_NEAR(left.x, -0.2f, 1e-5);
     // Every line blocked: the origin, even with a man there.
-    for (engine::GameObject* line : {w.board->defaultPosition1Object, w.board->defaultPosition2Object, w.board->defaultPosition3Object})
+    for (engine::GameObject* line :
+         {w.board->defaultPosition1Object, w.board->defaultPosition2Object, w.board->defaultPosition3Object})
         line->GetComponent<engine::SpriteRenderer>()->size = Vec2{0.05f, 0.02f};
     at(1, {0, y1});
     at(2, {0, D::kBaselineY});

@@ -51,11 +51,11 @@ TEST(PhysicsFeel, ALoneStrikerTravelsAboutFourTimesItsPull) {
     for (const Case& c : shots)
         for (float pull : {0.15f, 1.0f, 2.3f}) {
             const double travelled = LoneStrikerTravel(c.x, c.direction, pull);
-            EXPECT_NEAR(travelled / (4 * pull), 1.0, 0.3) << "pull " << pull << " from x " << c.x << " towards ("
-                                                          << c.direction.x << ", " << c.direction.y << ") travelled "
-                                                          << travelled;
-            std::printf("pull %.2f towards (%.1f, %.1f): travel %.2f = %.2f x pull\n", pull, c.direction.x, c.direction.y,
-                        travelled, travelled / pull);
+            EXPECT_NEAR(travelled / (4 * pull), 1.0, 0.3)
+                << "pull " << pull << " from x " << c.x << " towards (" << c.direction.x << ", "
+                << c.direction.y << ") travelled " << travelled;
+            std::printf("pull %.2f towards (%.1f, %.1f): travel %.2f = %.2f x pull\n", pull, c.direction.x,
+                        c.direction.y, travelled, travelled / pull);
         }
 }
 

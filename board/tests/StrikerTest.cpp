@@ -23,9 +23,11 @@ using engine::Vec3;
 namespace D = BoardDimensions;
 
 TEST(Striker, ForceMapsPullsFromSixtyToTwelveHundred) {
-    const struct { float pull, force; } cases[] = {
-        {0.15f, 60}, {1.225f, 630}, {2.3f, 1200}, {2.31f, 1200}, {9, 1200}};
-    for (const auto& c : cases) EXPECT_NEAR(Striker::ForceForPull(c.pull), c.force, 1e-3) << "pull " << c.pull;
+    const struct {
+        float pull, force;
+    } cases[] = {{0.15f, 60}, {1.225f, 630}, {2.3f, 1200}, {2.31f, 1200}, {9, 1200}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(Striker::ForceForPull(c.pull), c.force, 1e-3) << "pull " << c.pull;
     EXPECT_FLOAT_EQ(Striker::GetDragableDistanceForTravelDistance(0.2f), 0.15f);
     EXPECT_FLOAT_EQ(Striker::GetDragableDistanceForTravelDistance(4), 1.0f);
     EXPECT_EQ(Striker::StrikerPowerName("Dragon"), "Dragon");
@@ -40,9 +42,11 @@ TEST(Striker, AShotLaunchesAtForceTimesStepOverMassAndAShortPullShootsNothing) {
         EXPECT_FALSE(w.slider().IsActive);
         EXPECT_FALSE(w.striker().collider()->isTrigger());
         w.Frames(1);
-        const float launch = Striker::ForceForPull(pull) * static_cast<float>(D::kFixedStepSeconds) / D::kStrikerMass;
+        const float launch =
+            Striker::ForceForPull(pull) * static_cast<float>(D::kFixedStepSeconds) / D::kStrikerMass;
         // One frame is two steps: the force acts in the first, the drag in both.
-        const float expected = launch / std::pow(1 + static_cast<float>(D::kFixedStepSeconds) * D::kStrikerDrag, 2.f);
+        const float expected =
+            launch / std::pow(1 + static_cast<float>(D::kFixedStepSeconds) * D::kStrikerDrag, 2.f);
         EXPECT_NEAR(w.striker().body()->velocity().y, expected, expected * 1e-3f) << "pull " << pull;
         EXPECT_EQ(w.sounds->played.front(), (RecordedBoardSounds::Entry{BoardSound::StrikeMove, true}));
     }
@@ -62,7 +66,11 @@ TEST(Striker, TheAimLineGrowsWithThePullUpToItsLimit) {
     s.Show([&](bool) { shown = true; });
     w.app.RunUntil([&] { return shown; }, 600, kFrame);
     const Vec2 dir = Vec2{1, 2}.Normalized();
-    const struct { float pull; bool visible; float length; } cases[] = {
+    const struct {
+        float pull;
+        bool visible;
+        float length;
+    } cases[] = {
         {0.1f, false, 0}, {0.15f, true, 0.15f}, {1.0f, true, 1.0f}, {2.3f, true, 2.3f}, {5.0f, true, 2.3f}};
     for (const auto& c : cases) {
         s.DragStriker(Vec3{dir, 0}, c.pull, false);
@@ -81,11 +89,15 @@ TEST(StrickerSlider, TheKnobStaysInItsRangeAndTheStrikerFollowsIt) {
     EXPECT_NEAR(slider.MinPositionX, -D::kBaselineHalfTravel, 1e-5);
     EXPECT_NEAR(slider.MaxPositionX, D::kBaselineHalfTravel, 1e-5);
     slider.Activate();
-    const struct { Vec2 pointer; float x; } cases[] = {{{0.5f, 3}, 0.5f}, {{-9, 0}, -D::kBaselineHalfTravel}, {{9, -9}, D::kBaselineHalfTravel}};
+    const struct {
+        Vec2 pointer;
+        float x;
+    } cases[] = {{{0.5f, 3}, 0.5f}, {{-9, 0}, -D::kBaselineHalfTravel}, {{9, -9}, D::kBaselineHalfTravel}};
     for (const auto& c : cases) {
         slider.SetKnobPosition(c.pointer);
         EXPECT_NEAR(slider.SliderKnob->transform().position().x, c.x, 1e-5);
-        EXPECT_FLOAT_EQ(slider.SliderKnob->transform().position().y, -D::kSliderY) << "the knob keeps to its line";
+        EXPECT_FLOAT_EQ(slider.SliderKnob->transform().position().y, -D::kSliderY)
+            << "the knob keeps to its line";
         EXPECT_NEAR(w.striker().transform().position().x, c.x, 1e-5);
         EXPECT_FLOAT_EQ(w.striker().transform().position().y, -D::kBaselineY);
     }
@@ -206,7 +218,8 @@ TEST(Striker, APersonPlacesTheKnobAndPullsBackToShoot) {
     w.app.RunUntil([&] { return shown; }, 300, kFrame);
     slider.Activate();
 
-    pointer.Drag(camera.WorldToScreen({0, -D::kSliderY}), camera.WorldToScreen({0.5f, -D::kSliderY}), 10).Wait(2);
+    pointer.Drag(camera.WorldToScreen({0, -D::kSliderY}), camera.WorldToScreen({0.5f, -D::kSliderY}), 10)
+        .Wait(2);
     w.app.RunUntil([&] { return pointer.Idle(); }, 100, kFrame);
     EXPECT_NEAR(s.transform().position().x, 0.5f, 0.02f);
 
@@ -214,7 +227,8 @@ TEST(Striker, APersonPlacesTheKnobAndPullsBackToShoot) {
     pointer.Press(camera.WorldToScreen(at)).Wait(1).Move(camera.WorldToScreen(at - Vec2{0, 1})).Wait(1);
     w.app.RunUntil([&] { return pointer.Idle(); }, 100, kFrame);
     EXPECT_TRUE(s.pathPredictor->IsShown());
-    EXPECT_NEAR(Vec2::Distance(s.pathPredictor->lineRenderer->start, s.pathPredictor->lineRenderer->end), 1.0f, 0.03f);
+    EXPECT_NEAR(Vec2::Distance(s.pathPredictor->lineRenderer->start, s.pathPredictor->lineRenderer->end),
+                1.0f, 0.03f);
     pointer.Release(camera.WorldToScreen(at - Vec2{0, 1})).Wait(1);
     w.app.RunUntil([&] { return pointer.Idle(); }, 100, kFrame);
     EXPECT_NEAR(lastPull, 1.0f, 0.03f);
@@ -259,7 +273,10 @@ TEST(BoardDemo, APersonShootsAndTheTurnPassesOnceTheBoardIsStill) {
     ASSERT_TRUE(app.RunUntil([&] { return board->sliders[0]->IsActive; }, 300, kFrame));
     const engine::Camera& camera = *engine::Camera::Main(app);
     const Vec2 at = board->strikers[0]->transform().position().xy();
-    pointer.Press(camera.WorldToScreen(at)).Wait(1).Move(camera.WorldToScreen(at - Vec2{0, 2})).Wait(1)
+    pointer.Press(camera.WorldToScreen(at))
+        .Wait(1)
+        .Move(camera.WorldToScreen(at - Vec2{0, 2}))
+        .Wait(1)
         .Release(camera.WorldToScreen(at - Vec2{0, 2}));
     ASSERT_TRUE(app.RunUntil([&] { return board->strikers[0]->IsMoving; }, 10, kFrame));
     ASSERT_TRUE(app.RunUntil([&] { return board->sliders[1]->IsActive; }, 60 * 20, kFrame));

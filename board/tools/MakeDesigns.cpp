@@ -58,10 +58,14 @@ std::vector<Cell> EdgeCells(float rotation) {
 struct Builder {
     CarromDesign design;
     Builder() { design.carromMens.push_back({0, MenType::QUEEN, 0, 0}); }
-    void Add(MenType t, Cell c) { design.carromMens.push_back(Man(static_cast<int>(design.carromMens.size()), t, c)); }
+    void Add(MenType t, Cell c) {
+        design.carromMens.push_back(Man(static_cast<int>(design.carromMens.size()), t, c));
+    }
 };
 
-MenType Alternate(int k) { return k % 2 == 0 ? MenType::WHITE : MenType::BLACK; }
+MenType Alternate(int k) {
+    return k % 2 == 0 ? MenType::WHITE : MenType::BLACK;
+}
 
 // The federation's opening: the inner ring alternates; each corner man continues the colour of the
 // inner man it stands behind, and the edge men alternate so that the white men form a Y.
@@ -106,8 +110,9 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path root = std::filesystem::path(argv[1]) / "CarromDesign";
     const std::pair<const char*, CarromDesign> files[] = {
-        {"Local/Carrom", LocalY(90)},       {"Local/Carrom1", LocalY(0)},     {"Online/Carrom", OnlineSpokes()},
-        {"Online/Carrom1", OnlineHollows()}, {"Online/Carrom2", OnlineCrossed()},
+        {"Local/Carrom", LocalY(90)},        {"Local/Carrom1", LocalY(0)},
+        {"Online/Carrom", OnlineSpokes()},   {"Online/Carrom1", OnlineHollows()},
+        {"Online/Carrom2", OnlineCrossed()},
     };
     for (const auto& [name, design] : files) {
         const nlohmann::json json = ToJson(design);

@@ -16,7 +16,9 @@ Application::Application(ApplicationConfig config)
 
 Application::~Application() = default;
 
-void Application::AddSystem(FrameSystem& system) { systems_.push_back(&system); }
+void Application::AddSystem(FrameSystem& system) {
+    systems_.push_back(&system);
+}
 
 void Application::RemoveSystem(FrameSystem& system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), &system), systems_.end());
@@ -32,7 +34,8 @@ void Application::Frame(double realDeltaSeconds) {
     time_.frameCount++;
     time_.unscaledDeltaTime = realDeltaSeconds;
     time_.realtimeSinceStartup += realDeltaSeconds;
-    const double frameDelta = std::min(realDeltaSeconds, time_.maximumDeltaTime) * std::max(0.0, time_.timeScale);
+    const double frameDelta =
+        std::min(realDeltaSeconds, time_.maximumDeltaTime) * std::max(0.0, time_.timeScale);
 
     EnterPhase(FramePhase::BeginFrame);
     mainThread_.Drain();
@@ -94,6 +97,8 @@ bool Application::RunUntil(const std::function<bool()>& done, int maxFrames, dou
     return done();
 }
 
-void Application::SetPaused(bool paused) { world_.SetPaused(paused); }
+void Application::SetPaused(bool paused) {
+    world_.SetPaused(paused);
+}
 
 }  // namespace engine

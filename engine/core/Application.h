@@ -66,15 +66,19 @@ public:
     FramePhase phase() const { return phase_; }
 
     template <class T>
-    T* Find() const { return services_.Find<T>(); }
+    T* Find() const {
+        return services_.Find<T>();
+    }
     template <class T>
-    T& Get() const { return services_.Get<T>(); }
+    T& Get() const {
+        return services_.Get<T>();
+    }
 
     // Systems are owned elsewhere (usually by the service registry) and must outlive their use.
     void AddSystem(FrameSystem& system);
     void RemoveSystem(FrameSystem& system);
 
-    void SetPaused(bool paused);   // OnApplicationPause to every component
+    void SetPaused(bool paused);  // OnApplicationPause to every component
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 

@@ -4,8 +4,12 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return owner_->transform(); }
-Application& Component::app() const { return owner_->app(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Application& Component::app() const {
+    return owner_->app();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -22,7 +26,11 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
     return app().routines().Start(this, std::move(routine));
 }
 
-void Component::StopCoroutine(RoutineHandle handle) { app().routines().Stop(handle); }
-void Component::StopAllCoroutines() { app().routines().StopAll(this); }
+void Component::StopCoroutine(RoutineHandle handle) {
+    app().routines().Stop(handle);
+}
+void Component::StopAllCoroutines() {
+    app().routines().StopAll(this);
+}
 
 }  // namespace engine

@@ -14,7 +14,9 @@ GameObject::GameObject(World& world, std::string name, uint64_t id)
 
 GameObject::~GameObject() = default;
 
-Application& GameObject::app() const { return world_.app(); }
+Application& GameObject::app() const {
+    return world_.app();
+}
 
 uint64_t GameObject::sceneId() const {
     const GameObject* root = this;
@@ -62,7 +64,10 @@ GameObject* GameObject::Find(std::string_view path) const {
         const std::string_view part = path.substr(0, slash);
         const GameObject* next = nullptr;
         for (GameObject* c : node->children_)
-            if (c->name_ == part && !c->destroyed_) { next = c; break; }
+            if (c->name_ == part && !c->destroyed_) {
+                next = c;
+                break;
+            }
         node = next;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
@@ -91,7 +96,9 @@ void GameObject::PropagateActive(bool wasActive) {
     }
 }
 
-void GameObject::Destroy() { world_.Destroy(*this); }
+void GameObject::Destroy() {
+    world_.Destroy(*this);
+}
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;

@@ -8,7 +8,9 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
@@ -28,7 +30,9 @@ uint64_t Random::NextU64() {
     return result;
 }
 
-double Random::NextDouble01() { return static_cast<double>(NextU64() >> 11) * 0x1.0p-53; }
+double Random::NextDouble01() {
+    return static_cast<double>(NextU64() >> 11) * 0x1.0p-53;
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -36,7 +40,8 @@ int Random::Range(int minInclusive, int maxExclusive) {
     // Rejection keeps the draw unbiased.
     const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     uint64_t v;
-    do v = NextU64(); while (v >= limit);
+    do v = NextU64();
+    while (v >= limit);
     return static_cast<int>(minInclusive + static_cast<int64_t>(v % span));
 }
 

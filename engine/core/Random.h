@@ -10,7 +10,8 @@ public:
     explicit Random(uint64_t seed = 0x5eedULL) { Seed(seed); }
     void Seed(uint64_t seed);
     uint64_t NextU64();
-    // A whole number from minInclusive up to but excluding maxExclusive; minInclusive when the range is empty.
+    // A whole number from minInclusive up to but excluding maxExclusive; minInclusive when the range is
+    // empty.
     int Range(int minInclusive, int maxExclusive);
     // A real number between the two bounds, both included.
     float Range(float minInclusive, float maxInclusive);

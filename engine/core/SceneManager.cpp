@@ -5,9 +5,13 @@
 
 namespace engine {
 
-void SceneManager::Register(std::string name, Builder builder) { builders_[std::move(name)] = std::move(builder); }
+void SceneManager::Register(std::string name, Builder builder) {
+    builders_[std::move(name)] = std::move(builder);
+}
 
-bool SceneManager::Has(std::string_view name) const { return builders_.count(std::string(name)) != 0; }
+bool SceneManager::Has(std::string_view name) const {
+    return builders_.count(std::string(name)) != 0;
+}
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_view name) {
     auto op = std::make_shared<SceneLoadOperation>();

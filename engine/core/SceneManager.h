@@ -14,7 +14,7 @@ class Application;
 struct SceneLoadOperation {
     std::string sceneName;
     bool isDone = false;
-    float progress = 0;   // 0 until the load happens, then 1
+    float progress = 0;  // 0 until the load happens, then 1
 };
 
 // Scenes are registered by name with a builder that creates their objects. A load is asynchronous:

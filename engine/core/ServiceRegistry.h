@@ -21,7 +21,8 @@ public:
     void Provide(T* object) {
         entries_[typeid(T)] = std::shared_ptr<void>(object, [](void*) {});
     }
-    // Removes T only if it is still `object`, so a later copy's registration survives an earlier one's teardown.
+    // Removes T only if it is still `object`, so a later copy's registration survives an earlier one's
+    // teardown.
     template <class T>
     void Withdraw(T* object) {
         auto it = entries_.find(typeid(T));

@@ -18,17 +18,17 @@ public:
     GameObject& gameObject() const { return owner_; }
     Transform* parent() const;
 
-    Vec3 position() const;                 // world
+    Vec3 position() const;  // world
     void SetPosition(Vec3 world);
     void SetPosition(Vec2 world) { SetPosition(Vec3{world, position().z}); }
-    float rotation() const;                // world, degrees
+    float rotation() const;  // world, degrees
     void SetRotation(float worldDegrees);
     Vec3 lossyScale() const;
 
-    Vec3 TransformPoint(Vec3 local) const;          // local → world
-    Vec3 InverseTransformPoint(Vec3 world) const;   // world → local
-    Vec2 up() const;     // world direction of local +y
-    Vec2 right() const;  // world direction of local +x
+    Vec3 TransformPoint(Vec3 local) const;         // local → world
+    Vec3 InverseTransformPoint(Vec3 world) const;  // world → local
+    Vec2 up() const;                               // world direction of local +y
+    Vec2 right() const;                            // world direction of local +x
 
 private:
     GameObject& owner_;

@@ -121,10 +121,17 @@ void World::Dispatch(FramePhase phase) {
         Component* c = components_[i];
         if (!c || !c->started_ || !c->enableDelivered_ || c->destroyed_ || c->owner_->destroyed_) continue;
         switch (phase) {
-            case FramePhase::FixedUpdate: c->FixedUpdate(); break;
-            case FramePhase::Update: c->Update(); break;
-            case FramePhase::LateUpdate: c->LateUpdate(); break;
-            default: break;
+            case FramePhase::FixedUpdate:
+                c->FixedUpdate();
+                break;
+            case FramePhase::Update:
+                c->Update();
+                break;
+            case FramePhase::LateUpdate:
+                c->LateUpdate();
+                break;
+            default:
+                break;
         }
     }
 }

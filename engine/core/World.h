@@ -33,14 +33,14 @@ public:
     void DontDestroyOnLoad(GameObject& object);
 
     GameObject* ById(uint64_t id) const;
-    GameObject* Find(std::string_view name) const;              // active objects only
-    GameObject* FindWithTag(std::string_view tag) const;        // active objects only
+    GameObject* Find(std::string_view name) const;        // active objects only
+    GameObject* FindWithTag(std::string_view tag) const;  // active objects only
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroyed() &&
-                                                 (includeInactive || c->gameObject().activeInHierarchy()))
+            if (auto* t = dynamic_cast<T*>(c);
+                t && !c->IsDestroyed() && (includeInactive || c->gameObject().activeInHierarchy()))
                 return t;
         return nullptr;
     }
@@ -57,7 +57,7 @@ public:
 
     // Called by GameObject.
     void OnComponentAttached(Component& component);
-    void RefreshActive(Component& component);   // deliver Awake/OnEnable/OnDisable as state changed
+    void RefreshActive(Component& component);  // deliver Awake/OnEnable/OnDisable as state changed
     void OnObjectDeactivated(GameObject& object);
 
 private:
@@ -66,9 +66,9 @@ private:
 
     Application& app_;
     std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects_;
-    std::vector<uint64_t> order_;              // creation order, for deterministic lookups
-    std::vector<Component*> components_;       // creation order; nulls compacted by Flush
-    std::vector<uint64_t> pendingObjects_;   // ids: a pointer may be gone by the flush
+    std::vector<uint64_t> order_;           // creation order, for deterministic lookups
+    std::vector<Component*> components_;    // creation order; nulls compacted by Flush
+    std::vector<uint64_t> pendingObjects_;  // ids: a pointer may be gone by the flush
     std::vector<Component*> pendingComponents_;
     uint64_t nextId_ = 1;
     uint64_t currentSceneId_ = 1;

@@ -122,9 +122,8 @@ void RoutineScheduler::StopAll(const void* owner) {
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) {
-        return e->id == handle.id && !e->stopped && !e->finished;
-    });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const auto& e) { return e->id == handle.id && !e->stopped && !e->finished; });
 }
 
 size_t RoutineScheduler::Count() const {
@@ -133,9 +132,8 @@ size_t RoutineScheduler::Count() const {
 }
 
 size_t RoutineScheduler::CountFor(const void* owner) const {
-    return std::count_if(entries_.begin(), entries_.end(), [&](const auto& e) {
-        return e->owner == owner && !e->stopped && !e->finished;
-    });
+    return std::count_if(entries_.begin(), entries_.end(),
+                         [&](const auto& e) { return e->owner == owner && !e->stopped && !e->finished; });
 }
 
 // The clocks are sums of frame durations, so ten frames of 0.1 s add up to 0.9999999999999999:
@@ -149,11 +147,16 @@ bool RoutineScheduler::Due(const RoutineEntry& e, bool fixedPhase) const {
     if (w.kind == WaitKind::FixedStep || time_.frameCount <= w.setAtFrame) return false;
     switch (w.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return true;
-        case WaitKind::GameSeconds: return time_.time >= w.until - kClockToleranceSeconds;
-        case WaitKind::RealSeconds: return time_.realtimeSinceStartup >= w.until - kClockToleranceSeconds;
-        case WaitKind::Condition: return !w.condition || w.condition();
-        case WaitKind::FixedStep: return false;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::GameSeconds:
+            return time_.time >= w.until - kClockToleranceSeconds;
+        case WaitKind::RealSeconds:
+            return time_.realtimeSinceStartup >= w.until - kClockToleranceSeconds;
+        case WaitKind::Condition:
+            return !w.condition || w.condition();
+        case WaitKind::FixedStep:
+            return false;
     }
     return false;
 }

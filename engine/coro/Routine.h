@@ -49,7 +49,10 @@ public:
     Routine() = default;
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { Reset(); handle_ = std::exchange(o.handle_, {}); }
+        if (this != &o) {
+            Reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
         return *this;
     }
     Routine(const Routine&) = delete;
@@ -87,16 +90,16 @@ struct RoutineHandle {
 // What a routine waits for. Set by the awaitables below through the running entry.
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0;                  // GameSeconds / RealSeconds: the clock value to reach
-    uint64_t setAtFrame = 0;           // resumes only in a later frame
-    uint64_t setAtFixedStep = 0;       // FixedStep: resumes only in a later physics step
-    std::function<bool()> condition;   // Condition
+    double until = 0;                 // GameSeconds / RealSeconds: the clock value to reach
+    uint64_t setAtFrame = 0;          // resumes only in a later frame
+    uint64_t setAtFixedStep = 0;      // FixedStep: resumes only in a later physics step
+    std::function<bool()> condition;  // Condition
 };
 
 namespace detail {
 // Records the wait on the entry of the routine being suspended.
 void SetWait(Routine::Handle h, WaitKind kind, double seconds, std::function<bool()> condition);
-}
+}  // namespace detail
 
 // Waits one frame.
 struct WaitForNextFrame {
@@ -129,18 +132,19 @@ struct WaitForSecondsRealtime {
 //     auto loaded = [op] { return op->isDone; };           // op is a shared_ptr
 //     co_await WaitUntil{loaded};                          // fine
 template <class F>
-concept SafeWaitCondition =
-    std::is_invocable_r_v<bool, F&> &&
+concept SafeWaitCondition = std::is_invocable_r_v<bool, F&> &&
     (std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>);
 
 // Waits until the condition holds, checking once per frame from the next frame on.
 class WaitUntil {
 public:
     template <class F>
-        requires SafeWaitCondition<F>
+    requires SafeWaitCondition<F>
     explicit WaitUntil(F&& condition) : condition_(std::forward<F>(condition)) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { detail::SetWait(h, WaitKind::Condition, 0, std::move(condition_)); }
+    void await_suspend(Routine::Handle h) {
+        detail::SetWait(h, WaitKind::Condition, 0, std::move(condition_));
+    }
     void await_resume() const noexcept {}
 
 private:
@@ -149,8 +153,7 @@ private:
 
 // Waits while the condition holds.
 template <class F>
-    requires SafeWaitCondition<F>
-WaitUntil WaitWhile(F&& condition) {
+requires SafeWaitCondition<F> WaitUntil WaitWhile(F&& condition) {
     auto negated = [c = std::function<bool()>(std::forward<F>(condition))] { return !c(); };
     return WaitUntil{negated};
 }

@@ -10,9 +10,9 @@ struct Time;
 
 struct RoutineEntry {
     uint64_t id = 0;
-    const void* owner = nullptr;    // the component that started it; used by StopAll(owner)
+    const void* owner = nullptr;  // the component that started it; used by StopAll(owner)
     Routine root;
-    Routine::Handle leaf;           // innermost running routine of the chain
+    Routine::Handle leaf;  // innermost running routine of the chain
     WaitState wait;
     bool running = false;
     bool finished = false;
@@ -39,8 +39,8 @@ public:
     size_t CountFor(const void* owner) const;
 
     // Frame loop hooks (Application only).
-    void ResumeFrame();       // next frame, seconds and conditions
-    void ResumeFixedStep();   // waits for the physics step
+    void ResumeFrame();      // next frame, seconds and conditions
+    void ResumeFixedStep();  // waits for the physics step
 
     const Time& time() const { return time_; }
 
@@ -52,7 +52,7 @@ private:
     const Time& time_;
     std::vector<std::unique_ptr<RoutineEntry>> entries_;
     uint64_t nextId_ = 1;
-    int depth_ = 0;           // > 0 while resuming: destruction of stopped entries waits for Sweep
+    int depth_ = 0;  // > 0 while resuming: destruction of stopped entries waits for Sweep
     bool needsSweep_ = false;
 };
 

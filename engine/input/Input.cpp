@@ -11,13 +11,17 @@ Input& Input::Install(Application& app) {
     return input;
 }
 
-void Input::AddSource(InputSource& source) { sources_.push_back(&source); }
+void Input::AddSource(InputSource& source) {
+    sources_.push_back(&source);
+}
 
 void Input::RemoveSource(InputSource& source) {
     sources_.erase(std::remove(sources_.begin(), sources_.end(), &source), sources_.end());
 }
 
-bool Input::GetKeyDown(Key key) const { return (keys_ >> static_cast<unsigned>(key)) & 1u; }
+bool Input::GetKeyDown(Key key) const {
+    return (keys_ >> static_cast<unsigned>(key)) & 1u;
+}
 
 void Input::PointerPressed(Vec2 position) {
     down_ = true;
@@ -25,7 +29,9 @@ void Input::PointerPressed(Vec2 position) {
     position_ = downPosition_ = position;
 }
 
-void Input::PointerMoved(Vec2 position) { position_ = position; }
+void Input::PointerMoved(Vec2 position) {
+    position_ = position;
+}
 
 void Input::PointerReleased(Vec2 position) {
     if (!held_) return;  // a release without its press (it began outside the window)
@@ -34,7 +40,9 @@ void Input::PointerReleased(Vec2 position) {
     position_ = upPosition_ = position;
 }
 
-void Input::KeyPressed(Key key) { keys_ |= 1u << static_cast<unsigned>(key); }
+void Input::KeyPressed(Key key) {
+    keys_ |= 1u << static_cast<unsigned>(key);
+}
 
 void Input::BeginFrame(Application& app) {
     down_ = up_ = false;

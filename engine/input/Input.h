@@ -31,18 +31,18 @@ public:
     // Registers an Input service and adds it as a frame system (add it before anything reading it).
     static Input& Install(Application& app);
 
-    void AddSource(InputSource& source);   // the source must outlive its use
+    void AddSource(InputSource& source);  // the source must outlive its use
     void RemoveSource(InputSource& source);
 
-    bool GetPointerDown() const { return down_; }   // pressed this frame
-    bool GetPointer() const { return held_; }       // held at the end of this frame
-    bool GetPointerUp() const { return up_; }       // released this frame
+    bool GetPointerDown() const { return down_; }  // pressed this frame
+    bool GetPointer() const { return held_; }      // held at the end of this frame
+    bool GetPointerUp() const { return up_; }      // released this frame
     Vec2 pointerPosition() const { return position_; }
     Vec2 pointerDownPosition() const { return downPosition_; }  // where the last press happened
     Vec2 pointerUpPosition() const { return upPosition_; }      // where the last release happened
     const std::string& inputString() const { return text_; }    // UTF-8 typed this frame
     bool GetKeyDown(Key key) const;                             // pressed this frame
-    Vec2 scrollDelta() const { return scroll_; }                // wheel steps this frame, +y away from the user
+    Vec2 scrollDelta() const { return scroll_; }  // wheel steps this frame, +y away from the user
 
     // Whether something (a focused input field) wants typed text; the window source turns the
     // platform's text input (the on-screen keyboard) on and off by it.

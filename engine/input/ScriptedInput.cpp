@@ -17,13 +17,25 @@ ScriptedInput& ScriptedInput::Add(Event e) {
     return *this;
 }
 
-ScriptedInput& ScriptedInput::Press(Vec2 p) { return Add({Kind::Press, p, {}, {}}); }
-ScriptedInput& ScriptedInput::Move(Vec2 p) { return Add({Kind::Move, p, {}, {}}); }
-ScriptedInput& ScriptedInput::Release(Vec2 p) { return Add({Kind::Release, p, {}, {}}); }
-ScriptedInput& ScriptedInput::Text(std::string utf8) { return Add({Kind::Text, {}, std::move(utf8), {}}); }
-ScriptedInput& ScriptedInput::KeyDown(engine::Key key) { return Add({Kind::Key, {}, {}, key}); }
+ScriptedInput& ScriptedInput::Press(Vec2 p) {
+    return Add({Kind::Press, p, {}, {}});
+}
+ScriptedInput& ScriptedInput::Move(Vec2 p) {
+    return Add({Kind::Move, p, {}, {}});
+}
+ScriptedInput& ScriptedInput::Release(Vec2 p) {
+    return Add({Kind::Release, p, {}, {}});
+}
+ScriptedInput& ScriptedInput::Text(std::string utf8) {
+    return Add({Kind::Text, {}, std::move(utf8), {}});
+}
+ScriptedInput& ScriptedInput::KeyDown(engine::Key key) {
+    return Add({Kind::Key, {}, {}, key});
+}
 
-ScriptedInput& ScriptedInput::Scroll(Vec2 steps) { return Add({Kind::Scroll, steps, {}, {}}); }
+ScriptedInput& ScriptedInput::Scroll(Vec2 steps) {
+    return Add({Kind::Scroll, steps, {}, {}});
+}
 
 ScriptedInput& ScriptedInput::Wait(int frames) {
     assert(frames >= 0);
@@ -32,7 +44,9 @@ ScriptedInput& ScriptedInput::Wait(int frames) {
     return *this;
 }
 
-ScriptedInput& ScriptedInput::Tap(Vec2 p) { return Press(p).Wait().Release(p).Wait(); }
+ScriptedInput& ScriptedInput::Tap(Vec2 p) {
+    return Press(p).Wait().Release(p).Wait();
+}
 
 ScriptedInput& ScriptedInput::Drag(Vec2 from, Vec2 to, int frames) {
     assert(frames >= 1);
@@ -56,12 +70,24 @@ void ScriptedInput::Poll(Application&, Input& input) {
     if (cursor_ > 0) --cursor_;
     for (const Event& e : events) {
         switch (e.kind) {
-            case Kind::Press: input.PointerPressed(e.position); break;
-            case Kind::Move: input.PointerMoved(e.position); break;
-            case Kind::Release: input.PointerReleased(e.position); break;
-            case Kind::Text: input.TextTyped(e.text); break;
-            case Kind::Key: input.KeyPressed(e.key); break;
-            case Kind::Scroll: input.Scrolled(e.position); break;
+            case Kind::Press:
+                input.PointerPressed(e.position);
+                break;
+            case Kind::Move:
+                input.PointerMoved(e.position);
+                break;
+            case Kind::Release:
+                input.PointerReleased(e.position);
+                break;
+            case Kind::Text:
+                input.TextTyped(e.text);
+                break;
+            case Kind::Key:
+                input.KeyPressed(e.key);
+                break;
+            case Kind::Scroll:
+                input.Scrolled(e.position);
+                break;
         }
     }
 }

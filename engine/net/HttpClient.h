@@ -23,10 +23,10 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
-    std::string url;                // http:// or https:// only
-    FormFields form;                // POST: sent form-encoded in this order
-    double timeoutSeconds = 30;     // the whole transfer, connection included
-    bool keepBody = true;           // false: the body is read and dropped (reachability checks)
+    std::string url;                       // http:// or https:// only
+    FormFields form;                       // POST: sent form-encoded in this order
+    double timeoutSeconds = 30;            // the whole transfer, connection included
+    bool keepBody = true;                  // false: the body is read and dropped (reachability checks)
     std::size_t maxBodyBytes = 32u << 20;  // a longer answer fails the transfer
 };
 
@@ -35,7 +35,7 @@ struct HttpResult {
     long status = 0;        // HTTP status line received; 0 when none arrived (it may be set even when
                             // the transfer failed later, e.g. a body cut off by the time-out)
     std::string body;
-    std::string error;      // empty exactly when Succeeded()
+    std::string error;  // empty exactly when Succeeded()
 
     // An answer with a 2xx status. Anything else is a connection error or a protocol error.
     bool Succeeded() const { return answered && status >= 200 && status <= 299; }

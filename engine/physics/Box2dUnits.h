@@ -9,8 +9,8 @@
 namespace engine::box2d_units {
 
 struct Scale {
-    float toBox2d = 1;    // Box2D units per world unit
-    float toWorld = 1;    // its inverse
+    float toBox2d = 1;  // Box2D units per world unit
+    float toWorld = 1;  // its inverse
 
     b2Vec2 In(Vec2 v) const { return {v.x * toBox2d, v.y * toBox2d}; }
     float In(float length) const { return length * toBox2d; }
@@ -18,6 +18,8 @@ struct Scale {
     float Out(float length) const { return length * toWorld; }
 };
 
-inline Scale Of(const PhysicsWorld& world) { return {world.lengthScale(), 1.f / world.lengthScale()}; }
+inline Scale Of(const PhysicsWorld& world) {
+    return {world.lengthScale(), 1.f / world.lengthScale()};
+}
 
 }  // namespace engine::box2d_units

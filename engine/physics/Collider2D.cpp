@@ -18,8 +18,12 @@ void Collider2D::Awake() {
     id_ = world_->Register(*this);
 }
 
-void Collider2D::OnEnable() { Build(); }
-void Collider2D::OnDisable() { Teardown(); }
+void Collider2D::OnEnable() {
+    Build();
+}
+void Collider2D::OnDisable() {
+    Teardown();
+}
 
 void Collider2D::OnDestroy() {
     Teardown();
@@ -70,7 +74,8 @@ b2Body* Collider2D::TargetBody() {
     rigidbody_ = nullptr;
     if (!ownBody_) {
         const Vec3 p = transform().position();
-        ownBody_ = world_->CreateBody(b2_staticBody, p.xy(), transform().rotation() * kDegToRad, gameObject());
+        ownBody_ =
+            world_->CreateBody(b2_staticBody, p.xy(), transform().rotation() * kDegToRad, gameObject());
     }
     return ownBody_;
 }
@@ -121,7 +126,9 @@ void CircleCollider2D::SetRadius(float radius) {
     Refresh();
 }
 
-float CircleCollider2D::worldRadius() const { return radius_ * ScaleOf(transform()); }
+float CircleCollider2D::worldRadius() const {
+    return radius_ * ScaleOf(transform());
+}
 
 std::vector<std::unique_ptr<b2Shape>> CircleCollider2D::MakeShapes() const {
     auto c = std::make_unique<b2CircleShape>();

@@ -53,7 +53,7 @@ private:
     b2Body* TargetBody();
 
     Rigidbody2D* rigidbody_ = nullptr;
-    b2Body* ownBody_ = nullptr;   // static body when there is no Rigidbody2D
+    b2Body* ownBody_ = nullptr;  // static body when there is no Rigidbody2D
     std::vector<b2Fixture*> fixtures_;
     PhysicsMaterial2D material_{};
     bool isTrigger_ = false;

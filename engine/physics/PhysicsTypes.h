@@ -20,8 +20,8 @@ struct LayerMask {
 
 struct PhysicsMaterial2D {
     float friction = 0.0f;
-    float bounciness = 0.0f;              // restitution 0..1
-    float restitutionThreshold = 0.05f;   // contacts slower than this (units/s) don't bounce
+    float bounciness = 0.0f;             // restitution 0..1
+    float restitutionThreshold = 0.05f;  // contacts slower than this (units/s) don't bounce
 };
 
 // What a solid contact reports to both objects, from the point of view of the receiver.
@@ -38,9 +38,9 @@ struct Collision2D {
 
 struct RaycastHit2D {
     Collider2D* collider = nullptr;
-    Vec2 point;       // first point touched, world
-    Vec2 normal;      // surface normal at the point
-    Vec2 centroid;    // circle sweeps: the circle's centre when it touches
+    Vec2 point;     // first point touched, world
+    Vec2 normal;    // surface normal at the point
+    Vec2 centroid;  // circle sweeps: the circle's centre when it touches
     float fraction = 0;
     float distance = 0;
     explicit operator bool() const { return collider != nullptr; }

@@ -42,8 +42,8 @@ public:
         const b2Vec2 va = c->GetFixtureA()->GetBody()->GetLinearVelocity();
         const b2Vec2 vb = c->GetFixtureB()->GetBody()->GetLinearVelocity();
         const box2d_units::Scale u = box2d_units::Of(w_);
-        w_.events_.push_back({Event::CollisionBegin, a, b, u.Out(point), {m.normal.x, m.normal.y},
-                              u.Out(vb - va)});
+        w_.events_.push_back(
+            {Event::CollisionBegin, a, b, u.Out(point), {m.normal.x, m.normal.y}, u.Out(vb - va)});
     }
 
     void EndContact(b2Contact* c) override {
@@ -56,7 +56,8 @@ private:
     PhysicsWorld& w_;
 };
 
-PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2{0, 0})), listener_(std::make_unique<Listener>(*this)) {
+PhysicsWorld::PhysicsWorld()
+    : world_(std::make_unique<b2World>(b2Vec2{0, 0})), listener_(std::make_unique<Listener>(*this)) {
     world_->SetContactListener(listener_.get());
     world_->SetContactFilter(listener_.get());
     layerNames_.push_back("Default");
@@ -106,8 +107,10 @@ LayerMask PhysicsWorld::GetMask(std::initializer_list<std::string_view> names) {
 
 void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
     auto set = [&](int x, int y) {
-        if (collide) collisionMask_[x] |= 1u << y;
-        else collisionMask_[x] &= ~(1u << y);
+        if (collide)
+            collisionMask_[x] |= 1u << y;
+        else
+            collisionMask_[x] &= ~(1u << y);
     };
     set(a, b);
     set(b, a);
@@ -125,12 +128,16 @@ void PhysicsWorld::Unregister(Collider2D& collider) {
     staticColliders_.erase(std::remove(staticColliders_.begin(), staticColliders_.end(), &collider),
                            staticColliders_.end());
     for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
-        if (it->first == collider.colliderId() || it->second == collider.colliderId()) it = triggerPairs_.erase(it);
-        else ++it;
+        if (it->first == collider.colliderId() || it->second == collider.colliderId())
+            it = triggerPairs_.erase(it);
+        else
+            ++it;
     }
 }
 
-void PhysicsWorld::Register(Rigidbody2D& body) { bodies_.push_back(&body); }
+void PhysicsWorld::Register(Rigidbody2D& body) {
+    bodies_.push_back(&body);
+}
 
 void PhysicsWorld::Unregister(Rigidbody2D& body) {
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &body), bodies_.end());
@@ -176,7 +183,8 @@ void PhysicsWorld::SyncBodiesFromTransforms() {
         const b2Vec2 p = u.In(c->transform().position().xy());
         const b2Vec2 bp = c->ownBody_->GetPosition();
         const float angle = c->transform().rotation() * kDegToRad;
-        if (bp.x != p.x || bp.y != p.y || c->ownBody_->GetAngle() != angle) c->ownBody_->SetTransform(p, angle);
+        if (bp.x != p.x || bp.y != p.y || c->ownBody_->GetAngle() != angle)
+            c->ownBody_->SetTransform(p, angle);
     }
 }
 
@@ -200,7 +208,9 @@ void PhysicsWorld::PhysicsStep(Application&, double h) {
 }
 
 namespace {
-bool Deliverable(Collider2D* c) { return c && !c->IsDestroyed() && !c->gameObject().IsDestroyed(); }
+bool Deliverable(Collider2D* c) {
+    return c && !c->IsDestroyed() && !c->gameObject().IsDestroyed();
+}
 
 // `list` takes a snapshot, as a callback may add or remove components; callbacks never deliver
 // callbacks themselves, so one buffer serves every call.
@@ -209,7 +219,8 @@ void ForEachReceiver(std::vector<Component*>& list, Collider2D& c, F&& f) {
     list.clear();
     for (auto& comp : c.gameObject().components()) list.push_back(comp.get());
     for (Component* comp : list)
-        if (!comp->IsDestroyed() && !c.gameObject().IsDestroyed() && c.gameObject().activeInHierarchy()) f(*comp);
+        if (!comp->IsDestroyed() && !c.gameObject().IsDestroyed() && c.gameObject().activeInHierarchy())
+            f(*comp);
 }
 }  // namespace
 
@@ -228,20 +239,23 @@ void PhysicsWorld::PhysicsCallbacks(Application&) {
         switch (e.kind) {
             case Event::CollisionBegin: {
                 if (!Deliverable(a) || !Deliverable(b)) break;
-                Collision2D toA{&b->gameObject(), b, a, b->attachedRigidbody(), b->gameObject().tag(),
-                                e.point, e.normal, e.relativeVelocity};
-                Collision2D toB{&a->gameObject(), a, b, a->attachedRigidbody(), a->gameObject().tag(),
-                                e.point, -e.normal, -e.relativeVelocity};
+                Collision2D toA{&b->gameObject(),      b,       a,        b->attachedRigidbody(),
+                                b->gameObject().tag(), e.point, e.normal, e.relativeVelocity};
+                Collision2D toB{&a->gameObject(),      a,       b,         a->attachedRigidbody(),
+                                a->gameObject().tag(), e.point, -e.normal, -e.relativeVelocity};
                 ForEachReceiver(receivers_, *a, [&](Component& c) { c.OnCollisionEnter2D(toA); });
-                if (Deliverable(b)) ForEachReceiver(receivers_, *b, [&](Component& c) { c.OnCollisionEnter2D(toB); });
+                if (Deliverable(b))
+                    ForEachReceiver(receivers_, *b, [&](Component& c) { c.OnCollisionEnter2D(toB); });
                 break;
             }
             case Event::TriggerBegin: {
                 if (!a || !b) break;
                 if (!triggerPairs_.insert(key).second) break;
                 entered.insert(key);
-                if (Deliverable(a)) ForEachReceiver(receivers_, *a, [&](Component& c) { c.OnTriggerEnter2D(*b); });
-                if (Deliverable(b) && Deliverable(a)) ForEachReceiver(receivers_, *b, [&](Component& c) { c.OnTriggerEnter2D(*a); });
+                if (Deliverable(a))
+                    ForEachReceiver(receivers_, *a, [&](Component& c) { c.OnTriggerEnter2D(*b); });
+                if (Deliverable(b) && Deliverable(a))
+                    ForEachReceiver(receivers_, *b, [&](Component& c) { c.OnTriggerEnter2D(*a); });
                 break;
             }
             case Event::TriggerEnd:
@@ -257,7 +271,8 @@ void PhysicsWorld::PhysicsCallbacks(Application&) {
         Collider2D* b = ColliderById(key.second);
         if (!Deliverable(a) || !Deliverable(b)) continue;
         ForEachReceiver(receivers_, *a, [&](Component& c) { c.OnTriggerStay2D(*b); });
-        if (Deliverable(a) && Deliverable(b)) ForEachReceiver(receivers_, *b, [&](Component& c) { c.OnTriggerStay2D(*a); });
+        if (Deliverable(a) && Deliverable(b))
+            ForEachReceiver(receivers_, *b, [&](Component& c) { c.OnTriggerStay2D(*a); });
     }
     for (const auto& key : exits) {
         Collider2D* a = ColliderById(key.first);
@@ -273,7 +288,8 @@ Collider2D* Owner(const PhysicsWorld& w, b2Fixture* f) {
     return w.ColliderById(static_cast<uint32_t>(f->GetUserData().pointer));
 }
 bool Passes(Collider2D* c, b2Fixture* f, LayerMask mask, bool includeTriggers) {
-    return c && !c->IsDestroyed() && mask.Contains(c->gameObject().layer()) && (includeTriggers || !f->IsSensor());
+    return c && !c->IsDestroyed() && mask.Contains(c->gameObject().layer()) &&
+           (includeTriggers || !f->IsSensor());
 }
 
 template <class F>
@@ -287,7 +303,8 @@ struct QueryAll : b2QueryCallback {
 };
 }  // namespace
 
-std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vec2 point, LayerMask mask, bool includeTriggers) const {
+std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vec2 point, LayerMask mask,
+                                                       bool includeTriggers) const {
     std::vector<Collider2D*> out;
     const b2Vec2 at = box2d_units::Of(*this).In(point);
     b2AABB box;
@@ -348,8 +365,9 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
     return hit;
 }
 
-std::vector<RaycastHit2D> PhysicsWorld::CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance,
-                                                      LayerMask mask, bool includeTriggers) const {
+std::vector<RaycastHit2D> PhysicsWorld::CircleCastAll(Vec2 origin, float radius, Vec2 direction,
+                                                      float distance, LayerMask mask,
+                                                      bool includeTriggers) const {
     const Vec2 u = direction.Normalized();
     const float len = u.SqrLength() == 0 ? 0.f : std::max(0.f, distance);
     const Vec2 end = origin + u * len;
@@ -452,7 +470,11 @@ uint64_t PhysicsWorld::StateHash() const {
     for (const Rigidbody2D* rb : bodies_) {
         if (!rb->body_) continue;
         const b2Vec2 p = rb->body_->GetPosition(), v = rb->body_->GetLinearVelocity();
-        mix(p.x); mix(p.y); mix(v.x); mix(v.y); mix(rb->body_->GetAngle());
+        mix(p.x);
+        mix(p.y);
+        mix(v.x);
+        mix(v.y);
+        mix(rb->body_->GetAngle());
     }
     return h;
 }
@@ -466,4 +488,6 @@ uint64_t PhysicsWorld::StateHash() const {
 // simply reads zero. Nothing in the simulation depends on it.
 b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
 void b2Timer::Reset() {}
-float b2Timer::GetMilliseconds() const { return 0; }
+float b2Timer::GetMilliseconds() const {
+    return 0;
+}

@@ -30,7 +30,7 @@ public:
 
     // Named layers: 0 is "Default". NameToLayer registers a new name on first use (at most 32).
     int NameToLayer(std::string_view name);
-    int LayerOf(std::string_view name) const;   // -1 if unknown
+    int LayerOf(std::string_view name) const;  // -1 if unknown
     LayerMask GetMask(std::initializer_list<std::string_view> names);
     void SetLayersCollide(int a, int b, bool collide);
     bool LayersCollide(int a, int b) const { return (collisionMask_[a] >> b) & 1u; }
@@ -99,7 +99,7 @@ private:
     // Reused every step so that delivering callbacks allocates nothing in a busy break.
     std::vector<Event> delivering_;
     std::vector<Component*> receivers_;
-    std::set<std::pair<uint32_t, uint32_t>> triggerPairs_;   // touching pairs, smaller id first
+    std::set<std::pair<uint32_t, uint32_t>> triggerPairs_;  // touching pairs, smaller id first
     uint32_t nextColliderId_ = 1;
     float scale_ = 1;
 };

@@ -13,9 +13,12 @@ namespace engine {
 namespace {
 b2BodyType ToBox2d(BodyType t) {
     switch (t) {
-        case BodyType::Static: return b2_staticBody;
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Dynamic: return b2_dynamicBody;
+        case BodyType::Static:
+            return b2_staticBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
     }
     return b2_dynamicBody;
 }
@@ -132,13 +135,17 @@ void Rigidbody2D::SetVelocity(Vec2 velocity) {
     if (body_) body_->SetLinearVelocity(box2d_units::Of(*world_).In(velocity));
 }
 
-float Rigidbody2D::angularVelocity() const { return body_ ? body_->GetAngularVelocity() : 0.f; }
+float Rigidbody2D::angularVelocity() const {
+    return body_ ? body_->GetAngularVelocity() : 0.f;
+}
 
 void Rigidbody2D::SetAngularVelocity(float w) {
     if (body_) body_->SetAngularVelocity(w);
 }
 
-bool Rigidbody2D::IsAwake() const { return body_ && body_->IsAwake(); }
+bool Rigidbody2D::IsAwake() const {
+    return body_ && body_->IsAwake();
+}
 
 void Rigidbody2D::AddForce(Vec2 force) {
     if (body_) body_->ApplyForceToCenter(box2d_units::Of(*world_).In(force), true);

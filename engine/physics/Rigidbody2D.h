@@ -20,19 +20,19 @@ public:
     void SetBodyType(BodyType type);
 
     float mass() const { return mass_; }
-    void SetMass(float mass);                // total mass; inertia follows the shapes
+    void SetMass(float mass);  // total mass; inertia follows the shapes
     // Linear drag: every step v ← v / (1 + h·drag).
     float linearDrag() const { return linearDrag_; }
     void SetLinearDrag(float drag);
     float angularDrag() const { return angularDrag_; }
     void SetAngularDrag(float drag);
     bool isBullet() const { return bullet_; }
-    void SetBullet(bool bullet);             // continuous collision against other dynamic bodies
+    void SetBullet(bool bullet);  // continuous collision against other dynamic bodies
     void SetFixedRotation(bool fixed);
     void SetSleepingAllowed(bool allowed);
 
     Vec2 position() const;
-    void SetPosition(Vec2 position);         // teleport; keeps the velocity
+    void SetPosition(Vec2 position);  // teleport; keeps the velocity
     Vec2 velocity() const;
     void SetVelocity(Vec2 velocity);
     float angularVelocity() const;
@@ -41,10 +41,10 @@ public:
 
     // A force applied during the next physics step only: Δv = F·h/m.
     void AddForce(Vec2 force);
-    void AddImpulse(Vec2 impulse);           // Δv = J/m at once
+    void AddImpulse(Vec2 impulse);  // Δv = J/m at once
 
     b2Body* body() const { return body_; }
-    void RecomputeMass();                    // colliders call this after their shapes change
+    void RecomputeMass();  // colliders call this after their shapes change
 
 protected:
     void Awake() override;
@@ -64,7 +64,7 @@ private:
     bool bullet_ = false;
     bool fixedRotation_ = false;
     bool sleepingAllowed_ = true;
-    Vec3 syncedPosition_{};   // transform position written at the last sync
+    Vec3 syncedPosition_{};  // transform position written at the last sync
     float syncedRotation_ = 0;
 };
 

@@ -30,14 +30,18 @@ SdlEventSource& SdlEventSource::Install(Application& app, Input& input, SdlWindo
 void SdlEventSource::Poll(Application& app, Input& input) {
     if (input.textInputWanted() != textInput_) {
         textInput_ = input.textInputWanted();
-        if (textInput_) SDL_StartTextInput();
-        else SDL_StopTextInput();
+        if (textInput_)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
     }
     const Vec2 out = window_.OutputSize();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: app.RequestQuit(); break;
+            case SDL_QUIT:
+                app.RequestQuit();
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     const Vec2 size = window_.OutputSize();
@@ -47,15 +51,18 @@ void SdlEventSource::Poll(Application& app, Input& input) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    input.PointerPressed(ToPixels(window_, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    input.PointerPressed(
+                        ToPixels(window_, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    input.PointerReleased(ToPixels(window_, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    input.PointerReleased(
+                        ToPixels(window_, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    input.PointerMoved(ToPixels(window_, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    input.PointerMoved(
+                        ToPixels(window_, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_MOUSEWHEEL: {
                 const float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
@@ -69,7 +76,8 @@ void SdlEventSource::Poll(Application& app, Input& input) {
                 }
                 break;
             case SDL_FINGERMOTION:
-                if (e.tfinger.fingerId == fingerId_) input.PointerMoved({e.tfinger.x * out.x, e.tfinger.y * out.y});
+                if (e.tfinger.fingerId == fingerId_)
+                    input.PointerMoved({e.tfinger.x * out.x, e.tfinger.y * out.y});
                 break;
             case SDL_FINGERUP:
                 if (e.tfinger.fingerId == fingerId_) {
@@ -82,15 +90,23 @@ void SdlEventSource::Poll(Application& app, Input& input) {
                 break;
             case SDL_KEYDOWN:
                 switch (e.key.keysym.sym) {
-                    case SDLK_BACKSPACE: input.KeyPressed(Key::Backspace); break;
+                    case SDLK_BACKSPACE:
+                        input.KeyPressed(Key::Backspace);
+                        break;
                     case SDLK_RETURN:
-                    case SDLK_KP_ENTER: input.KeyPressed(Key::Return); break;
+                    case SDLK_KP_ENTER:
+                        input.KeyPressed(Key::Return);
+                        break;
                     case SDLK_ESCAPE:
-                    case SDLK_AC_BACK: input.KeyPressed(Key::Escape); break;
-                    default: break;
+                    case SDLK_AC_BACK:
+                        input.KeyPressed(Key::Escape);
+                        break;
+                    default:
+                        break;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

@@ -31,7 +31,7 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    SDL_Window* window() const { return window_; }      // null offscreen
+    SDL_Window* window() const { return window_; }  // null offscreen
     SDL_Renderer* renderer() const { return renderer_; }
     bool offscreen() const { return surface_ != nullptr; }
     // Pixels the renderer draws into (may differ from the window size on high-density displays).

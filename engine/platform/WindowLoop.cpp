@@ -18,7 +18,8 @@ int RunWindowLoop(Application& app, const WindowLoopOptions& options) {
         const double real = static_cast<double>(now - last) / ticksPerSecond;
         last = now;
         // The first frame has no previous one; give it one nominal step rather than zero.
-        app.Frame(options.fixedFrameSeconds > 0 ? options.fixedFrameSeconds : (frames == 0 ? 1.0 / 60 : real));
+        app.Frame(options.fixedFrameSeconds > 0 ? options.fixedFrameSeconds
+                                                : (frames == 0 ? 1.0 / 60 : real));
         ++frames;
     }
     return frames;

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-Camera* Camera::Main(Application& app) { return DrawableRegistry::Of(app).mainCamera(); }
+Camera* Camera::Main(Application& app) {
+    return DrawableRegistry::Of(app).mainCamera();
+}
 
 CameraView Camera::View() const {
     assert(orthographicSize > 0);
@@ -20,15 +22,23 @@ CameraView Camera::View() const {
     return v;
 }
 
-Vec2 Camera::ScreenToWorld(Vec2 pixels) const { return View().ScreenToWorld(pixels); }
-Vec2 Camera::WorldToScreen(Vec2 world) const { return View().WorldToScreen(world); }
+Vec2 Camera::ScreenToWorld(Vec2 pixels) const {
+    return View().ScreenToWorld(pixels);
+}
+Vec2 Camera::WorldToScreen(Vec2 world) const {
+    return View().WorldToScreen(world);
+}
 
 float Camera::VisibleWidth() const {
     const Screen& screen = Screen::Of(app());
     return 2 * orthographicSize * static_cast<float>(screen.width()) / static_cast<float>(screen.height());
 }
 
-void Camera::OnEnable() { DrawableRegistry::Of(app()).AddCamera(*this); }
-void Camera::OnDisable() { DrawableRegistry::Of(app()).RemoveCamera(*this); }
+void Camera::OnEnable() {
+    DrawableRegistry::Of(app()).AddCamera(*this);
+}
+void Camera::OnDisable() {
+    DrawableRegistry::Of(app()).RemoveCamera(*this);
+}
 
 }  // namespace engine

@@ -15,10 +15,10 @@ public:
 
     static Camera* Main(Application& app);
 
-    CameraView View() const;                  // the mapping for the current window size
-    Vec2 ScreenToWorld(Vec2 pixels) const;    // window pixels → world point
-    Vec2 WorldToScreen(Vec2 world) const;     // world point → window pixels
-    float VisibleWidth() const;               // world units across the window
+    CameraView View() const;                // the mapping for the current window size
+    Vec2 ScreenToWorld(Vec2 pixels) const;  // window pixels → world point
+    Vec2 WorldToScreen(Vec2 world) const;   // world point → window pixels
+    float VisibleWidth() const;             // world units across the window
 
 protected:
     void OnEnable() override;

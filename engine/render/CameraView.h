@@ -6,7 +6,7 @@ namespace engine {
 // The world-to-window mapping of an orthographic camera at one moment: the one conversion between
 // world units (metres, y up) and window pixels (y down). Made by Camera; the backends apply it.
 struct CameraView {
-    Vec2 position{};           // world point at the window centre
+    Vec2 position{};  // world point at the window centre
     float pixelsPerUnit = 100;
     Vec2 screenSize{540, 960};  // window pixels
 

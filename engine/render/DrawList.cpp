@@ -9,7 +9,8 @@ void DrawList::Clear() {
 
 const DrawCommand* DrawList::FindPicture(std::string_view name) const {
     for (const DrawCommand& c : commands)
-        if ((c.kind == DrawKind::Quad || c.kind == DrawKind::Mesh) && c.picture && c.picture->name == name) return &c;
+        if ((c.kind == DrawKind::Quad || c.kind == DrawKind::Mesh) && c.picture && c.picture->name == name)
+            return &c;
     return nullptr;
 }
 
@@ -33,7 +34,8 @@ std::vector<const DrawCommand*> DrawList::FindAllSource(std::string_view name) c
 }
 
 int DrawList::IndexOf(const DrawCommand* command) const {
-    if (!command || commands.empty() || command < commands.data() || command >= commands.data() + commands.size())
+    if (!command || commands.empty() || command < commands.data() ||
+        command >= commands.data() + commands.size())
         return -1;
     return static_cast<int>(command - commands.data());
 }

@@ -21,13 +21,23 @@ enum class DrawSpace {
 };
 
 // Where text sits in its box (or around its point when the box is empty).
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 struct DrawCommand {
     DrawKind kind = DrawKind::Quad;
     DrawSpace space = DrawSpace::World;
-    int sortOrder = 0;        // sorting order of the drawable (world) or of the canvas (screen)
-    std::string source;       // name of the object that drew it, for tests and debugging
+    int sortOrder = 0;             // sorting order of the drawable (world) or of the canvas (screen)
+    std::string source;            // name of the object that drew it, for tests and debugging
     Color color = Color::White();  // tint and opacity (quads, texts) or colour (lines)
     std::optional<Rect> clip;      // window pixels; only what falls inside is drawn
 

@@ -13,8 +13,12 @@ DrawableRegistry& DrawableRegistry::Of(Application& app) {
     return app.services().Register<DrawableRegistry>(std::make_shared<DrawableRegistry>());
 }
 
-void Drawable::OnEnable() { DrawableRegistry::Of(app()).Add(*this); }
-void Drawable::OnDisable() { DrawableRegistry::Of(app()).Remove(*this); }
+void Drawable::OnEnable() {
+    DrawableRegistry::Of(app()).Add(*this);
+}
+void Drawable::OnDisable() {
+    DrawableRegistry::Of(app()).Remove(*this);
+}
 
 void DrawableRegistry::Add(Drawable& d) {
     if (d.drawSequence_ == 0) d.drawSequence_ = nextSequence_++;

@@ -13,7 +13,10 @@ public:
     Color color = Color::White();
     Color endColor = Color::White();
 
-    void SetPositions(Vec2 a, Vec2 b) { start = a; end = b; }
+    void SetPositions(Vec2 a, Vec2 b) {
+        start = a;
+        end = b;
+    }
     void SetColor(Color c) { color = endColor = c; }
     void Draw(DrawList& out) const override;
 };

@@ -8,7 +8,8 @@
 namespace engine {
 
 RenderSystem& RenderSystem::Install(Application& app, std::shared_ptr<Renderer> renderer) {
-    RenderSystem& r = app.services().Register<RenderSystem>(std::make_shared<RenderSystem>(std::move(renderer)));
+    RenderSystem& r =
+        app.services().Register<RenderSystem>(std::make_shared<RenderSystem>(std::move(renderer)));
     app.AddSystem(r);
     return r;
 }

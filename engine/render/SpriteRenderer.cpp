@@ -8,8 +8,10 @@ namespace engine {
 
 Vec2 SpriteRenderer::WorldSize() const {
     Vec2 s{};
-    if (size) s = *size;
-    else if (picture) s = Vec2{static_cast<float>(picture->width), static_cast<float>(picture->height)} / pixelsPerUnit;
+    if (size)
+        s = *size;
+    else if (picture)
+        s = Vec2{static_cast<float>(picture->width), static_cast<float>(picture->height)} / pixelsPerUnit;
     const Vec3 scale = transform().lossyScale();
     return {s.x * std::fabs(scale.x), s.y * std::fabs(scale.y)};
 }

@@ -13,8 +13,8 @@ public:
     explicit SpriteRenderer(std::shared_ptr<const Picture> picture = nullptr) : picture(std::move(picture)) {}
 
     std::shared_ptr<const Picture> picture;
-    Color color = Color::White();   // tint; alpha is the opacity
-    std::optional<Vec2> size;       // world units before scale; default: picture pixels / pixelsPerUnit
+    Color color = Color::White();  // tint; alpha is the opacity
+    std::optional<Vec2> size;      // world units before scale; default: picture pixels / pixelsPerUnit
     float pixelsPerUnit = 100;
     bool flipX = false;
     bool flipY = false;

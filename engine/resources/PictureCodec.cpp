@@ -15,7 +15,8 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-std::shared_ptr<const Picture> FromSurface(std::string name, SDL_Surface* raw, std::array<int, 4> border = {}) {
+std::shared_ptr<const Picture> FromSurface(std::string name, SDL_Surface* raw,
+                                           std::array<int, 4> border = {}) {
     SurfacePtr loaded(raw);
     // RGBA32 is R, G, B, A in memory whatever the byte order, which is what Picture promises.
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));

@@ -48,9 +48,13 @@ Resources& Resources::Install(Application& app, std::vector<fs::path> roots) {
     return app.services().Register<Resources>(std::make_shared<Resources>(std::move(roots)));
 }
 
-Resources& Resources::Of(Application& app) { return app.Get<Resources>(); }
+Resources& Resources::Of(Application& app) {
+    return app.Get<Resources>();
+}
 
-void Resources::AddRoot(fs::path root) { roots_.push_back(std::move(root)); }
+void Resources::AddRoot(fs::path root) {
+    roots_.push_back(std::move(root));
+}
 
 std::optional<std::string> Resources::CheckName(std::string_view name) {
     if (name.empty()) return "the name is empty";
@@ -91,7 +95,8 @@ std::string Resources::RootList() const {
 
 void Resources::Fail(std::string_view kind, std::string_view name, std::string why) {
     lastError_ = std::string(kind) + " \"" + std::string(name) + "\": " + why;
-    if (reported_.insert(std::string(kind) + ":" + std::string(name)).second) LogWarning("resource " + lastError_);
+    if (reported_.insert(std::string(kind) + ":" + std::string(name)).second)
+        LogWarning("resource " + lastError_);
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view name) {
@@ -170,11 +175,13 @@ std::shared_ptr<const Picture> Resources::LoadPicture(std::string_view name) {
     std::error_code ec;
     for (const fs::path& root : roots_) {
         static constexpr std::string_view kAsIs[] = {"", ".png"};
-        const std::span<const std::string_view> extensions = hasExtension ? std::span(kAsIs) : std::span(kAsIs).subspan(1);
+        const std::span<const std::string_view> extensions =
+            hasExtension ? std::span(kAsIs) : std::span(kAsIs).subspan(1);
         for (std::string_view ext : extensions) {
             const fs::path path = root / (key + std::string(ext));
             if (!fs::is_regular_file(path, ec)) continue;
-            const std::string stem = hasExtension && ext.empty() ? fs::path(key).replace_extension().string() : key;
+            const std::string stem =
+                hasExtension && ext.empty() ? fs::path(key).replace_extension().string() : key;
             auto picture = LoadPictureFile(key, path, BorderFor(root, stem));
             if (!picture) {
                 Fail("picture", name, "cannot decode " + path.string());
@@ -203,11 +210,13 @@ std::vector<std::shared_ptr<const Picture>> Resources::LoadPictureFolder(std::st
         for (const auto& entry : fs::directory_iterator(dir, ec)) {
             if (!entry.is_regular_file(ec)) continue;
             std::string ext = entry.path().extension().string();
-            std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(ext.begin(), ext.end(), ext.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
             if (ext == ".png") stems.push_back(entry.path().stem().string());
         }
         if (stems.empty()) continue;
-        std::sort(stems.begin(), stems.end(), [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
+        std::sort(stems.begin(), stems.end(),
+                  [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
         std::vector<std::shared_ptr<const Picture>> out;
         for (const std::string& stem : stems)
             if (auto p = LoadPicture(key + "/" + stem)) out.push_back(std::move(p));

@@ -13,7 +13,9 @@
 namespace engine {
 namespace {
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 }  // namespace
 
@@ -38,8 +40,12 @@ CanvasScale Canvas::Scale() const {
 
 void Canvas::Walk(const std::function<void(const Visit&)>& visit) const {
     const CanvasScale s = Scale();
-    Visit root{gameObject(), {s.root, {1, 1}}, s.clipToRoot ? std::optional<Rect>(s.root) : std::nullopt,
-               Color::White(), true, 0};
+    Visit root{gameObject(),
+               {s.root, {1, 1}},
+               s.clipToRoot ? std::optional<Rect>(s.root) : std::nullopt,
+               Color::White(),
+               true,
+               0};
     if (const auto* g = gameObject().GetComponent<CanvasGroup>(); g && g->enabled()) {
         root.tint.a *= g->alpha;
         root.blocksRaycasts = g->blocksRaycasts;
@@ -48,7 +54,8 @@ void Canvas::Walk(const std::function<void(const Visit&)>& visit) const {
     WalkChildren(gameObject(), root, visit);
 }
 
-void Canvas::WalkChildren(GameObject& object, const Visit& parent, const std::function<void(const Visit&)>& visit) const {
+void Canvas::WalkChildren(GameObject& object, const Visit& parent,
+                          const std::function<void(const Visit&)>& visit) const {
     for (GameObject* child : object.children()) {
         if (!child->activeSelf() || child->IsDestroyed()) continue;
         if (child->GetComponent<Canvas>()) continue;

@@ -22,12 +22,12 @@ class Graphic;
 struct UiDrawContext {
     DrawList& out;
     const CanvasScale& scale;
-    Rect rect;                    // the element's rect, design pixels
-    Color tint;                   // multiplies the graphic's colour
-    std::optional<Rect> clip;     // window pixels
+    Rect rect;                 // the element's rect, design pixels
+    Color tint;                // multiplies the graphic's colour
+    std::optional<Rect> clip;  // window pixels
     int sortOrder = 0;
-    float rotation = 0;           // degrees counter-clockwise on screen
-    Vec2 elementScale{1, 1};      // accumulated localScale of the element (already in `rect`)
+    float rotation = 0;       // degrees counter-clockwise on screen
+    Vec2 elementScale{1, 1};  // accumulated localScale of the element (already in `rect`)
 };
 
 class Canvas : public Drawable {
@@ -55,7 +55,8 @@ public:
     void Walk(const std::function<void(const Visit&)>& visit) const;
 
 private:
-    void WalkChildren(GameObject& object, const Visit& parent, const std::function<void(const Visit&)>& visit) const;
+    void WalkChildren(GameObject& object, const Visit& parent,
+                      const std::function<void(const Visit&)>& visit) const;
 };
 
 // Every enabled canvas of the app, bottom first (the order they draw in).

@@ -53,8 +53,12 @@ T* EventSystem::Resolve(uint64_t id) const {
     return o && !o->IsDestroyed() && o->activeInHierarchy() ? o->GetComponent<T>() : nullptr;
 }
 
-Selectable* EventSystem::pressed() const { return Resolve<Selectable>(pressedId_); }
-InputField* EventSystem::focused() const { return Resolve<InputField>(focusedId_); }
+Selectable* EventSystem::pressed() const {
+    return Resolve<Selectable>(pressedId_);
+}
+InputField* EventSystem::focused() const {
+    return Resolve<InputField>(focusedId_);
+}
 
 void EventSystem::SetFocus(InputField* field) {
     InputField* previous = focused();

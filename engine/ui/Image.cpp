@@ -23,7 +23,8 @@ DrawCommand Quad(const Image& image, const UiDrawContext& ctx, Rect r, Vec2 uvMi
 void AddTriangle(DrawCommand& mesh, Rect r, Vec2 a, Vec2 b, Vec2 c) {
     for (Vec2 p : {a, b, c}) {
         mesh.vertices.push_back(p);
-        mesh.uvs.push_back({r.width > 0 ? (p.x - r.x) / r.width : 0, r.height > 0 ? (p.y - r.y) / r.height : 0});
+        mesh.uvs.push_back(
+            {r.width > 0 ? (p.x - r.x) / r.width : 0, r.height > 0 ? (p.y - r.y) / r.height : 0});
     }
 }
 
@@ -49,7 +50,9 @@ DrawCommand RadialFill(const Image& image, Rect r, float amount, bool clockwise)
     for (float a : {kTwoPi / 8, 3 * kTwoPi / 8, 5 * kTwoPi / 8, 7 * kTwoPi / 8})
         if (a < sweep) angles.push_back(a);
     angles.push_back(sweep);
-    auto uvAt = [&](float a) { return OnBoundary(unit, {clockwise ? std::sin(a) : -std::sin(a), -std::cos(a)}); };
+    auto uvAt = [&](float a) {
+        return OnBoundary(unit, {clockwise ? std::sin(a) : -std::sin(a), -std::cos(a)});
+    };
     auto place = [&](Vec2 uv) { return Vec2{r.x + uv.x * r.width, r.y + uv.y * r.height}; };
     for (size_t i = 0; i + 1 < angles.size(); ++i)
         AddTriangle(mesh, r, place(unit.center()), place(uvAt(angles[i])), place(uvAt(angles[i + 1])));
@@ -73,8 +76,10 @@ DrawCommand Sliced(const Image& image, const UiDrawContext& ctx, Rect r) {
         bottom *= f;
     }
     // Whole-pixel seams: slices meeting between pixels leave hairline gaps in some rasterizers.
-    const float xs[4] = {std::round(r.x), std::round(r.x + left), std::round(r.x + r.width - right), std::round(r.x + r.width)};
-    const float ys[4] = {std::round(r.y), std::round(r.y + top), std::round(r.y + r.height - bottom), std::round(r.y + r.height)};
+    const float xs[4] = {std::round(r.x), std::round(r.x + left), std::round(r.x + r.width - right),
+                         std::round(r.x + r.width)};
+    const float ys[4] = {std::round(r.y), std::round(r.y + top), std::round(r.y + r.height - bottom),
+                         std::round(r.y + r.height)};
     const float pw = static_cast<float>(std::max(1, p.width)), ph = static_cast<float>(std::max(1, p.height));
     const float us[4] = {0, p.border[0] / pw, 1 - p.border[2] / pw, 1};
     const float vs[4] = {0, p.border[1] / ph, 1 - p.border[3] / ph, 1};
@@ -84,9 +89,12 @@ DrawCommand Sliced(const Image& image, const UiDrawContext& ctx, Rect r) {
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
             if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-            const Vec2 p00{xs[i], ys[j]}, p10{xs[i + 1], ys[j]}, p11{xs[i + 1], ys[j + 1]}, p01{xs[i], ys[j + 1]};
-            const Vec2 t00{us[i], vs[j]}, t10{us[i + 1], vs[j]}, t11{us[i + 1], vs[j + 1]}, t01{us[i], vs[j + 1]};
-            for (auto [pt, uv] : {std::pair{p00, t00}, {p10, t10}, {p11, t11}, {p00, t00}, {p11, t11}, {p01, t01}}) {
+            const Vec2 p00{xs[i], ys[j]}, p10{xs[i + 1], ys[j]}, p11{xs[i + 1], ys[j + 1]},
+                p01{xs[i], ys[j + 1]};
+            const Vec2 t00{us[i], vs[j]}, t10{us[i + 1], vs[j]}, t11{us[i + 1], vs[j + 1]},
+                t01{us[i], vs[j + 1]};
+            for (auto [pt, uv] :
+                 {std::pair{p00, t00}, {p10, t10}, {p11, t11}, {p00, t00}, {p11, t11}, {p01, t01}}) {
                 mesh.vertices.push_back(pt);
                 mesh.uvs.push_back(uv);
             }
@@ -100,10 +108,12 @@ DrawCommand Sliced(const Image& image, const UiDrawContext& ctx, Rect r) {
 void Image::Emit(const UiDrawContext& ctx) const {
     Rect r = ctx.scale.ToScreen(ctx.rect);
     if (r.width <= 0 || r.height <= 0) return;
-    const Color tinted{color.r * ctx.tint.r, color.g * ctx.tint.g, color.b * ctx.tint.b, color.a * ctx.tint.a};
+    const Color tinted{color.r * ctx.tint.r, color.g * ctx.tint.g, color.b * ctx.tint.b,
+                       color.a * ctx.tint.a};
     if (preserveAspect && picture && picture->width > 0 && picture->height > 0) {
         const float aspect = static_cast<float>(picture->width) / static_cast<float>(picture->height);
-        const Vec2 size = r.width / r.height > aspect ? Vec2{r.height * aspect, r.height} : Vec2{r.width, r.width / aspect};
+        const Vec2 size =
+            r.width / r.height > aspect ? Vec2{r.height * aspect, r.height} : Vec2{r.width, r.width / aspect};
         r = Rect::FromCenter(r.center(), size);
     }
     DrawCommand c;
@@ -115,13 +125,15 @@ void Image::Emit(const UiDrawContext& ctx) const {
         switch (fillMethod) {
             case FillMethod::Horizontal:
                 c = fillOrigin == FillOrigin::Right
-                        ? Quad(*this, ctx, {r.x + r.width * (1 - a), r.y, r.width * a, r.height}, {1 - a, 0}, {1, 1})
+                        ? Quad(*this, ctx, {r.x + r.width * (1 - a), r.y, r.width * a, r.height}, {1 - a, 0},
+                               {1, 1})
                         : Quad(*this, ctx, {r.x, r.y, r.width * a, r.height}, {0, 0}, {a, 1});
                 break;
             case FillMethod::Vertical:
                 c = fillOrigin == FillOrigin::Top
                         ? Quad(*this, ctx, {r.x, r.y, r.width, r.height * a}, {0, 0}, {1, a})
-                        : Quad(*this, ctx, {r.x, r.y + r.height * (1 - a), r.width, r.height * a}, {0, 1 - a}, {1, 1});
+                        : Quad(*this, ctx, {r.x, r.y + r.height * (1 - a), r.width, r.height * a}, {0, 1 - a},
+                               {1, 1});
                 break;
             case FillMethod::Radial360:
                 c = a >= 1 ? Quad(*this, ctx, r, {0, 0}, {1, 1}) : RadialFill(*this, r, a, fillClockwise);

@@ -23,7 +23,7 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     FillOrigin fillOrigin = FillOrigin::Left;
     bool fillClockwise = true;
-    float fillAmount = 1;             // 0..1
+    float fillAmount = 1;               // 0..1
     float pixelsPerUnitMultiplier = 1;  // design pixels per picture pixel of a sliced border
 
     void Emit(const UiDrawContext& ctx) const override;

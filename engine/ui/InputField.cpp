@@ -13,7 +13,11 @@ namespace {
 // Decodes one code point at `i`; false on a malformed sequence (which is then skipped byte by byte).
 bool DecodeUtf8(std::string_view s, size_t& i, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(s[i]);
-    const int extra = b0 < 0x80 ? 0 : (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2 : (b0 & 0xF8) == 0xF0 ? 3 : -1;
+    const int extra = b0 < 0x80             ? 0
+                      : (b0 & 0xE0) == 0xC0 ? 1
+                      : (b0 & 0xF0) == 0xE0 ? 2
+                      : (b0 & 0xF8) == 0xF0 ? 3
+                                            : -1;
     if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
         ++i;
         return false;
@@ -50,10 +54,14 @@ bool InputField::Allows(char32_t cp) const {
     const bool digit = cp >= '0' && cp <= '9';
     const bool asciiLetter = (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
     switch (contentType) {
-        case ContentType::Standard: return true;
-        case ContentType::IntegerNumber: return digit || (cp == '-' && text_.empty());
-        case ContentType::Alphanumeric: return digit || asciiLetter;
-        case ContentType::Name: return digit || asciiLetter || cp >= 0xC0 || cp == ' ' || cp == '.' || cp == '_' || cp == '-';
+        case ContentType::Standard:
+            return true;
+        case ContentType::IntegerNumber:
+            return digit || (cp == '-' && text_.empty());
+        case ContentType::Alphanumeric:
+            return digit || asciiLetter;
+        case ContentType::Name:
+            return digit || asciiLetter || cp >= 0xC0 || cp == ' ' || cp == '.' || cp == '_' || cp == '-';
     }
     return false;
 }
@@ -100,7 +108,9 @@ void InputField::DeactivateInputField() {
     onEndEdit.Invoke(text_);
 }
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnDisable() {
+    DeactivateInputField();
+}
 
 void InputField::Update() {
     if (!focused_) return;

@@ -23,10 +23,10 @@ public:
         Name,           // letters, digits, spaces, '.', '_' and '-'
     };
 
-    Text* textComponent = nullptr;  // shows the text (with a caret while focused)
-    Graphic* placeholder = nullptr; // shown while the text is empty and the field not focused
+    Text* textComponent = nullptr;   // shows the text (with a caret while focused)
+    Graphic* placeholder = nullptr;  // shown while the text is empty and the field not focused
     ContentType contentType = ContentType::Standard;
-    int characterLimit = 0;         // 0: no limit
+    int characterLimit = 0;  // 0: no limit
     UiEvent<const std::string&> onValueChanged;
     UiEvent<const std::string&> onEndEdit;
 

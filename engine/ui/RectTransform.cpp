@@ -33,10 +33,12 @@ UiLayout RectTransform::LayoutIn(const UiLayout& parent) const {
     const Vec2 size = UnscaledSize(parentUnscaled);
     const Vec2 anchorPoint{p.x + Lerp(anchorMin.x, anchorMax.x, pivot.x) * p.width,
                            p.y + Lerp(anchorMin.y, anchorMax.y, pivot.y) * p.height};
-    const Vec2 pivotPoint{anchorPoint.x + anchoredPosition.x * ps.x, anchorPoint.y + anchoredPosition.y * ps.y};
+    const Vec2 pivotPoint{anchorPoint.x + anchoredPosition.x * ps.x,
+                          anchorPoint.y + anchoredPosition.y * ps.y};
     const Vec2 scale{ps.x * own.x, ps.y * own.y};
     const Vec2 scaled{size.x * scale.x, size.y * scale.y};
-    return {{pivotPoint.x - pivot.x * scaled.x, pivotPoint.y - pivot.y * scaled.y, scaled.x, scaled.y}, scale};
+    return {{pivotPoint.x - pivot.x * scaled.x, pivotPoint.y - pivot.y * scaled.y, scaled.x, scaled.y},
+            scale};
 }
 
 UiLayout RectTransform::Layout() const {

@@ -56,7 +56,9 @@ void ScrollRect::DragBy(Vec2 windowPixels) {
     ScrollBy({-windowPixels.x / (scale * l.scale.x), -windowPixels.y / (scale * l.scale.y)});
 }
 
-void ScrollRect::Wheel(Vec2 steps) { ScrollBy({-steps.x * scrollSensitivity, -steps.y * scrollSensitivity}); }
+void ScrollRect::Wheel(Vec2 steps) {
+    ScrollBy({-steps.x * scrollSensitivity, -steps.y * scrollSensitivity});
+}
 
 void ScrollRect::Apply() {
     const Vec2 m = MaxOffset();

@@ -8,7 +8,8 @@ namespace engine {
 bool Selectable::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
     for (GameObject* o = &gameObject(); o; o = o->parent())
-        if (const auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
+        if (const auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable)
+            return false;
     return true;
 }
 

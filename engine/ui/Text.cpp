@@ -11,7 +11,8 @@ void Text::Emit(const UiDrawContext& ctx) const {
         DrawCommand cmd;
         cmd.kind = DrawKind::Text;
         cmd.text = text;
-        cmd.center = r.center() + Vec2{offset.x * ctx.elementScale.x, offset.y * ctx.elementScale.y} * ctx.scale.scale;
+        cmd.center =
+            r.center() + Vec2{offset.x * ctx.elementScale.x, offset.y * ctx.elementScale.y} * ctx.scale.scale;
         cmd.size = r.size();
         cmd.fontSize = fontSize * ctx.scale.scale * ctx.elementScale.y;
         cmd.color = {c.r * ctx.tint.r, c.g * ctx.tint.g, c.b * ctx.tint.b, c.a * ctx.tint.a};

@@ -11,10 +11,14 @@ namespace engine {
 float Evaluate(Ease ease, float t) {
     t = Clamp01(t);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
         case Ease::OutBack: {
             constexpr float c1 = 1.70158f, c3 = c1 + 1;
             const float u = t - 1;
@@ -35,7 +39,8 @@ Tween& Tween::Value(GameObject& owner, double seconds, std::function<void(float)
 Tween& Tween::Move(GameObject& object, Vec3 target, double seconds) {
     const Vec3 from = object.transform().position();
     Transform* tr = &object.transform();
-    return Value(object, seconds, [tr, from, target](float k) { tr->SetPosition(Vec3::Lerp(from, target, k)); });
+    return Value(object, seconds,
+                 [tr, from, target](float k) { tr->SetPosition(Vec3::Lerp(from, target, k)); });
 }
 
 Tween& Tween::MoveAnchored(RectTransform& element, Vec2 target, double seconds) {
@@ -48,12 +53,14 @@ Tween& Tween::MoveAnchored(RectTransform& element, Vec2 target, double seconds) 
 Tween& Tween::Scale(GameObject& object, Vec3 target, double seconds) {
     const Vec3 from = object.transform().localScale;
     Transform* tr = &object.transform();
-    return Value(object, seconds, [tr, from, target](float k) { tr->localScale = Vec3::Lerp(from, target, k); });
+    return Value(object, seconds,
+                 [tr, from, target](float k) { tr->localScale = Vec3::Lerp(from, target, k); });
 }
 
 void Tween::Kill(GameObject& object, bool complete) {
     for (Tween* t : object.GetComponents<Tween>()) {
-        if (complete) t->Complete();
+        if (complete)
+            t->Complete();
         else if (!t->done_) {
             t->done_ = true;
             t->app().world().Destroy(*t);

@@ -31,9 +31,18 @@ public:
     // Stops every tween on the object; with `complete` each jumps to its target and completes.
     static void Kill(GameObject& object, bool complete = false);
 
-    Tween& SetEase(Ease e) { ease_ = e; return *this; }
-    Tween& SetRealTime(bool realTime = true) { realTime_ = realTime; return *this; }
-    Tween& OnComplete(std::function<void()> callback) { onComplete_ = std::move(callback); return *this; }
+    Tween& SetEase(Ease e) {
+        ease_ = e;
+        return *this;
+    }
+    Tween& SetRealTime(bool realTime = true) {
+        realTime_ = realTime;
+        return *this;
+    }
+    Tween& OnComplete(std::function<void()> callback) {
+        onComplete_ = std::move(callback);
+        return *this;
+    }
 
     double duration() const { return duration_; }
     double elapsed() const { return elapsed_; }

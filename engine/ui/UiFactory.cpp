@@ -19,7 +19,8 @@ RectTransform& UiFactory::CreateElement(GameObject& parent, std::string name) {
     return o.AddComponent<RectTransform>();
 }
 
-Image& UiFactory::CreateImage(GameObject& parent, std::string name, std::shared_ptr<const Picture> picture, Color color) {
+Image& UiFactory::CreateImage(GameObject& parent, std::string name, std::shared_ptr<const Picture> picture,
+                              Color color) {
     RectTransform& rt = CreateElement(parent, std::move(name));
     Image& image = rt.gameObject().AddComponent<Image>();
     image.picture = std::move(picture);
@@ -28,7 +29,8 @@ Image& UiFactory::CreateImage(GameObject& parent, std::string name, std::shared_
     return image;
 }
 
-Text& UiFactory::CreateText(GameObject& parent, std::string name, std::string text, float fontSize, Color color) {
+Text& UiFactory::CreateText(GameObject& parent, std::string name, std::string text, float fontSize,
+                            Color color) {
     RectTransform& rt = CreateElement(parent, std::move(name));
     Text& t = rt.gameObject().AddComponent<Text>();
     t.text = std::move(text);
@@ -37,8 +39,9 @@ Text& UiFactory::CreateText(GameObject& parent, std::string name, std::string te
     return t;
 }
 
-Button& UiFactory::CreateButton(GameObject& parent, std::string name, std::shared_ptr<const Picture> background,
-                                std::string label, float fontSize) {
+Button& UiFactory::CreateButton(GameObject& parent, std::string name,
+                                std::shared_ptr<const Picture> background, std::string label,
+                                float fontSize) {
     Image& image = CreateImage(parent, std::move(name), std::move(background));
     Button& button = image.gameObject().AddComponent<Button>();
     Text& text = CreateText(image.gameObject(), "Label", std::move(label), fontSize);

@@ -22,13 +22,13 @@ struct UiFactory {
     static Canvas& CreateCanvas(Application& app, std::string name, int sortingOrder = 0);
     // An empty element under `parent`.
     static RectTransform& CreateElement(GameObject& parent, std::string name);
-    static Image& CreateImage(GameObject& parent, std::string name, std::shared_ptr<const Picture> picture = nullptr,
-                              Color color = Color::White());
+    static Image& CreateImage(GameObject& parent, std::string name,
+                              std::shared_ptr<const Picture> picture = nullptr, Color color = Color::White());
     static Text& CreateText(GameObject& parent, std::string name, std::string text, float fontSize,
                             Color color = Color::White());
     // An Image with a Button and a stretched "Label" Text child.
-    static Button& CreateButton(GameObject& parent, std::string name, std::shared_ptr<const Picture> background,
-                                std::string label, float fontSize);
+    static Button& CreateButton(GameObject& parent, std::string name,
+                                std::shared_ptr<const Picture> background, std::string label, float fontSize);
 };
 
 }  // namespace engine

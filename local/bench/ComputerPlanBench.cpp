@@ -7,17 +7,18 @@
 #include "board/BoardSetup.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
-#include "local/LocalScene.h"
 #include "local/CarromPlayer.h"
+#include "local/LocalScene.h"
 
 namespace {
 
 using Carrom::Constant;
 
 Carrom::ComputerBoard OpeningBoard(int clearedMen) {
-    engine::Application app(engine::ApplicationConfig{.seed = 1, .fixedDeltaTime = 1.0 / 120, .headless = true});
-    Carrom::LocalGameSettings settings = CarromLocal::ComputerGameSettings(Constant::GameStyle::BLACK_OR_WHITE,
-                                                                         Constant::GameDifficulty::VERY_HARD);
+    engine::Application app(
+        engine::ApplicationConfig{.seed = 1, .fixedDeltaTime = 1.0 / 120, .headless = true});
+    Carrom::LocalGameSettings settings = CarromLocal::ComputerGameSettings(
+        Constant::GameStyle::BLACK_OR_WHITE, Constant::GameDifficulty::VERY_HARD);
     settings.arrangement = 2;
     CarromLocal::LocalSceneObjects scene = CarromLocal::BuildLocalScene(app, &settings);
     app.RunFrames(2);
@@ -41,7 +42,8 @@ void BM_PlanVeryHardTurn(benchmark::State& state) {
     const Carrom::ComputerBoard board = OpeningBoard(static_cast<int>(state.range(0)));
     engine::Random random(3);
     for (auto _ : state) {
-        Carrom::ComputerTurn turn = Carrom::ComputerOpponent::PlanTurn(Constant::GameDifficulty::VERY_HARD, board, random);
+        Carrom::ComputerTurn turn =
+            Carrom::ComputerOpponent::PlanTurn(Constant::GameDifficulty::VERY_HARD, board, random);
         benchmark::DoNotOptimize(turn);
     }
     state.SetLabel(state.range(0) == 0 ? "opening ring" : "scattered, half cleared");

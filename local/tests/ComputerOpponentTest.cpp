@@ -33,8 +33,14 @@ constexpr Level kLevels[] = {Level::VERY_EASY, Level::EASY, Level::MEDIUM, Level
 ComputerBoard EmptyBoard(Constant::GameStyle style = Constant::GameStyle::BLACK_OR_WHITE) {
     ComputerBoard b;
     const float c = D::kPocketCentre;
-    b.targets = {Vec2{-c, -c}, Vec2{c, -c}, Vec2{c, c}, Vec2{-c, c},
-                 Vec2{-c - 0.05f, -c - 0.05f}, Vec2{c + 0.05f, -c - 0.05f}, Vec2{c + 0.05f, c + 0.05f}, Vec2{-c - 0.05f, c + 0.05f}};
+    b.targets = {Vec2{-c, -c},
+                 Vec2{c, -c},
+                 Vec2{c, c},
+                 Vec2{-c, c},
+                 Vec2{-c - 0.05f, -c - 0.05f},
+                 Vec2{c + 0.05f, -c - 0.05f},
+                 Vec2{c + 0.05f, c + 0.05f},
+                 Vec2{-c - 0.05f, c + 0.05f}};
     b.baselineY = D::kBaselineY;
     b.strikerPosition = {0, D::kBaselineY};
     b.strikerRadius = D::kStrikerRadius;
@@ -66,12 +72,17 @@ TEST(ComputerOpponent, CandidatesNeverLeaveTheQueenAlone) {
         const char* board;     // men on the board after the queen, in creation order
         const char* expected;  // candidate kinds in order
     } cases[] = {
-        {"own men, queen on board, nothing collected", Constant::GameStyle::BLACK_OR_WHITE, MenStatus::NOT_POCKED, 0, "WBBW", "BB"},
-        {"queen joins once a man is collected", Constant::GameStyle::BLACK_OR_WHITE, MenStatus::NOT_POCKED, 1, "WBBW", "QBB"},
-        {"last own man kept while the queen is on board", Constant::GameStyle::BLACK_OR_WHITE, MenStatus::NOT_POCKED, 1, "WBW", "Q"},
-        {"last own man played once the queen is gone", Constant::GameStyle::BLACK_OR_WHITE, MenStatus::COVERED, 3, "WBW", "B"},
+        {"own men, queen on board, nothing collected", Constant::GameStyle::BLACK_OR_WHITE,
+         MenStatus::NOT_POCKED, 0, "WBBW", "BB"},
+        {"queen joins once a man is collected", Constant::GameStyle::BLACK_OR_WHITE, MenStatus::NOT_POCKED, 1,
+         "WBBW", "QBB"},
+        {"last own man kept while the queen is on board", Constant::GameStyle::BLACK_OR_WHITE,
+         MenStatus::NOT_POCKED, 1, "WBW", "Q"},
+        {"last own man played once the queen is gone", Constant::GameStyle::BLACK_OR_WHITE,
+         MenStatus::COVERED, 3, "WBW", "B"},
         {"FREE: black first, then white", Constant::GameStyle::FREE, MenStatus::POCKED, 2, "WBWB", "BBWW"},
-        {"FREE: the last man with the queen on board", Constant::GameStyle::FREE, MenStatus::NOT_POCKED, 2, "W", "Q"},
+        {"FREE: the last man with the queen on board", Constant::GameStyle::FREE, MenStatus::NOT_POCKED, 2,
+         "W", "Q"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,7 +164,7 @@ TEST(ComputerOpponent, EasyPrefersTheClearestPathVeryEasyVaries) {
 
 TEST(ComputerOpponent, HarderLevelsAimBehindTheManAndPickADirectHit) {
     ComputerBoard b = EmptyBoard();
-    AddMan(b, MenType::BLACK, {1.8f * kDm, 2.4f * kDm});   // near the top right pocket, open path
+    AddMan(b, MenType::BLACK, {1.8f * kDm, 2.4f * kDm});  // near the top right pocket, open path
     AddMan(b, MenType::BLACK, {-0.3f * kDm, 0.2f * kDm});
     for (Level level : {Level::MEDIUM, Level::HARD, Level::VERY_HARD}) {
         SCOPED_TRACE(ToString(level));
@@ -251,7 +262,8 @@ TEST(ComputerOpponent, SweepAgreesWithBox2D) {
     engine::Random random(99);
     int touched = 0;
     for (int i = 0; i < 300; ++i) {
-        const Vec2 from{random.Range(-2.2f, 2.2f) * kDm, random.Range(-1.f, 1.f) > 0 ? D::kBaselineY : -D::kBaselineY};
+        const Vec2 from{random.Range(-2.2f, 2.2f) * kDm,
+                        random.Range(-1.f, 1.f) > 0 ? D::kBaselineY : -D::kBaselineY};
         const Vec2 to{random.Range(-1.2f, 1.2f) * kDm, random.Range(-1.2f, 1.2f) * kDm};
         const float radius = D::kStrikerRadius + random.Range(-0.01f, 0.1f);
         const int expected = static_cast<int>(

@@ -25,10 +25,12 @@ struct GameRun {
 };
 
 GameRun PlayGame(uint64_t seed, Constant::GameStyle style, Level p1, Level p2, int maxShots = 400) {
-    engine::Application app(engine::ApplicationConfig{.seed = seed, .fixedDeltaTime = 1.0 / 120, .headless = true});
+    engine::Application app(
+        engine::ApplicationConfig{.seed = seed, .fixedDeltaTime = 1.0 / 120, .headless = true});
     // The committed design files, so all three arrangements come up (and the drawn strikers' faces).
-    app.services().Register<engine::Resources>(std::make_shared<engine::Resources>(std::vector<std::filesystem::path>{
-        std::string(CARROM_ASSET_DIR), std::string(CARROM_SOURCE_DIR) + "/assets"}));
+    app.services().Register<engine::Resources>(
+        std::make_shared<engine::Resources>(std::vector<std::filesystem::path>{
+            std::string(CARROM_ASSET_DIR), std::string(CARROM_SOURCE_DIR) + "/assets"}));
     Carrom::LocalGameSettings settings = ComputerGameSettings(style, p2);
     settings.player1.playerType = Carrom::PlayerType::BOT;
     settings.player1Difficulty = p1;
@@ -46,7 +48,8 @@ GameRun PlayGame(uint64_t seed, Constant::GameStyle style, Level p1, Level p2, i
         for (size_t i = 0; i < shot.after.men.size(); ++i) {
             const Carrom::CarromMen& man = *scene.manager->carromBoard->carromMens[i];
             if (man.menStatus != shot.after.men[i].menStatus)
-                run.problems.push_back("shot " + std::to_string(shot.shot) + ": man " + std::to_string(i) + " disagrees");
+                run.problems.push_back("shot " + std::to_string(shot.shot) + ": man " + std::to_string(i) +
+                                       " disagrees");
         }
     };
     scene.manager->onGameOver = [&](std::optional<int> winnerId, bool draw) {
@@ -54,7 +57,8 @@ GameRun PlayGame(uint64_t seed, Constant::GameStyle style, Level p1, Level p2, i
         run.winner = winnerId;
         run.draw = draw;
     };
-    app.RunUntil([&] { return run.over || run.shots >= maxShots || !run.problems.empty(); }, 60 * 60 * 60 * 3);
+    app.RunUntil([&] { return run.over || run.shots >= maxShots || !run.problems.empty(); },
+                 60 * 60 * 60 * 3);
     if (run.over && !run.draw) {
         EXPECT_TRUE(scene.winLosePopUp->isShow);
     }

@@ -45,8 +45,8 @@ using Carrom::Constant;
 using Carrom::PreferenceManager;
 
 fs::path FreshDir(const char* what) {
-    const fs::path dir = fs::temp_directory_path() / (std::string("carrom-local-") + what + "-" +
-                                                      std::to_string(std::random_device{}()));
+    const fs::path dir = fs::temp_directory_path() /
+                         (std::string("carrom-local-") + what + "-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
     return dir;
 }
@@ -73,7 +73,8 @@ protected:
         return PlayManager::Instance(app);
     }
 
-    engine::Application app{engine::ApplicationConfig{.seed = 5, .fixedDeltaTime = 1.0 / 120, .headless = true}};
+    engine::Application app{
+        engine::ApplicationConfig{.seed = 5, .fixedDeltaTime = 1.0 / 120, .headless = true}};
     engine::UiTestDriver driver{app};
     Carrom::HomeScene* home = nullptr;
     fs::path dir_;
@@ -148,8 +149,10 @@ TEST_F(LocalPlayUi, ResultPopupDecorationsRowsAndButtons) {
     // Ann holds two whites, Raj a black and the queen.
     int white = 0, black = 0;
     for (size_t i = 0; i < t.men.size(); ++i) {
-        if (t.men[i].menType == Carrom::MenType::WHITE && white < 2) t.AddCarromMen(0, static_cast<int>(i)), ++white;
-        if (t.men[i].menType == Carrom::MenType::BLACK && black < 1) t.AddCarromMen(1, static_cast<int>(i)), ++black;
+        if (t.men[i].menType == Carrom::MenType::WHITE && white < 2)
+            t.AddCarromMen(0, static_cast<int>(i)), ++white;
+        if (t.men[i].menType == Carrom::MenType::BLACK && black < 1)
+            t.AddCarromMen(1, static_cast<int>(i)), ++black;
         if (t.men[i].menType == Carrom::MenType::QUEEN) t.AddCarromMen(1, static_cast<int>(i));
     }
     struct Case {
@@ -165,9 +168,12 @@ TEST_F(LocalPlayUi, ResultPopupDecorationsRowsAndButtons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Carrom::CarromPlayerBase& winner = c.winnerSeat == 0 ? *manager->CarromPlayer1 : *manager->CarromPlayer2;
-        Carrom::CarromPlayerBase& loser = c.winnerSeat == 0 ? *manager->CarromPlayer2 : *manager->CarromPlayer1;
-        popup.Show(winner, loser, [](int) {}, c.draw);
+        Carrom::CarromPlayerBase& winner =
+            c.winnerSeat == 0 ? *manager->CarromPlayer1 : *manager->CarromPlayer2;
+        Carrom::CarromPlayerBase& loser =
+            c.winnerSeat == 0 ? *manager->CarromPlayer2 : *manager->CarromPlayer1;
+        popup.Show(
+            winner, loser, [](int) {}, c.draw);
         app.RunFrames(1);
         EXPECT_EQ(popup.decoration, c.decoration);
         EXPECT_EQ(popup.congratesObject->activeSelf(), c.decoration == WinLosePopUp::Decoration::Congrates);
@@ -183,14 +189,18 @@ TEST_F(LocalPlayUi, ResultPopupDecorationsRowsAndButtons) {
     popup.Dismiss();
     manager->DeclaredWinner(false, 0);  // a finished game, as after the last man
     ASSERT_FALSE(popup.isShow) << "leaving shows no result";
-    popup.Show(*manager->CarromPlayer1, *manager->CarromPlayer2, [manager](int id) { manager->OnResultClick(id); }, false);
+    popup.Show(
+        *manager->CarromPlayer1, *manager->CarromPlayer2, [manager](int id) { manager->OnResultClick(id); },
+        false);
     driver.Click("PlayAgainButton");
     EXPECT_EQ(prefs().TotalLocalMatch(), 1);
     EXPECT_FALSE(manager->IsGameOver());
     EXPECT_FALSE(popup.isShow);
     EXPECT_EQ(manager->table.players[0].TotalMen(), 0);
     // ...and "Home" goes home.
-    popup.Show(*manager->CarromPlayer1, *manager->CarromPlayer2, [manager](int id) { manager->OnResultClick(id); }, false);
+    popup.Show(
+        *manager->CarromPlayer1, *manager->CarromPlayer2, [manager](int id) { manager->OnResultClick(id); },
+        false);
     driver.Click("HomeButton");
     app.RunFrames(2);
     EXPECT_EQ(PlayManager::Instance(app), nullptr);
@@ -224,7 +234,8 @@ TEST_F(LocalPlayUi, PanelsShowTheTurnAndTheScore) {
     prefs().GameType("LOCAL");
     prefs().GameStyle(1);
     LocalSceneObjects scene;
-    app.scenes().Register("Probe", [&scene](engine::Application& a) { scene = BuildLocalScene(a, nullptr, true); });
+    app.scenes().Register("Probe",
+                          [&scene](engine::Application& a) { scene = BuildLocalScene(a, nullptr, true); });
     app.scenes().LoadSceneAsync("Probe");
     app.RunFrames(3);
     EXPECT_FALSE(scene.panel1->IsTurnShown());
@@ -236,7 +247,8 @@ TEST_F(LocalPlayUi, PanelsShowTheTurnAndTheScore) {
 
 // A striker slid off a man it overlapped is no longer touching it, however long both lay still.
 TEST(LocalBoard, StrikerSlidOffARestingManIsNotATouch) {
-    engine::Application app(engine::ApplicationConfig{.seed = 2, .fixedDeltaTime = 1.0 / 120, .headless = true});
+    engine::Application app(
+        engine::ApplicationConfig{.seed = 2, .fixedDeltaTime = 1.0 / 120, .headless = true});
     LocalSceneObjects scene = BuildLocalScene(app, nullptr, false);
     scene.manager->settings = ComputerGameSettings(Constant::GameStyle::FREE, Constant::GameDifficulty::HARD);
     scene.manager->readSettingsFromPreferences = false;
@@ -259,12 +271,14 @@ TEST(LocalReport, OfflineGameReportReachesTheServer) {
     });
     const fs::path dir = FreshDir("report");
     engine::Application app;
-    auto& curl = engine::InstallHttpClient(app, std::make_shared<engine::CurlHttpClient>(engine::CurlHttpClientOptions{}));
+    auto& curl = engine::InstallHttpClient(
+        app, std::make_shared<engine::CurlHttpClient>(engine::CurlHttpClientOptions{}));
     PreferenceManager::Install(app, dir, [](std::string_view) { return std::optional<std::string>(); });
     PreferenceManager::Of(app).UserId(42);
     PreferenceManager::Of(app).AccessToken("token-1");
     engine::Component& owner = app.world().CreateObject("Owner").AddComponent<engine::Component>();
-    EXPECT_FALSE(Carrom::UpdateMatchHistoryForLocalAndComputer(app, owner, "COMPUTER", 3, 2, 1)) << "no client yet";
+    EXPECT_FALSE(Carrom::UpdateMatchHistoryForLocalAndComputer(app, owner, "COMPUTER", 3, 2, 1))
+        << "no client yet";
 
     Carrom::RestClientOptions rest;
     rest.probeUrl = server.Origin() + "/probe";
@@ -277,7 +291,8 @@ TEST(LocalReport, OfflineGameReportReachesTheServer) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     auto reported = [&] {
         for (const auto& r : server.Requests())
-            if (r.target.find("action=updateMatchHistoryForLocalAndComputer") != std::string::npos) return true;
+            if (r.target.find("action=updateMatchHistoryForLocalAndComputer") != std::string::npos)
+                return true;
         return false;
     };
     while (!reported() && std::chrono::steady_clock::now() < deadline) {
@@ -288,8 +303,8 @@ TEST(LocalReport, OfflineGameReportReachesTheServer) {
     for (const auto& r : server.Requests())
         if (r.target.find("action=updateMatchHistoryForLocalAndComputer") != std::string::npos) body = r.body;
     ASSERT_FALSE(body.empty()) << "the report never arrived";
-    for (const char* field : {"user_id=42", "match_type=COMPUTER", "total_match=3", "total_won=2", "total_lose=1",
-                              "access_token=token-1", "device_id="})
+    for (const char* field : {"user_id=42", "match_type=COMPUTER", "total_match=3", "total_won=2",
+                              "total_lose=1", "access_token=token-1", "device_id="})
         EXPECT_NE(body.find(field), std::string::npos) << field << " in " << body;
     fs::remove_all(dir);
 }

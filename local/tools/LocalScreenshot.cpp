@@ -32,33 +32,43 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-    std::string out, scene = "Local", open, dataDir = (fs::temp_directory_path() / "carrom-local-shot").string();
+    std::string out, scene = "Local", open,
+                     dataDir = (fs::temp_directory_path() / "carrom-local-shot").string();
     int frames = 240;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i], value = argv[i + 1];
-        if (key == "--out") out = value;
-        else if (key == "--scene") scene = value;
-        else if (key == "--open") open = value;
-        else if (key == "--data-dir") dataDir = value;
-        else if (key == "--frames") frames = std::max(1, std::atoi(value.c_str()));
+        if (key == "--out")
+            out = value;
+        else if (key == "--scene")
+            scene = value;
+        else if (key == "--open")
+            open = value;
+        else if (key == "--data-dir")
+            dataDir = value;
+        else if (key == "--frames")
+            frames = std::max(1, std::atoi(value.c_str()));
         else {
             std::fprintf(stderr, "carrom-local-shot: unknown argument %s\n", key.c_str());
             return 2;
         }
     }
     if (out.empty() || (scene != "Home" && scene != "Local")) {
-        std::fprintf(stderr, "usage: carrom-local-shot --out FILE.png [--scene Home|Local] [--open local|computer|rules|back|result] [--frames N]\n");
+        std::fprintf(stderr,
+                     "usage: carrom-local-shot --out FILE.png [--scene Home|Local] [--open "
+                     "local|computer|rules|back|result] [--frames N]\n");
         return 2;
     }
     constexpr int kWidth = 540, kHeight = 960;
     engine::Application app({.seed = 3, .fixedDeltaTime = 1.0 / 120, .headless = false});
-    engine::Screen& screen = app.services().Register<engine::Screen>(std::make_shared<engine::Screen>(kWidth, kHeight));
+    engine::Screen& screen =
+        app.services().Register<engine::Screen>(std::make_shared<engine::Screen>(kWidth, kHeight));
     engine::Resources::Install(app, {fs::path(CARROM_ASSET_DIR), fs::path(CARROM_SOURCE_DIR) / "assets"});
     engine::Input::Install(app);
     engine::EventSystem::Install(app);
     auto& resources = app.Get<engine::Resources>();
     fs::create_directories(dataDir);
-    Carrom::PreferenceManager::Install(app, dataDir, [&resources](std::string_view name) { return resources.LoadText(name); });
+    Carrom::PreferenceManager::Install(
+        app, dataDir, [&resources](std::string_view name) { return resources.LoadText(name); });
     std::string error;
     auto window = engine::SdlWindow::Offscreen(kWidth, kHeight, error);
     if (!window) {
@@ -75,17 +85,22 @@ int main(int argc, char** argv) {
     if (scene == "Home") {
         app.scenes().LoadSceneAsync("Home");
         engine::RunWindowLoop(app, {.maxFrames = 2, .fixedFrameSeconds = step});
-        if (open == "computer") CarromLocal::OpenComputer(app);
-        else if (open == "rules") CarromLocal::OpenComputer(app)->carromRules->ShowCarromRules();
-        else CarromLocal::OpenLocalGame(app);
+        if (open == "computer")
+            CarromLocal::OpenComputer(app);
+        else if (open == "rules")
+            CarromLocal::OpenComputer(app)->carromRules->ShowCarromRules();
+        else
+            CarromLocal::OpenLocalGame(app);
         engine::RunWindowLoop(app, {.maxFrames = frames, .fixedFrameSeconds = step});
     } else {
         // A computer-against-computer game in the drawn scene, so there is play to look at.
-        Carrom::LocalGameSettings settings = CarromLocal::ComputerGameSettings(Carrom::Constant::GameStyle::FREE,
-                                                                             Carrom::Constant::GameDifficulty::HARD);
+        Carrom::LocalGameSettings settings = CarromLocal::ComputerGameSettings(
+            Carrom::Constant::GameStyle::FREE, Carrom::Constant::GameDifficulty::HARD);
         settings.player1.playerType = Carrom::PlayerType::BOT;
         settings.player1Difficulty = Carrom::Constant::GameDifficulty::VERY_HARD;
-        app.scenes().Register("LocalShot", [&settings](engine::Application& a) { CarromLocal::BuildLocalScene(a, &settings, true); });
+        app.scenes().Register("LocalShot", [&settings](engine::Application& a) {
+            CarromLocal::BuildLocalScene(a, &settings, true);
+        });
         app.scenes().LoadSceneAsync("LocalShot");
         engine::RunWindowLoop(app, {.maxFrames = 2, .fixedFrameSeconds = step});
         auto* manager = CarromLocal::PlayManager::Instance(app);

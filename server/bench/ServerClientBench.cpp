@@ -48,7 +48,8 @@ void BM_TwoHundredSequentialKeepAlivePosts(benchmark::State& state) {
 BENCHMARK(BM_TwoHundredSequentialKeepAlivePosts)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PreferenceWrite(benchmark::State& state) {
-    const fs::path dir = fs::temp_directory_path() / ("carrom-prefs-bench-" + std::to_string(std::random_device{}()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("carrom-prefs-bench-" + std::to_string(std::random_device{}()));
     {
         auto store = engine::SqliteKeyValueStore::Open(dir / Carrom::PreferenceManager::kFileName);
         if (!store) {
@@ -56,7 +57,8 @@ void BM_PreferenceWrite(benchmark::State& state) {
             return;
         }
         engine::Random random;
-        Carrom::PreferenceManager prefs(std::shared_ptr<engine::KeyValueStore>(std::move(store.Value())), random, {});
+        Carrom::PreferenceManager prefs(std::shared_ptr<engine::KeyValueStore>(std::move(store.Value())),
+                                        random, {});
         int i = 0;
         for (auto _ : state) prefs.CoinBalance(++i);
         if (prefs.CoinBalance() != i) state.SkipWithError("a write was lost");

@@ -3,32 +3,37 @@
 namespace Carrom {
 
 std::optional<nlohmann::json> ParseJsonText(std::string_view text, std::string& error) {
-  // Deep nesting is refused before parsing: the records are at most a few levels deep, and an
-  // attacker-chosen depth would otherwise cost stack in the recursive parser.
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (const char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-      continue;
+    // Deep nesting is refused before parsing: the records are at most a few levels deep, and an
+    // attacker-chosen depth would otherwise cost stack in the recursive parser.
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[') {
+            if (++depth > 32) {
+                error = "JSON nested too deeply";
+                return std::nullopt;
+            }
+        } else if (c == '}' || c == ']')
+            --depth;
     }
-    if (c == '"') inString = true;
-    else if (c == '{' || c == '[') {
-      if (++depth > 32) {
-        error = "JSON nested too deeply";
+    auto document = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (document.is_discarded()) {
+        error = "not valid JSON";
         return std::nullopt;
-      }
-    } else if (c == '}' || c == ']') --depth;
-  }
-  auto document = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-  if (document.is_discarded()) {
-    error = "not valid JSON";
-    return std::nullopt;
-  }
-  return document;
+    }
+    return document;
 }
 
 }  // namespace Carrom

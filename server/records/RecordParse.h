@@ -14,39 +14,43 @@
 
 namespace Carrom {
 
-template <class T> struct ParsedRecord {
-  std::optional<T> value;
-  std::string error;  // empty when value is set
+template <class T>
+struct ParsedRecord {
+    std::optional<T> value;
+    std::string error;  // empty when value is set
 };
 
 // Parses JSON text into a document; on failure returns nullopt and sets error.
 std::optional<nlohmann::json> ParseJsonText(std::string_view text, std::string& error);
 
-template <class T> ParsedRecord<T> RecordFromJson(const nlohmann::json& document) {
-  ParsedRecord<T> result;
-  try {
-    T record{};
-    from_json(document, record);
-    result.value = std::move(record);
-  } catch (const RecordError& e) {
-    result.error = e.what();
-  } catch (const nlohmann::json::exception& e) {
-    result.error = e.what();
-  }
-  return result;
+template <class T>
+ParsedRecord<T> RecordFromJson(const nlohmann::json& document) {
+    ParsedRecord<T> result;
+    try {
+        T record{};
+        from_json(document, record);
+        result.value = std::move(record);
+    } catch (const RecordError& e) {
+        result.error = e.what();
+    } catch (const nlohmann::json::exception& e) {
+        result.error = e.what();
+    }
+    return result;
 }
 
-template <class T> ParsedRecord<T> ParseRecord(std::string_view text) {
-  std::string error;
-  auto document = ParseJsonText(text, error);
-  if (!document) return ParsedRecord<T>{std::nullopt, error};
-  return RecordFromJson<T>(*document);
+template <class T>
+ParsedRecord<T> ParseRecord(std::string_view text) {
+    std::string error;
+    auto document = ParseJsonText(text, error);
+    if (!document) return ParsedRecord<T>{std::nullopt, error};
+    return RecordFromJson<T>(*document);
 }
 
 // Encodes a record as compact JSON text, keys in declaration order.
-template <class T> std::string RecordToText(const T& record) {
-  nlohmann::ordered_json document = record;
-  return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+template <class T>
+std::string RecordToText(const T& record) {
+    nlohmann::ordered_json document = record;
+    return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace Carrom

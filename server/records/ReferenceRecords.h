@@ -8,23 +8,23 @@
 namespace Carrom {
 
 struct State {
-  std::string id;
-  std::string name;
+    std::string id;
+    std::string name;
 };
 CARROM_RECORD(State, id, name)
 
 struct Country {
-  std::string id;
-  int priority = 0;  // ordering weight; 0 means no priority
-  std::string name;
-  std::vector<State> states;
+    std::string id;
+    int priority = 0;  // ordering weight; 0 means no priority
+    std::string name;
+    std::vector<State> states;
 };
 CARROM_RECORD(Country, id, priority, name, states)
 
 // Answer of "getAllCountry".
 struct CountryStateCityData {
-  RequestStatus requestStatus;
-  std::vector<Country> countryStateList;
+    RequestStatus requestStatus;
+    std::vector<Country> countryStateList;
 };
 CARROM_RECORD(CountryStateCityData, requestStatus, countryStateList)
 

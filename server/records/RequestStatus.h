@@ -16,17 +16,17 @@ inline constexpr const char* CANCEL = "CANCEL";
 }  // namespace RequestStatusWord
 
 struct RequestStatus {
-  std::string responseCode;  // the server's own code for the outcome
-  std::string status;        // one of RequestStatusWord
-  std::string title;         // title of a message shown to the user
-  std::string message;       // text shown to the user
+    std::string responseCode;  // the server's own code for the outcome
+    std::string status;        // one of RequestStatusWord
+    std::string title;         // title of a message shown to the user
+    std::string message;       // text shown to the user
 };
 CARROM_RECORD(RequestStatus, responseCode, status, title, message)
 
 // The answer of "appVisit", "updateAdImpressionNew" and "adClick".
 struct RequestResult {
-  RequestStatus requestStatus;
-  bool useAdMobAdManager = false;
+    RequestStatus requestStatus;
+    bool useAdMobAdManager = false;
 };
 CARROM_RECORD(RequestResult, requestStatus, useAdMobAdManager)
 

@@ -11,58 +11,58 @@
 namespace Carrom {
 
 struct DailyRewardsData {
-  int id = 0;  // day id
-  int coin = 0;
-  std::string day;      // label shown for the day
-  std::string message;  // text shown for the day
+    int id = 0;  // day id
+    int coin = 0;
+    std::string day;      // label shown for the day
+    std::string message;  // text shown for the day
 };
 CARROM_RECORD(DailyRewardsData, id, coin, day, message)
 
 struct DailyRewardData {
-  int id = 0;  // today's day id, sent back as "current_day_id"
-  std::int64_t rewardTime = 0;
-  std::vector<DailyRewardsData> rewards;
+    int id = 0;  // today's day id, sent back as "current_day_id"
+    std::int64_t rewardTime = 0;
+    std::vector<DailyRewardsData> rewards;
 };
 CARROM_RECORD(DailyRewardData, id, rewardTime, rewards)
 
 struct SpinRewardData {
-  std::vector<int> rewards;  // segment values in wheel order
-  int rewardCoin = 0;
-  std::int64_t rewardTime = 0;
+    std::vector<int> rewards;  // segment values in wheel order
+    int rewardCoin = 0;
+    std::int64_t rewardTime = 0;
 };
 CARROM_RECORD(SpinRewardData, rewards, rewardCoin, rewardTime)
 
 // One gift.
 struct RewardData {
-  int rewardCoin = 0;
-  std::int64_t rewardTime = 0;
-  std::string rewardType;  // sent back as "source_sub_type"
+    int rewardCoin = 0;
+    std::int64_t rewardTime = 0;
+    std::string rewardType;  // sent back as "source_sub_type"
 };
 CARROM_RECORD(RewardData, rewardCoin, rewardTime, rewardType)
 
 // Answer of "addCoin".
 struct AllCoinRewards {
-  RequestStatus requestStatus;
-  int coinBalance = 0;
-  DailyRewardData dailyRewardData;
-  SpinRewardData spinRewards;
-  std::vector<RewardData> giftRewardData;
+    RequestStatus requestStatus;
+    int coinBalance = 0;
+    DailyRewardData dailyRewardData;
+    SpinRewardData spinRewards;
+    std::vector<RewardData> giftRewardData;
 };
 CARROM_RECORD(AllCoinRewards, requestStatus, coinBalance, dailyRewardData, spinRewards, giftRewardData)
 
 struct PromotionalData {
-  int promotionalRewardId = 0;
-  std::string referralCode;
-  std::string title;
-  std::string message;
-  float coin = 0.0f;
+    int promotionalRewardId = 0;
+    std::string referralCode;
+    std::string title;
+    std::string message;
+    float coin = 0.0f;
 };
 CARROM_RECORD(PromotionalData, promotionalRewardId, referralCode, title, message, coin)
 
 // Answer of "getPromotionalRewardData".
 struct PromotionalRewardsData {
-  RequestStatus requestStatus;
-  std::vector<PromotionalData> result;
+    RequestStatus requestStatus;
+    std::vector<PromotionalData> result;
 };
 CARROM_RECORD(PromotionalRewardsData, requestStatus, result)
 

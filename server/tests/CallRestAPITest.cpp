@@ -28,11 +28,14 @@ std::string PngBytes() {
 TestResponse Route(const TestRequest& r) {
     const std::string path = r.target.substr(0, r.target.find('?'));
     if (r.target == "/carrom/v1/json?action=syncUserData")
-        return {200, R"({"requestStatus":{"status":"OK"},"userLoginDetail":{"access_token":"fresh-secret","user_id":7}})"};
+        return {
+            200,
+            R"({"requestStatus":{"status":"OK"},"userLoginDetail":{"access_token":"fresh-secret","user_id":7}})"};
     if (r.target == "/carrom/v1/json?action=empty") return {200, "{}"};
     if (r.target == "/carrom/v1/json?action=missing") return {404, "no such action"};
     if (r.target == "/carrom/v1/json?action=busy") return {503, "busy"};
-    if (r.target == "/carrom/v1/json?action=slow") return TestResponse{200, std::string(4000, ' '), "text/plain", true};
+    if (r.target == "/carrom/v1/json?action=slow")
+        return TestResponse{200, std::string(4000, ' '), "text/plain", true};
     if (path == "/probe") return {200, "<html>up</html>", "text/html"};
     if (path == "/probe-stall") return TestResponse{200, std::string(4000, ' '), "text/html", true};
     if (path.starts_with("/pic/")) return {200, PngBytes(), "image/png"};
@@ -109,15 +112,20 @@ protected:
 };
 
 TEST_F(CallRestAPITest, SendsTheEnvelopeExactlyAndLogsNoToken) {
-    const Delivery d = Post(Base(), "syncUserData",
-                            {{"user_id", "7"}, {"access_token", "old secret&="}, {"device_info", std::nullopt}});
+    const Delivery d =
+        Post(Base(), "syncUserData",
+             {{"user_id", "7"}, {"access_token", "old secret&="}, {"device_info", std::nullopt}});
     EXPECT_EQ(d.code, CallRestAPI::OK);
     EXPECT_EQ(d.action, "syncUserData");
     ASSERT_TRUE(d.result);
     EXPECT_NE(d.result->find("fresh-secret"), std::string::npos) << "the caller gets the answer untouched";
     EXPECT_EQ(d.error, "");
-    const Payload sent = {{"user_id", "7"}, {"access_token", "old secret&="}, {"device_info", std::nullopt},
-                          {"platform", "ANDROID"}, {"version", "10"}, {"IsLive", "0"}};
+    const Payload sent = {{"user_id", "7"},
+                          {"access_token", "old secret&="},
+                          {"device_info", std::nullopt},
+                          {"platform", "ANDROID"},
+                          {"version", "10"},
+                          {"IsLive", "0"}};
     EXPECT_EQ(d.payload, sent);
 
     const auto seen = server_.Requests();
@@ -125,11 +133,13 @@ TEST_F(CallRestAPITest, SendsTheEnvelopeExactlyAndLogsNoToken) {
     EXPECT_EQ(seen[0].method, "POST");
     EXPECT_EQ(seen[0].target, "/carrom/v1/json?action=syncUserData");
     EXPECT_EQ(seen[0].contentType, "application/x-www-form-urlencoded");
-    EXPECT_EQ(seen[0].body, "user_id=7&access_token=old+secret%26%3D&device_info=&platform=ANDROID&version=10&IsLive=0");
+    EXPECT_EQ(seen[0].body,
+              "user_id=7&access_token=old+secret%26%3D&device_info=&platform=ANDROID&version=10&IsLive=0");
 
     ASSERT_EQ(log_.size(), 2u);
-    EXPECT_EQ(log_[0], Base() + "json?action=syncUserData&user_id=7&access_token=<redacted>&device_info="
-                                "&platform=ANDROID&version=10&IsLive=0");
+    EXPECT_EQ(log_[0], Base() +
+                           "json?action=syncUserData&user_id=7&access_token=<redacted>&device_info="
+                           "&platform=ANDROID&version=10&IsLive=0");
     EXPECT_TRUE(log_[1].starts_with("Result:  Action syncUserData  {")) << log_[1];
     for (const std::string& line : log_) {
         EXPECT_EQ(line.find("secret"), std::string::npos) << line;
@@ -176,10 +186,13 @@ TEST_F(CallRestAPITest, OfflineDeliversTheFailedStatusAndItsErrorWithoutBlocking
     UseClient({}, "/probe-stall");
     uint64_t probeSeenAtFrame = 0;
     Delivery d;
-    owner_->StartCoroutine(api_->PostDataUsingPostMethod(
-        Base(), "missing", {}, [&](auto&, auto&, int code, auto&, auto&) { d.code = code, ++d.calls, d.frame = app_->time().frameCount; }));
+    owner_->StartCoroutine(
+        api_->PostDataUsingPostMethod(Base(), "missing", {}, [&](auto&, auto&, int code, auto&, auto&) {
+            d.code = code, ++d.calls, d.frame = app_->time().frameCount;
+        }));
     ASSERT_TRUE(Pump([&] {
-        if (!probeSeenAtFrame && server_.Requests().back().target == "/probe-stall") probeSeenAtFrame = app_->time().frameCount;
+        if (!probeSeenAtFrame && server_.Requests().back().target == "/probe-stall")
+            probeSeenAtFrame = app_->time().frameCount;
         return d.calls > 0;
     }));
     EXPECT_EQ(d.code, 404);
@@ -193,7 +206,8 @@ TEST_F(CallRestAPITest, HttpsIsTrustedOnlyThroughTheConfiguredAuthority) {
     const auto certs = engine::testing::TestCertificates::Make("carrom test authority");
     const auto stranger = engine::testing::TestCertificates::Make("someone else");
     TestHttpServer tls(Route, TestHttpServer::Tls{certs.serverCertPem, certs.serverKeyPem});
-    const std::string offlineProbe = "http://127.0.0.1:" + std::to_string(engine::testing::ClosedLoopbackPort()) + "/";
+    const std::string offlineProbe =
+        "http://127.0.0.1:" + std::to_string(engine::testing::ClosedLoopbackPort()) + "/";
 
     UseClient({engine::testing::WriteTextFile(dir / "ca.pem", certs.caPem)}, offlineProbe);
     const Delivery trusted = Post(tls.Origin() + "/carrom/v1/", "empty");
@@ -253,7 +267,8 @@ TEST_F(CallRestAPITest, PicturesAreFetchedOnceThenReadFromTheCache) {
              {"file:///etc/passwd", false}}) {
         bool done = false;
         Sprite s = first;
-        owner_->StartCoroutine(api_->GetSprite(uri, [&](Sprite got) { s = got, done = true; }, {}, remote));
+        owner_->StartCoroutine(api_->GetSprite(
+            uri, [&](Sprite got) { s = got, done = true; }, {}, remote));
         ASSERT_TRUE(Pump([&] { return done; })) << uri;
         EXPECT_EQ(s, nullptr) << uri;
         if (remote) {

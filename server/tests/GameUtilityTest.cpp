@@ -32,10 +32,11 @@ protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() / ("carrom-session-" + std::to_string(std::random_device{}()));
         uint8_t shade = 10;
-        for (const char* name : {"UISprite/Avatar/0", "UISprite/Avatar/7", "UISprite/Avatar/100", "UISprite/Flags/World",
-                                 "UISprite/Flags/India", "UISprite/turnIndicator/Online", "Striker/Striker/Common",
-                                 "Striker/Striker/Thunder", "Striker/StrikerPower/Common", "Striker/StrikerPower/Thunder",
-                                 "Bot"}) {
+        for (const char* name :
+             {"UISprite/Avatar/0", "UISprite/Avatar/7", "UISprite/Avatar/100", "UISprite/Flags/World",
+              "UISprite/Flags/India", "UISprite/turnIndicator/Online", "Striker/Striker/Common",
+              "Striker/Striker/Thunder", "Striker/StrikerPower/Common", "Striker/StrikerPower/Thunder",
+              "Bot"}) {
             fs::create_directories((root_ / name).parent_path());
             ASSERT_TRUE(engine::SavePng(*engine::Picture::Filled(name, 2, 2, {shade, 0, 0, 255}),
                                         root_ / (std::string(name) + ".png")));
@@ -125,7 +126,8 @@ TEST_F(GameUtilityTest, LooksPicturesUpByNameWithTheirFallbacks) {
     GameUtility* session = GameUtility::Instance(app_);
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(session->GetAvatar("7"), nullptr) << "avatars load when the object starts";
-    EXPECT_NE(GameUtility::FindSprite(session->strikerSprites, "Thunder"), nullptr) << "strikers load on creation";
+    EXPECT_NE(GameUtility::FindSprite(session->strikerSprites, "Thunder"), nullptr)
+        << "strikers load on creation";
     app_.RunFrames(1);
 
     const auto nameOf = [](const Sprite& s) { return s ? s->name : std::string("(none)"); };
@@ -135,7 +137,8 @@ TEST_F(GameUtilityTest, LooksPicturesUpByNameWithTheirFallbacks) {
     EXPECT_EQ(nameOf(session->GetCountryFlag("Atlantis")), "UISprite/Flags/World");
     EXPECT_EQ(nameOf(session->GetIndicator("Online")), "UISprite/turnIndicator/Online");
     EXPECT_EQ(session->GetIndicator("Offline"), nullptr);
-    EXPECT_EQ(nameOf(GameUtility::FindSprite(session->strikerPowerSprites, GameUtility::FindStrikerPowerName("Thunder"))),
+    EXPECT_EQ(nameOf(GameUtility::FindSprite(session->strikerPowerSprites,
+                                             GameUtility::FindStrikerPowerName("Thunder"))),
               "Striker/StrikerPower/Thunder");
     EXPECT_EQ(GameUtility::FindStrikerPowerName("Thunder"), "Thunder");
     EXPECT_EQ(GameUtility::FindStrikerPowerName("Wood"), "Wood");
@@ -147,7 +150,8 @@ TEST_F(GameUtilityTest, SetSpriteShowsBuiltInAvatarsUpTo100AndUploadedPicturesAb
     auto picture = engine::Picture::Filled("upload", 3, 3, {1, 2, 3, 255});
     const auto png = engine::EncodePng(*picture);
     http_->Respond([&](const engine::HttpRequest& r) -> std::optional<engine::HttpResult> {
-        if (r.url.ends_with("key=101")) return engine::ScriptedHttpClient::Ok(std::string(png->begin(), png->end()));
+        if (r.url.ends_with("key=101"))
+            return engine::ScriptedHttpClient::Ok(std::string(png->begin(), png->end()));
         return std::nullopt;
     });
     app_.scenes().LoadSceneAsync("Home");

@@ -23,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::optional<std::string> ShippedText(std::string_view name) {
-    std::ifstream in(fs::path(CARROM_SOURCE_DIR) / "server" / "data" / (std::string(name) + ".json"), std::ios::binary);
+    std::ifstream in(fs::path(CARROM_SOURCE_DIR) / "server" / "data" / (std::string(name) + ".json"),
+                     std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
 }

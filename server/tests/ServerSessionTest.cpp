@@ -27,11 +27,13 @@ using engine::testing::TestHttpServer;
 std::string Unescape(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') out.push_back(' ');
+        if (text[i] == '+')
+            out.push_back(' ');
         else if (text[i] == '%' && i + 2 < text.size()) {
             out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
             i += 2;
-        } else out.push_back(text[i]);
+        } else
+            out.push_back(text[i]);
     }
     return out;
 }
@@ -75,7 +77,8 @@ private:
 class ServerSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("carrom-session-server-" + std::to_string(std::random_device{}()));
+        dir_ =
+            fs::temp_directory_path() / ("carrom-session-server-" + std::to_string(std::random_device{}()));
         GameServer::GameServerOptions options;
         options.settings.listen = "127.0.0.1:0";
         options.settings.threads = 2;
@@ -85,10 +88,12 @@ protected:
         server_ = GameServer::GameServer::Open(std::move(options), error);
         ASSERT_TRUE(server_) << error;
         ASSERT_TRUE(server_->Listen(error)) << error;
-        proxy_ = std::make_unique<TestHttpServer>([this](const engine::testing::TestRequest& r) { return Forward(r); });
+        proxy_ = std::make_unique<TestHttpServer>(
+            [this](const engine::testing::TestRequest& r) { return Forward(r); });
 
         settings_.serverBaseUrl = proxy_->Origin() + "/carrom/v1/";
-        settings_.probeUrl = "http://127.0.0.1:" + std::to_string(engine::testing::ClosedLoopbackPort()) + "/";
+        settings_.probeUrl =
+            "http://127.0.0.1:" + std::to_string(engine::testing::ClosedLoopbackPort()) + "/";
         settings_.dataDir = dir_ / "game";
         settings_.cacheDir = dir_ / "cache";
         app_.services().Register(std::make_shared<Settings>(settings_));
@@ -122,7 +127,8 @@ protected:
             const auto amp = body.find('&');
             const std::string_view pair = body.substr(0, amp);
             const auto eq = pair.find('=');
-            got.fields.emplace_back(Unescape(pair.substr(0, eq)), eq == std::string_view::npos ? "" : Unescape(pair.substr(eq + 1)));
+            got.fields.emplace_back(Unescape(pair.substr(0, eq)),
+                                    eq == std::string_view::npos ? "" : Unescape(pair.substr(eq + 1)));
             body = amp == std::string_view::npos ? std::string_view() : body.substr(amp + 1);
         }
         got.answer = reply.body;
@@ -166,14 +172,17 @@ protected:
             if (url.ends_with("action=" + std::string(action))) times.push_back(t);
         return times;
     }
-    bool Answered(std::string_view action, size_t count) { return Requests(action).size() >= count && !Session().IsSyncInProgress; }
+    bool Answered(std::string_view action, size_t count) {
+        return Requests(action).size() >= count && !Session().IsSyncInProgress;
+    }
 
     // Opens "Home" and waits for the guest login and the first sync after it.
     void StartAndSignIn() {
         app_.scenes().LoadSceneAsync("Home");
         ASSERT_TRUE(Pump([&] { return Requests("userLogin").size() == 1 && !Session().IsSyncInProgress; }));
         Advance(ServerSession::kFollowUpSyncSeconds);
-        ASSERT_TRUE(Pump([&] { return Requests("syncUserData").size() == 1 && !Session().IsSyncInProgress; }));
+        ASSERT_TRUE(
+            Pump([&] { return Requests("syncUserData").size() == 1 && !Session().IsSyncInProgress; }));
     }
 
     fs::path dir_;
@@ -281,19 +290,25 @@ TEST_F(ServerSessionTest, OfflineCountersAreReportedAndOnlyWhatWasReportedIsTake
     ASSERT_TRUE(Pump([&] { return Requests("updateMatchHistoryForLocalAndComputer").size() == 2; }));
     auto reports = Requests("updateMatchHistoryForLocalAndComputer");
     // Sent together; the server may receive them in either order.
-    std::sort(reports.begin(), reports.end(),
-              [](const Received& a, const Received& b) { return a.Field("match_type") < b.Field("match_type"); });
+    std::sort(reports.begin(), reports.end(), [](const Received& a, const Received& b) {
+        return a.Field("match_type") < b.Field("match_type");
+    });
     EXPECT_EQ(reports[0].Field("match_type"), "COMPUTER");
-    EXPECT_EQ(reports[0].Field("total_match") + reports[0].Field("total_won") + reports[0].Field("total_lose"), "321");
+    EXPECT_EQ(
+        reports[0].Field("total_match") + reports[0].Field("total_won") + reports[0].Field("total_lose"),
+        "321");
     EXPECT_EQ(reports[1].Field("match_type"), "LOCAL");
-    EXPECT_EQ(reports[1].Field("total_match") + reports[1].Field("total_won") + reports[1].Field("total_lose"), "100");
+    EXPECT_EQ(
+        reports[1].Field("total_match") + reports[1].Field("total_won") + reports[1].Field("total_lose"),
+        "100");
     ASSERT_TRUE(Pump([&] { return Prefs().TotalComputerMatch() == 0 && Prefs().TotalLocalMatch() == 0; }));
 
     // A local match finished while only the computer report was answered stays to be reported.
     Prefs().TotalLocalMatch(1);
-    Session().OnResult("updateMatchHistoryForLocalAndComputer",
-                       {{"match_type", "COMPUTER"}, {"total_match", "3"}, {"total_won", "2"}, {"total_lose", "1"}}, 200,
-                       std::string(R"({"requestStatus":{"status":"OK"}})"), "");
+    Session().OnResult(
+        "updateMatchHistoryForLocalAndComputer",
+        {{"match_type", "COMPUTER"}, {"total_match", "3"}, {"total_won", "2"}, {"total_lose", "1"}}, 200,
+        std::string(R"({"requestStatus":{"status":"OK"}})"), "");
     EXPECT_EQ(Prefs().TotalLocalMatch(), 1);
 }
 
@@ -301,7 +316,8 @@ TEST_F(ServerSessionTest, FailedCoinClaimStillClearsTheClaimInProgress) {
     StartAndSignIn();
     const int balance = Prefs().CoinBalance();
     bool answered = false;
-    Session().AddCoin(50, "GIFT", "NOT_A_GIFT", "", [&](const ServerAnswer<AllCoinRewards>&) { answered = true; });
+    Session().AddCoin(50, "GIFT", "NOT_A_GIFT", "",
+                      [&](const ServerAnswer<AllCoinRewards>&) { answered = true; });
     EXPECT_TRUE(Session().IsAddCoinInProgress);
     ASSERT_TRUE(Pump([&] { return answered; }));
     EXPECT_FALSE(Session().IsAddCoinInProgress);
@@ -345,12 +361,18 @@ TEST_F(ServerSessionTest, EveryActionArrivesWithItsFieldsInOrderAndItsAnswerDeco
     profile.imageId = 4;
     profile.countryName = "India";
     const std::vector<Case> cases = {
-        {"appVisit", AppVisit(c), {"device_id", "app_instance_id", "install_referrer_url"}, as(RequestResult{})},
-        {"userLogin", UserLogin(c, guest),
-         {"login_type", "social_login_id", "login_token", "user_name", "image_id", "device_info", "country_name", "state",
-          "device_id", "android_version", "ios_version", "android_token", "ios_token", "install_referrer_url"},
+        {"appVisit",
+         AppVisit(c),
+         {"device_id", "app_instance_id", "install_referrer_url"},
+         as(RequestResult{})},
+        {"userLogin",
+         UserLogin(c, guest),
+         {"login_type", "social_login_id", "login_token", "user_name", "image_id", "device_info",
+          "country_name", "state", "device_id", "android_version", "ios_version", "android_token",
+          "ios_token", "install_referrer_url"},
          as(LoginResponse{})},
-        {"syncUserData", SyncUserData(c, "Me", 3, "India", "Goa"),
+        {"syncUserData",
+         SyncUserData(c, "Me", 3, "India", "Goa"),
          {"access_token", "user_name", "image_id", "country_name", "state_name", "device_id", "device_info",
           "android_version", "ios_version", "android_token", "ios_token"},
          as(SyncResponse{})},
@@ -359,60 +381,83 @@ TEST_F(ServerSessionTest, EveryActionArrivesWithItsFieldsInOrderAndItsAnswerDeco
         {"updateTrickShortData", UpdateTrickShortData(c, R"({"trickShots":[{"id":1,"star":2}]})"),
          with(utd, {"trick_short_data"}), as(TrickShotResponse{})},
         {"updateToken", UpdateToken(c), with(utd, {"android_token", "ios_token"}), as(RequestStatus{})},
-        {"updateFacebookFriends", UpdateFacebookFriends(c, "11,12"),
-         {"user_id", "friend_fb_id", "access_token", "device_id"}, [](const std::string&) { return true; }},
-        {"updateUserProfile", UpdateUserProfile(c, profile),
-         {"user_id", "access_token", "user_name", "image_id", "country_name", "state", "device_id", "android_version",
-          "referral_code", "ios_version", "android_token", "ios_token"},
+        {"updateFacebookFriends",
+         UpdateFacebookFriends(c, "11,12"),
+         {"user_id", "friend_fb_id", "access_token", "device_id"},
+         [](const std::string&) { return true; }},
+        {"updateUserProfile",
+         UpdateUserProfile(c, profile),
+         {"user_id", "access_token", "user_name", "image_id", "country_name", "state", "device_id",
+          "android_version", "referral_code", "ios_version", "android_token", "ios_token"},
          as(LoginResponse{})},
-        {"getAllFriends", GetAllFriends(c),
-         {"user_id", "device_id", "android_version", "ios_version", "android_token", "ios_token", "access_token"},
+        {"getAllFriends",
+         GetAllFriends(c),
+         {"user_id", "device_id", "android_version", "ios_version", "android_token", "ios_token",
+          "access_token"},
          as(FriendResponse{})},
-        {"friendRequestAction", FriendRequestAction(c, "2", true),
+        {"friendRequestAction",
+         FriendRequestAction(c, "2", true),
          {"user_id", "friend_user_id", "is_request_accepted", "device_id", "android_version", "ios_version",
           "android_token", "ios_token", "access_token"},
          as(FriendResponse{})},
-        {"getUserRank", GetUserRank(c, "GLOBAL"), {"user_id", "rank_type", "access_token", "device_id"},
+        {"getUserRank",
+         GetUserRank(c, "GLOBAL"),
+         {"user_id", "rank_type", "access_token", "device_id"},
          as(LeaderBoardResponse{})},
-        {"addCoin", AddCoin(c, 25, "SPIN", "", ""),
+        {"addCoin",
+         AddCoin(c, 25, "SPIN", "", ""),
          {"user_id", "coin", "source", "source_sub_type", "current_day_id", "access_token", "device_id"},
          as(AllCoinRewards{})},
         {"getPromotionalRewardData", GetPromotionalRewardData(c), utd, as(PromotionalRewardsData{})},
-        {"updatePromotionalRewardData", UpdatePromotionalRewardData(c, 1), with(utd, {"promotional_reward_id"}),
-         as(LoginResponse{})},
+        {"updatePromotionalRewardData", UpdatePromotionalRewardData(c, 1),
+         with(utd, {"promotional_reward_id"}), as(LoginResponse{})},
         {"getStrikerProducts", GetStrikerProducts(c), utd, as(strikerResponse{})},
-        {"purchaseStriker", PurchaseStriker(c, 2, "COIN"), with(utd, {"striker_id", "payment_mode"}), as(strikerResponse{})},
+        {"purchaseStriker", PurchaseStriker(c, 2, "COIN"), with(utd, {"striker_id", "payment_mode"}),
+         as(strikerResponse{})},
         {"updateStriker", UpdateStriker(c, 1), with(utd, {"striker_id"}), as(strikerResponse{})},
-        {"createMatchHistory", CreateMatchHistory(c, {c.userId}, "room-1", 100, "ONLINE", 0, -240),
-         {"user_id", "player_ids", "room_id", "entry_fee", "player_count", "match_type", "game_style", "access_token",
-          "device_id", "time_zone"},
+        {"createMatchHistory",
+         CreateMatchHistory(c, {c.userId}, "room-1", 100, "ONLINE", 0, -240),
+         {"user_id", "player_ids", "room_id", "entry_fee", "player_count", "match_type", "game_style",
+          "access_token", "device_id", "time_zone"},
          as(MatchData{})},
-        {"createMatchHistoryWithoutPlayerIds", CreateMatchHistoryWithoutPlayerIds(c, 100, "54321", 1),
-         {"user_id", "player_ids", "entry_fee", "room_id", "match_type", "game_style", "access_token", "device_id"},
+        {"createMatchHistoryWithoutPlayerIds",
+         CreateMatchHistoryWithoutPlayerIds(c, 100, "54321", 1),
+         {"user_id", "player_ids", "entry_fee", "room_id", "match_type", "game_style", "access_token",
+          "device_id"},
          as(MatchData{})},
-        {"getMatchDetailsByRoomId", GetMatchDetailsByRoomId(c, "room-1", true),
-         {"user_id", "room_id", "is_manual", "access_token", "device_id"}, as(MatchData{})},
-        {"getMatchDetailsByRoomId", GetMatchDetailsByRoomIdForClub(c, "room-1", false, true, true, "", ""),
+        {"getMatchDetailsByRoomId",
+         GetMatchDetailsByRoomId(c, "room-1", true),
+         {"user_id", "room_id", "is_manual", "access_token", "device_id"},
+         as(MatchData{})},
+        {"getMatchDetailsByRoomId",
+         GetMatchDetailsByRoomIdForClub(c, "room-1", false, true, true, "", ""),
          {"user_id", "room_id", "is_manual", "is_bot_player_game", "last_active_time", "is_online_room_id",
           "match_data", "access_token", "device_id"},
          as(MatchData{})},
-        {"getMatchDetailsByRoomId", GetMatchDetailsByRoomIdForBot(c, "room-1", "", ""),
-         {"user_id", "room_id", "access_token", "device_id", "last_active_time", "match_data"}, as(MatchData{})},
-        {"inviteUser", InviteUser(c, 2, "54321", 0),
+        {"getMatchDetailsByRoomId",
+         GetMatchDetailsByRoomIdForBot(c, "room-1", "", ""),
+         {"user_id", "room_id", "access_token", "device_id", "last_active_time", "match_data"},
+         as(MatchData{})},
+        {"inviteUser",
+         InviteUser(c, 2, "54321", 0),
          {"user_id", "invite_id", "room_id", "game_style", "access_token", "device_id"},
          [](const std::string&) { return true; }},
-        {"updateMatchHistory", UpdateMatchHistory(c, "ONLINE", "1", winner, looser),
+        {"updateMatchHistory",
+         UpdateMatchHistory(c, "ONLINE", "1", winner, looser),
          {"user_id", "match_type", "match_id", "winner", "looser", "access_token", "device_id"},
          [](const std::string&) { return true; }},
-        {"updateMatchHistoryForLocalAndComputer", UpdateMatchHistoryForLocalAndComputer(c, "COMPUTER", 1, 1, 0),
+        {"updateMatchHistoryForLocalAndComputer",
+         UpdateMatchHistoryForLocalAndComputer(c, "COMPUTER", 1, 1, 0),
          {"user_id", "match_type", "total_match", "total_won", "total_lose", "access_token", "device_id"},
          as(SyncResponse{})},
-        {"updateAdImpressionNew", UpdateAdImpressionNew(c, R"({"adsImprssions":[]})", "05:30:00"),
+        {"updateAdImpressionNew",
+         UpdateAdImpressionNew(c, R"({"adsImprssions":[]})", "05:30:00"),
          {"user_id", "access_token", "device_id", "app_instance_id", "ad_impressions", "time_offset"},
          as(RequestResult{})},
-        {"adClick", AdClick(c, "ad-1", "Banner", "AdMob", "2024-03-09 10:00:00 +05:30", "05:30:00"),
-         {"user_id", "access_token", "device_id", "app_instance_id", "ad_id", "ad_type", "ad_network_type", "date",
-          "time_offset"},
+        {"adClick",
+         AdClick(c, "ad-1", "Banner", "AdMob", "2024-03-09 10:00:00 +05:30", "05:30:00"),
+         {"user_id", "access_token", "device_id", "app_instance_id", "ad_id", "ad_type", "ad_network_type",
+          "date", "time_offset"},
          as(RequestResult{})},
     };
     for (const Case& k : cases) {

@@ -21,15 +21,17 @@ TEST(UtilityTest, TextFormats) {
     EXPECT_EQ(Utility::GetUserSortNames("Abcdefghijk", 6), "Abcde..");
     EXPECT_EQ(Utility::GetUserSortNames("Abcdefghijk", 20), "Abcdefghijk");
     EXPECT_EQ(Utility::GetUserSortNames("", 3), "");
-    EXPECT_EQ(Utility::GetUserSortNames("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 3), "\xC3\xA9\xC3\xA9..");  // by character
+    EXPECT_EQ(Utility::GetUserSortNames("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 3),
+              "\xC3\xA9\xC3\xA9..");  // by character
 
     const std::pair<std::int64_t, const char*> balances[] = {
-        {0, "0"}, {999, "999"}, {1000, "1K"}, {1500, "1.5K"}, {100000, "1L"}, {250000, "2.5L"}, {12500000, "1.25Cr"}};
+        {0, "0"},       {999, "999"},     {1000, "1K"},        {1500, "1.5K"},
+        {100000, "1L"}, {250000, "2.5L"}, {12500000, "1.25Cr"}};
     for (const auto& [balance, text] : balances) EXPECT_EQ(Utility::GetCoinBalance(balance), text) << balance;
 
     EXPECT_FLOAT_EQ(Utility::MapFloatValue(0, 10, 0, 100, 5), 50);
-    EXPECT_FLOAT_EQ(Utility::MapFloatValue(0, 10, 0, 100, 20), 100);   // capped above
-    EXPECT_FLOAT_EQ(Utility::MapFloatValue(0, 10, 0, 100, -5), -50);   // not below
+    EXPECT_FLOAT_EQ(Utility::MapFloatValue(0, 10, 0, 100, 20), 100);  // capped above
+    EXPECT_FLOAT_EQ(Utility::MapFloatValue(0, 10, 0, 100, -5), -50);  // not below
 
     EXPECT_EQ(Utility::Base64Encode("carrom\xE2\x9C\x93"), "Y2Fycm9t4pyT");
     EXPECT_EQ(Utility::Base64Encode(""), "");
@@ -45,12 +47,16 @@ TEST(UtilityTest, TextFormats) {
 
 TEST(DateUtilityTest, ServerClockAndTimers) {
     DateTime t;
-    ASSERT_TRUE(DateUtility::ConvertToDateTime("2024-03-09 10:00:00 +05:30", DateUtility::kServerTimeFormat, t));
+    ASSERT_TRUE(
+        DateUtility::ConvertToDateTime("2024-03-09 10:00:00 +05:30", DateUtility::kServerTimeFormat, t));
     EXPECT_EQ(t.offsetMinutes, 330);
-    EXPECT_EQ(DateUtility::ConvertStringFromDateTime(t, DateUtility::kServerTimeFormat), "2024-03-09 10:00:00 +05:30");
+    EXPECT_EQ(DateUtility::ConvertStringFromDateTime(t, DateUtility::kServerTimeFormat),
+              "2024-03-09 10:00:00 +05:30");
     // The server said 10:00:00 after 90.5 s of running: this run started at 09:58:29.
-    EXPECT_EQ(DateUtility::ServerTimeAtStartup("2024-03-09 10:00:00 +05:30", 90.5), "2024-03-09 09:58:29 +05:30");
-    for (const char* bad : {"2024-02-30 10:00:00 +00:00", "2024-03-09 10:00:00", "yesterday", "2024-03-09 24:00:00 +00:00"}) {
+    EXPECT_EQ(DateUtility::ServerTimeAtStartup("2024-03-09 10:00:00 +05:30", 90.5),
+              "2024-03-09 09:58:29 +05:30");
+    for (const char* bad :
+         {"2024-02-30 10:00:00 +00:00", "2024-03-09 10:00:00", "yesterday", "2024-03-09 24:00:00 +00:00"}) {
         EXPECT_FALSE(DateUtility::ConvertToDateTime(bad, DateUtility::kServerTimeFormat, t)) << bad;
         EXPECT_EQ(t, DateUtility::MinValue());
     }
@@ -90,9 +96,7 @@ TEST_F(NativeUtilityTest, DeviceIdentifierIsMadeOnceAndKept) {
     EXPECT_NE(Install(again).DeviceInfo().find("\"deviceId\":\"" + first + "\""), std::string::npos);
 
     // A damaged file is replaced, not trusted.
-    {
-        std::ofstream(dir_ / quorvane::NativeUtility::kDeviceIdFile) << "../../etc\n";
-    }
+    { std::ofstream(dir_ / quorvane::NativeUtility::kDeviceIdFile) << "../../etc\n"; }
     engine::Application third;
     const std::string replaced = Install(third).DeviceUniqueIdentifier();
     EXPECT_EQ(replaced.size(), 32u);
@@ -104,8 +108,8 @@ TEST_F(NativeUtilityTest, OpensOnlyWebAndMailAddressesAndSharesThroughTheClipboa
     quorvane::NativeUtility& native = Install(app);
     EXPECT_TRUE(native.OpenURL("https://example.com/carrom/v1/?action=rules"));
     EXPECT_TRUE(native.OpenURL("mailto:help@example.com"));
-    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://", "http://-x", "https://a b",
-                            "ftp://example.com", "--help"})
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://", "http://-x",
+                            "https://a b", "ftp://example.com", "--help"})
         EXPECT_FALSE(native.OpenURL(bad)) << bad;
     EXPECT_EQ(opener_->opened, (std::vector<std::string>{"https://example.com/carrom/v1/?action=rules",
                                                          "mailto:help@example.com"}));
@@ -114,7 +118,8 @@ TEST_F(NativeUtilityTest, OpensOnlyWebAndMailAddressesAndSharesThroughTheClipboa
     EXPECT_EQ(native.GetClipboardText(), "Join my room 1234");
     Utility::CopyCode(app, "987654");
     EXPECT_EQ(native.GetClipboardText(), "987654");
-    EXPECT_EQ(native.ToastsShown(), (std::vector<std::string>{quorvane::NativeUtility::kShareToast, "Code Copied"}));
+    EXPECT_EQ(native.ToastsShown(),
+              (std::vector<std::string>{quorvane::NativeUtility::kShareToast, "Code Copied"}));
 
     // One toast on screen at a time, gone after the long duration of real time.
     app.Frame(0.01);
@@ -139,11 +144,12 @@ TEST(AlertDialogTest, ButtonsFollowTheActionsGivenAndOnlyTheActionsClose) {
     EXPECT_NE(app.world().FindObjectOfType<AlertDialog>(), nullptr);  // the action did not close it
 
     bool skipped = false;
-    AlertDialog& two = AlertDialog::Show(app, std::string("Update"), "A new version", "Install", "Skip",
-                                         [](AlertDialog& d) { d.Dismiss(); }, [&](AlertDialog& d) {
-                                             skipped = true;
-                                             d.Dismiss();
-                                         });
+    AlertDialog& two = AlertDialog::Show(
+        app, std::string("Update"), "A new version", "Install", "Skip", [](AlertDialog& d) { d.Dismiss(); },
+        [&](AlertDialog& d) {
+            skipped = true;
+            d.Dismiss();
+        });
     ASSERT_NE(two.gameObject().Find("Panel/TitleBar/Title"), nullptr);
     ASSERT_NE(two.gameObject().Find("Panel/NegativeButton"), nullptr);
     two.PressNegative();

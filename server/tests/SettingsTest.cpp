@@ -40,9 +40,11 @@ TEST_F(SettingsTest, DirectoriesFollowTheXdgVariablesThenHome) {
     } cases[] = {
         {{{"HOME", "/home/asha"}}, "/home/asha/.local/share/carrom", "/home/asha/.cache/carrom"},
         {{{"HOME", "/home/asha"}, {"XDG_DATA_HOME", "/xdg/data"}, {"XDG_CACHE_HOME", "/xdg/cache"}},
-         "/xdg/data/carrom", "/xdg/cache/carrom"},
+         "/xdg/data/carrom",
+         "/xdg/cache/carrom"},
         // A relative XDG value is invalid by that standard and ignored.
-        {{{"HOME", "/home/asha"}, {"XDG_DATA_HOME", "rel/data"}}, "/home/asha/.local/share/carrom",
+        {{{"HOME", "/home/asha"}, {"XDG_DATA_HOME", "rel/data"}},
+         "/home/asha/.local/share/carrom",
          "/home/asha/.cache/carrom"},
     };
     for (const auto& c : cases) {
@@ -61,8 +63,9 @@ TEST_F(SettingsTest, DirectoriesFollowTheXdgVariablesThenHome) {
 TEST_F(SettingsTest, TheCommandLineOverridesTheFileWhichOverridesTheDefaults) {
     const std::string file = File("s.json", R"({"serverBaseUrl": "https://file.example/api/carrom/v1/",
         "probeUrl": "http://probe.example/", "dataDir": "/from/file", "requestTimeoutSeconds": 3.5})");
-    const auto loaded = Settings::Load({"--verbose", "--settings", file, "--data-dir=/from/flag", "--ca-file", "/ca.pem"},
-                                       Env({{"HOME", "/h"}}));
+    const auto loaded =
+        Settings::Load({"--verbose", "--settings", file, "--data-dir=/from/flag", "--ca-file", "/ca.pem"},
+                       Env({{"HOME", "/h"}}));
     ASSERT_TRUE(loaded.settings) << loaded.error;
     EXPECT_EQ(loaded.settings->serverBaseUrl, "https://file.example/api/carrom/v1/");
     EXPECT_EQ(loaded.settings->probeUrl, "http://probe.example/");
@@ -109,7 +112,8 @@ TEST_F(SettingsTest, RefusesWhatCannotBeTrusted) {
         EXPECT_NE(loaded.error.find(c.expected), std::string::npos) << loaded.error;
     }
     // A local development server may speak plain http.
-    EXPECT_TRUE(Settings::Load({"--server-url=http://127.0.0.1:8080/carrom/v1/"}, Env({{"HOME", "/h"}})).settings);
+    EXPECT_TRUE(
+        Settings::Load({"--server-url=http://127.0.0.1:8080/carrom/v1/"}, Env({{"HOME", "/h"}})).settings);
 }
 
 }  // namespace

@@ -117,7 +117,8 @@ private:
     }
 
     void Respond(HttpReply reply, unsigned version, bool keepAlive,
-                 std::chrono::steady_clock::time_point started, std::string_view method, std::string_view path) {
+                 std::chrono::steady_clock::time_point started, std::string_view method,
+                 std::string_view path) {
         reply_ = std::move(reply);
         WriteHead(version, keepAlive);
         if (shared_->log) Log(method, path, started);
@@ -249,17 +250,17 @@ struct HttpServer::Impl {
                                   : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
                 // The socket already belongs to its worker's loop; the session starts there, so that
                 // nothing of it runs on the accepting thread.
-                net::post(socket.get_executor(), [this, socket = std::move(socket),
-                                                  remote = std::move(remote)]() mutable {
-                    if (tls)
-                        std::make_shared<Session<TlsStream>>(TlsStream(std::move(socket), *tls), shared,
-                                                             std::move(remote))
-                            ->Start();
-                    else
-                        std::make_shared<Session<PlainStream>>(PlainStream(std::move(socket)), shared,
-                                                               std::move(remote))
-                            ->Start();
-                });
+                net::post(socket.get_executor(),
+                          [this, socket = std::move(socket), remote = std::move(remote)]() mutable {
+                              if (tls)
+                                  std::make_shared<Session<TlsStream>>(TlsStream(std::move(socket), *tls),
+                                                                       shared, std::move(remote))
+                                      ->Start();
+                              else
+                                  std::make_shared<Session<PlainStream>>(PlainStream(std::move(socket)),
+                                                                         shared, std::move(remote))
+                                      ->Start();
+                          });
             }
             Accept();
         });

@@ -35,7 +35,7 @@ struct HttpReply {
 struct HttpServerOptions {
     std::string address = "127.0.0.1";
     unsigned short port = 0;  // 0: any free port (see Port())
-    int threads = 2;  // worker threads, at least 1
+    int threads = 2;          // worker threads, at least 1
     std::size_t maxBodyBytes = 256 * 1024;
     std::size_t maxHeaderBytes = 16 * 1024;
     std::chrono::seconds idleTimeout{30};

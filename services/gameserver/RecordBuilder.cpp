@@ -76,7 +76,8 @@ std::vector<int> RecordBuilder::TablePlayers(int onlinePlayers) const {
     // The bot users sit at the tables too; spread them so that cheaper tables look busier.
     const int bots = static_cast<int>(parts_.content.bots.size());
     std::vector<int> players(parts_.content.onlineClubs.size());
-    for (std::size_t i = 0; i < players.size(); ++i) players[i] = onlinePlayers + bots / static_cast<int>(i + 1);
+    for (std::size_t i = 0; i < players.size(); ++i)
+        players[i] = onlinePlayers + bots / static_cast<int>(i + 1);
     return players;
 }
 

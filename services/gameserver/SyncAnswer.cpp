@@ -71,7 +71,12 @@ std::string Encoded(const Record& record) {
 }
 
 void WriteMatches(JsonText& json, const MatchesData& m) {
-    json.Raw("{").Key("totalmatches").Int(m.totalmatches).Raw(",").Key("totalWonmatches").Int(m.totalWonmatches);
+    json.Raw("{")
+        .Key("totalmatches")
+        .Int(m.totalmatches)
+        .Raw(",")
+        .Key("totalWonmatches")
+        .Int(m.totalWonmatches);
     json.Raw(",").Key("totalLosematches").Int(m.totalLosematches).Raw("}");
 }
 
@@ -210,8 +215,8 @@ std::string SyncAnswer::Write(const SyncUserPart& part) const {
     if (!fast_) return Encoded(Ok(Complete(part)));
     std::string out;
     // Room for the shared text plus a generous user part, so the string grows once at most.
-    out.reserve(spinnerSegments_.size() + adsSettings_.size() + dailyCalendar_.size() + appUpdateData_.size() +
-                adData_.size() + tableHeads_.size() * 96 + 2048);
+    out.reserve(spinnerSegments_.size() + adsSettings_.size() + dailyCalendar_.size() +
+                appUpdateData_.size() + adData_.size() + tableHeads_.size() * 96 + 2048);
     JsonText json(out);
     json.Raw(R"({"requestStatus":{"responseCode":"200","status":"OK","title":"","message":""},)");
     json.Key("userDetail");
@@ -221,7 +226,12 @@ std::string SyncAnswer::Write(const SyncUserPart& part) const {
     json.Raw(",").Key("online");
     WriteMatches(json, part.matches.online);
     json.Raw("},").Key("spinRewards").Raw("{").Key("rewards").Raw(spinnerSegments_);
-    json.Raw(",").Key("rewardCoin").Int(part.spinRewardCoin).Raw(",").Key("rewardTime").Int(part.spinRewardTime);
+    json.Raw(",")
+        .Key("rewardCoin")
+        .Int(part.spinRewardCoin)
+        .Raw(",")
+        .Key("rewardTime")
+        .Int(part.spinRewardTime);
     json.Raw("},").Key("adsSettings").Raw(adsSettings_);
     json.Raw(",").Key("giftRewardData").Raw("[");
     for (std::size_t i = 0; i < part.giftRewardData.size(); ++i) {

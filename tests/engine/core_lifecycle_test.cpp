@@ -76,8 +76,8 @@ TEST(Lifecycle, CallsComeInTheDocumentedOrder) {
         "system.BeginFrame", "a.Start", "a.FixedUpdate", "system.PhysicsStep", "system.PhysicsCallbacks",
         "routine.fixed", "a.Update", "a.LateUpdate", "system.Render",
         // second frame
-        "system.BeginFrame", "a.FixedUpdate", "system.PhysicsStep", "system.PhysicsCallbacks", "routine.fixed",
-        "a.Update", "routine.frame", "a.LateUpdate", "system.Render"};
+        "system.BeginFrame", "a.FixedUpdate", "system.PhysicsStep", "system.PhysicsCallbacks",
+        "routine.fixed", "a.Update", "routine.frame", "a.LateUpdate", "system.Render"};
     EXPECT_EQ(log, expected);
 
     log.clear();
@@ -85,8 +85,9 @@ TEST(Lifecycle, CallsComeInTheDocumentedOrder) {
     o.SetActive(false);
     app.Frame(1.0 / 60);
     o.Destroy();
-    EXPECT_EQ(log, (std::vector<std::string>{"a.Pause", "a.OnDisable", "system.BeginFrame", "system.PhysicsStep",
-                                             "system.PhysicsCallbacks", "system.Render"}))
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a.Pause", "a.OnDisable", "system.BeginFrame", "system.PhysicsStep",
+                                        "system.PhysicsCallbacks", "system.Render"}))
         << "an inactive object gets no callbacks and its routines ended";
     log.clear();
     app.Frame(1.0 / 60);
@@ -116,8 +117,8 @@ TEST(Lifecycle, StartComesTheFrameAfterCreationAndDestroyWaitsForTheEndOfTheStep
     app.Frame(1.0 / 60);  // the spawner starts and creates the child in Update: Awake and OnEnable at once
     EXPECT_EQ(log, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
     app.Frame(1.0 / 60);  // the child starts; the spawner, updating first, destroys it
-    EXPECT_EQ(log, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.Start", "c.FixedUpdate", "c.FixedUpdate",
-                                             "still there", "c.OnDisable", "c.OnDestroy"}))
+    EXPECT_EQ(log, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.Start", "c.FixedUpdate",
+                                             "c.FixedUpdate", "still there", "c.OnDisable", "c.OnDestroy"}))
         << "a destroyed object stays readable until the flush and gets no further callbacks";
 }
 
@@ -141,8 +142,8 @@ TEST(Lifecycle, InactiveObjectAwakesOnFirstActivationAndChildrenFollowTheirParen
     child.SetActive(true);
     rec->SetEnabled(false);
     rec->SetEnabled(true);
-    EXPECT_EQ(log, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable", "c.OnDisable",
-                                             "c.OnEnable"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable",
+                                             "c.OnDisable", "c.OnEnable"}));
 }
 
 TEST(Lifecycle, TransformsComposeThroughParents) {

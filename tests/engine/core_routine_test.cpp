@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <type_traits>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -16,8 +16,10 @@ namespace {
 struct Host : Component {};
 
 Routine WaitThenMark(double seconds, bool realtime, int* marks) {
-    if (realtime) co_await WaitForSecondsRealtime{seconds};
-    else co_await WaitForSeconds{seconds};
+    if (realtime)
+        co_await WaitForSecondsRealtime{seconds};
+    else
+        co_await WaitForSeconds{seconds};
     ++*marks;
 }
 }  // namespace

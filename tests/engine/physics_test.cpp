@@ -159,9 +159,9 @@ TEST_P(Physics, PointQueryFindsTriggersAndCircleSweepCountsExactlyWhatItCrosses)
         m.GetComponent<CircleCollider2D>()->Refresh();
         row.push_back(&m);
     }
-    Disc("off", {2, 0.6f}, 0.15f).SetLayer(men);         // 0.6 from the line: a 0.3 sweep misses it (0.45 < 0.6)
-    Disc("graze", {3.5f, 0.44f}, 0.15f).SetLayer(men);   // 0.44 < 0.45: touched
-    Disc("other", {1.5f, 0}, 0.15f);                     // Default layer: not counted
+    Disc("off", {2, 0.6f}, 0.15f).SetLayer(men);  // 0.6 from the line: a 0.3 sweep misses it (0.45 < 0.6)
+    Disc("graze", {3.5f, 0.44f}, 0.15f).SetLayer(men);  // 0.44 < 0.45: touched
+    Disc("other", {1.5f, 0}, 0.15f);                    // Default layer: not counted
     Disc("hole", {-2, -2}, 0.3f, 1, true, false);
     GameObject& wall = app.world().CreateObject("wall");
     wall.SetLayer(men);

@@ -96,7 +96,8 @@ void AssetWriter::Finish() {
     nlohmann::json manifest = nlohmann::json::object();
     nlohmann::json& pics = manifest["pictures"] = nlohmann::json::object();
     for (const auto& [name, e] : pictures) {
-        nlohmann::json entry = {{"file", name + ".png"}, {"bytes", e.bytes}, {"width", e.width}, {"height", e.height}};
+        nlohmann::json entry = {
+            {"file", name + ".png"}, {"bytes", e.bytes}, {"width", e.width}, {"height", e.height}};
         if (e.border) entry["border"] = {e.border->left, e.border->top, e.border->right, e.border->bottom};
         pics[name] = std::move(entry);
     }

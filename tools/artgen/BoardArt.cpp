@@ -103,15 +103,17 @@ void DrawCentreRose(Canvas& c, Vec2 centre) {
         const std::array<Vec2, 3> redHalf{centre, v1, tip};
         const std::array<Vec2, 4> point{centre, v1, tip, v2};
         auto clear = [&](Vec2 p) { return -(sdf::Circle(p, centre, spot + 2.5)); };
-        c.Fill(box, [&](Vec2 p) { return sdf::Intersect(sdf::Polygon(p, redHalf), clear(p)); },
-               WithAlpha(Red, 0.85));
-        c.Fill(box,
-               [&](Vec2 p) {
-                   const double outline = std::abs(sdf::Polygon(p, point)) - 0.8;
-                   const double spine = sdf::Segment(p, centre, tip, 0.6);
-                   return sdf::Intersect(sdf::Union(outline, spine), clear(p));
-               },
-               Ink);
+        c.Fill(
+            box, [&](Vec2 p) { return sdf::Intersect(sdf::Polygon(p, redHalf), clear(p)); },
+            WithAlpha(Red, 0.85));
+        c.Fill(
+            box,
+            [&](Vec2 p) {
+                const double outline = std::abs(sdf::Polygon(p, point)) - 0.8;
+                const double spine = sdf::Segment(p, centre, tip, 0.6);
+                return sdf::Intersect(sdf::Union(outline, spine), clear(p));
+            },
+            Ink);
     }
     c.RingStroke(centre, r * 0.3 + 1.0, 1.2, Ink);
     c.RingStroke(centre, spot, LineWidth, Ink);
@@ -132,26 +134,29 @@ void DrawArrows(Canvas& c, Vec2 centre) {
         // The arc at the inner end bends round the arrow like a bow, bulging towards the centre.
         const Vec2 arcCentre = end + d * ra;
         const double span = 0.55 * Pi;
-        c.Fill(Around(arcCentre, ra + 4),
-               [&](Vec2 p) { return sdf::Arc(p, arcCentre, ra, LineWidth / 2, a + Pi - span, a + Pi + span); },
-               Ink);
+        c.Fill(
+            Around(arcCentre, ra + 4),
+            [&](Vec2 p) { return sdf::Arc(p, arcCentre, ra, LineWidth / 2, a + Pi - span, a + Pi + span); },
+            Ink);
     }
 }
 
 void DrawPocket(Canvas& c, Vec2 centre) {
     const double r = G::PocketRadiusPixels;
-    c.FillSoft(Around(centre, r + 6), [&](Vec2 p) { return sdf::Circle(p, centre, r + 1.5); }, 2.5,
-               Rgb(0x1a0f08, 0.55));
+    c.FillSoft(
+        Around(centre, r + 6), [&](Vec2 p) { return sdf::Circle(p, centre, r + 1.5); }, 2.5,
+        Rgb(0x1a0f08, 0.55));
     // The far wall of the hole is the one that faces the light.
     const Vec2 litWall = Normalized(Vec2{-LightX, -LightY});
-    c.FillWith(Around(centre, r), [&](Vec2 p) { return sdf::Circle(p, centre, r); },
-               [&](Vec2 p) {
-                   const Vec2 q = p - centre;
-                   const double t = Length(q) / r;
-                   Color col = Mix(Rgb(0x040303), Rgb(0x1c130d), SmoothStep(0.45, 1.0, t));
-                   const double lit = std::max(0.0, Dot(Normalized(q), litWall));
-                   return Lighten(col, 0.10 * lit * SmoothStep(0.7, 1.0, t));
-               });
+    c.FillWith(
+        Around(centre, r), [&](Vec2 p) { return sdf::Circle(p, centre, r); },
+        [&](Vec2 p) {
+            const Vec2 q = p - centre;
+            const double t = Length(q) / r;
+            Color col = Mix(Rgb(0x040303), Rgb(0x1c130d), SmoothStep(0.45, 1.0, t));
+            const double lit = std::max(0.0, Dot(Normalized(q), litWall));
+            return Lighten(col, 0.10 * lit * SmoothStep(0.7, 1.0, t));
+        });
     c.RingStroke(centre, r - 0.5, 1.2, Rgb(0x000000, 0.6));
 }
 
@@ -182,8 +187,10 @@ void DrawBoard(ArtContext& ctx) {
 void DrawPocketHighlight(ArtContext& ctx) {
     Canvas c(256, 256);
     const Vec2 o = c.Centre();
-    c.FillSoft(c.All(), [&](Vec2 p) { return sdf::Ring(p, o, 92, 10); }, 26, Rgb(0xffc83a, 0.55));
-    c.FillSoft(c.All(), [&](Vec2 p) { return sdf::Ring(p, o, 92, 3); }, 6, Rgb(0xfff2b8, 0.9));
+    c.FillSoft(
+        c.All(), [&](Vec2 p) { return sdf::Ring(p, o, 92, 10); }, 26, Rgb(0xffc83a, 0.55));
+    c.FillSoft(
+        c.All(), [&](Vec2 p) { return sdf::Ring(p, o, 92, 3); }, 6, Rgb(0xfff2b8, 0.9));
     ctx.out.Picture("Board/PocketHighlight", c);
 }
 
@@ -191,13 +198,15 @@ void DrawPlacementCircle(ArtContext& ctx, const char* name, Color tone) {
     Canvas c(256, 256);
     const Vec2 o = c.Centre();
     c.Circle(o, 112, WithAlpha(tone, 0.10));
-    c.FillSoft(c.All(), [&](Vec2 p) { return sdf::Ring(p, o, 114, 4); }, 9, WithAlpha(tone, 0.45));
+    c.FillSoft(
+        c.All(), [&](Vec2 p) { return sdf::Ring(p, o, 114, 4); }, 9, WithAlpha(tone, 0.45));
     c.RingStroke(o, 114, 7, WithAlpha(Lighten(tone, 0.35), 0.95));
     // Dashes inside the ring turn it from a plain outline into something that reads as "place here".
     for (int i = 0; i < 24; ++i) {
         const double a = i * 2 * Pi / 24;
-        c.Fill(Around(o, 104),
-               [&](Vec2 p) { return sdf::Arc(p, o, 98, 2.2, a - 0.07, a + 0.07); }, WithAlpha(tone, 0.8));
+        c.Fill(
+            Around(o, 104), [&](Vec2 p) { return sdf::Arc(p, o, 98, 2.2, a - 0.07, a + 0.07); },
+            WithAlpha(tone, 0.8));
     }
     ctx.out.Picture(name, c);
 }
@@ -205,11 +214,12 @@ void DrawPlacementCircle(ArtContext& ctx, const char* name, Color tone) {
 void DrawTrail(ArtContext& ctx) {
     Canvas c(64, 64);
     const Vec2 o = c.Centre();
-    c.Paint(c.All(), [&](Vec2 p) { return 1.0 - Clamp01(Length(p - o) / 31.5); },
-            [&](Vec2 p) {
-                const double t = 1.0 - Clamp01(Length(p - o) / 31.5);
-                return Color{1, 1, 1, t};
-            });
+    c.Paint(
+        c.All(), [&](Vec2 p) { return 1.0 - Clamp01(Length(p - o) / 31.5); },
+        [&](Vec2 p) {
+            const double t = 1.0 - Clamp01(Length(p - o) / 31.5);
+            return Color{1, 1, 1, t};
+        });
     ctx.out.Picture("Board/Trail", c);
 }
 
@@ -217,20 +227,22 @@ void DrawAimLine(ArtContext& ctx) {
     // A vertical segment meant to be repeated or stretched along the aim; soft white core, faint dark rim
     // so it reads on the pale surface.
     Canvas c(32, 64);
-    c.Paint(c.All(), [](Vec2) { return 1.0; },
-            [](Vec2 p) {
-                const double d = std::abs(p.x - 16.0);
-                const double core = 1.0 - SmoothStep(3.5, 5.5, d);
-                const double rim = (1.0 - SmoothStep(5.5, 8.0, d)) * 0.35;
-                return Over(Color{0.1, 0.07, 0.05, rim}, Color{1, 1, 1, 0.92 * core});
-            });
+    c.Paint(
+        c.All(), [](Vec2) { return 1.0; },
+        [](Vec2 p) {
+            const double d = std::abs(p.x - 16.0);
+            const double core = 1.0 - SmoothStep(3.5, 5.5, d);
+            const double rim = (1.0 - SmoothStep(5.5, 8.0, d)) * 0.35;
+            return Over(Color{0.1, 0.07, 0.05, rim}, Color{1, 1, 1, 0.92 * core});
+        });
     ctx.out.Picture("Board/AimLine", c);
 }
 
 void DrawAimArrow(ArtContext& ctx) {
     Canvas c(64, 64);
     const std::vector<Vec2> head{{32, 4}, {58, 50}, {32, 40}, {6, 50}};
-    c.Fill(c.All(), [&](Vec2 p) { return sdf::Polygon(p, head) - 2.5; }, Rgb(0x1a120c, 0.35));
+    c.Fill(
+        c.All(), [&](Vec2 p) { return sdf::Polygon(p, head) - 2.5; }, Rgb(0x1a120c, 0.35));
     c.Polygon(head, Color{1, 1, 1, 0.95});
     ctx.out.Picture("Board/AimArrow", c);
 }
@@ -238,13 +250,20 @@ void DrawAimArrow(ArtContext& ctx) {
 void DrawKnob(ArtContext& ctx) {
     Canvas c(96, 96);
     const Vec2 o = c.Centre();
-    c.FillSoft(c.All(), [&](Vec2 p) { return sdf::Circle(p, o + Vec2{1.5, 3}, 42); }, 3, Rgb(0x000000, 0.35));
-    c.FillWith(c.All(), [&](Vec2 p) { return sdf::Circle(p, o, 43); }, [&](Vec2 p) {
-        const Vec2 q = p - o;
-        const double r = Length(q) / 43.0;
-        // Domed: the slope grows towards the rim.
-        return ShadeSlope(Rgb(0xe0462a), -1.6 * r * r * r, Normalized(q), 0.7);
-    });
+    c.FillSoft(
+        c.All(),
+        [&](Vec2 p) {
+            return sdf::Circle(p, o + Vec2{1.5, 3}, 42);
+        },
+        3, Rgb(0x000000, 0.35));
+    c.FillWith(
+        c.All(), [&](Vec2 p) { return sdf::Circle(p, o, 43); },
+        [&](Vec2 p) {
+            const Vec2 q = p - o;
+            const double r = Length(q) / 43.0;
+            // Domed: the slope grows towards the rim.
+            return ShadeSlope(Rgb(0xe0462a), -1.6 * r * r * r, Normalized(q), 0.7);
+        });
     c.RingStroke(o, 31, 2.5, Rgb(0x7a1a0c, 0.6));
     // Two chevrons: the knob slides left and right.
     const Color mark{1, 1, 1, 0.9};
@@ -258,19 +277,29 @@ void DrawSliderTrack(ArtContext& ctx) {
     const Vec2 o = c.Centre();
     const Noise noise(0x7a11u);
     static const WoodLook look{Rgb(0x6e3b21), Rgb(0x2e150b), 5.0, 0.6, 0.35, 0.2};
-    c.FillWith(c.All(), [&](Vec2 p) { return sdf::Box(p, o, {254, 22}, 22); }, [&](Vec2 p) {
-        Color wood = WoodAt(noise, look, p.x, p.y * 1.3);
-        return Lighten(wood, 0.18 * (1.0 - SmoothStep(2.0, 20.0, p.y)));
-    });
-    c.FillWith(c.All(), [&](Vec2 p) { return sdf::Box(p, o, {234, 5}, 5); },
-               [&](Vec2 p) { return Mix(Rgb(0x0e0805), Rgb(0x3a2416), SmoothStep(o.y - 4, o.y + 5, p.y)); });
+    c.FillWith(
+        c.All(),
+        [&](Vec2 p) {
+            return sdf::Box(p, o, {254, 22}, 22);
+        },
+        [&](Vec2 p) {
+            Color wood = WoodAt(noise, look, p.x, p.y * 1.3);
+            return Lighten(wood, 0.18 * (1.0 - SmoothStep(2.0, 20.0, p.y)));
+        });
+    c.FillWith(
+        c.All(),
+        [&](Vec2 p) {
+            return sdf::Box(p, o, {234, 5}, 5);
+        },
+        [&](Vec2 p) { return Mix(Rgb(0x0e0805), Rgb(0x3a2416), SmoothStep(o.y - 4, o.y + 5, p.y)); });
     ctx.out.Picture("Board/SliderTrack", c, NineSlice{24, 0, 24, 0});
 }
 
 void DrawPieceShadow(ArtContext& ctx) {
     Canvas c(128, 128);
     const Vec2 o = c.Centre();
-    c.FillSoft(c.All(), [&](Vec2 p) { return sdf::Circle(p, o, 50); }, 12, Rgb(0x000000, 0.5));
+    c.FillSoft(
+        c.All(), [&](Vec2 p) { return sdf::Circle(p, o, 50); }, 12, Rgb(0x000000, 0.5));
     ctx.out.Picture("Board/PieceShadow", c);
 }
 

@@ -19,8 +19,8 @@ struct BoardGeometry {
     static constexpr double SurfaceCm = 74.0;
     static constexpr double FrameCm = 80.0 / (432.0 / 37.0);  // 6.85, within the federation's 6.35..7.6
     static constexpr double PocketDiameterCm = 4.45;
-    static constexpr double BaselineLengthCm = 47.0;     // end to end, including both end circles
-    static constexpr double BaselineGapCm = 3.18;        // between the two lines, also the end circles' diameter
+    static constexpr double BaselineLengthCm = 47.0;  // end to end, including both end circles
+    static constexpr double BaselineGapCm = 3.18;     // between the two lines, also the end circles' diameter
     static constexpr double BaselineInnerLineFromFrameCm = 10.15;  // the line nearer the centre
     static constexpr double BaseCircleRedDiameterCm = 2.54;
     static constexpr double CentreCircleDiameterCm = 17.0;
@@ -54,8 +54,8 @@ struct BoardGeometry {
     static constexpr double ManRadiusPixels = ManDiameterCm / 2 * PixelsPerCm;
     static constexpr double StrikerRadiusPixels = StrikerDiameterCm / 2 * PixelsPerCm;
     // Arrows run along the diagonals; distances measured from the board's centre along the diagonal.
-    static constexpr double ArrowStartPixels =
-        PocketCentrePixels * 1.4142135623730951 - PocketRadiusPixels - ArrowStartFromPocketEdgeCm * PixelsPerCm;
+    static constexpr double ArrowStartPixels = PocketCentrePixels * 1.4142135623730951 - PocketRadiusPixels -
+                                               ArrowStartFromPocketEdgeCm * PixelsPerCm;
     static constexpr double ArrowEndPixels = ArrowStartPixels - ArrowLengthCm * PixelsPerCm;
     static constexpr double ArrowArcRadiusPixels = ArrowArcDiameterCm / 2 * PixelsPerCm;
 

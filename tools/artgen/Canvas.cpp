@@ -9,14 +9,17 @@
 
 namespace carrom::artgen {
 
-PixelRect Around(Vec2 c, double radius) { return Around(c, Vec2{radius, radius}); }
-
-PixelRect Around(Vec2 c, Vec2 half) {
-    return {int(std::floor(c.x - half.x - 2)), int(std::floor(c.y - half.y - 2)), int(std::ceil(c.x + half.x + 2)),
-            int(std::ceil(c.y + half.y + 2))};
+PixelRect Around(Vec2 c, double radius) {
+    return Around(c, Vec2{radius, radius});
 }
 
-Canvas::Canvas(int width, int height) : width(width), height(height), pixels(std::size_t(width) * height * 4, 0.0) {
+PixelRect Around(Vec2 c, Vec2 half) {
+    return {int(std::floor(c.x - half.x - 2)), int(std::floor(c.y - half.y - 2)),
+            int(std::ceil(c.x + half.x + 2)), int(std::ceil(c.y + half.y + 2))};
+}
+
+Canvas::Canvas(int width, int height)
+    : width(width), height(height), pixels(std::size_t(width) * height * 4, 0.0) {
     assert(width > 0 && height > 0);
 }
 
@@ -40,17 +43,21 @@ void Canvas::Blend(int x, int y, Color c, double coverage) {
 }
 
 void Canvas::Circle(Vec2 c, double r, Color col) {
-    Fill(Around(c, r), [&](Vec2 p) { return sdf::Circle(p, c, r); }, col);
+    Fill(
+        Around(c, r), [&](Vec2 p) { return sdf::Circle(p, c, r); }, col);
 }
 
 void Canvas::RingStroke(Vec2 c, double r, double w, Color col) {
-    Fill(Around(c, r + w), [&](Vec2 p) { return sdf::Ring(p, c, r, w * 0.5); }, col);
+    Fill(
+        Around(c, r + w), [&](Vec2 p) { return sdf::Ring(p, c, r, w * 0.5); }, col);
 }
 
 void Canvas::Line(Vec2 a, Vec2 b, double w, Color col) {
-    const PixelRect box{int(std::floor(std::min(a.x, b.x) - w - 2)), int(std::floor(std::min(a.y, b.y) - w - 2)),
-                        int(std::ceil(std::max(a.x, b.x) + w + 2)), int(std::ceil(std::max(a.y, b.y) + w + 2))};
-    Fill(box, [&](Vec2 p) { return sdf::Segment(p, a, b, w * 0.5); }, col);
+    const PixelRect box{
+        int(std::floor(std::min(a.x, b.x) - w - 2)), int(std::floor(std::min(a.y, b.y) - w - 2)),
+        int(std::ceil(std::max(a.x, b.x) + w + 2)), int(std::ceil(std::max(a.y, b.y) + w + 2))};
+    Fill(
+        box, [&](Vec2 p) { return sdf::Segment(p, a, b, w * 0.5); }, col);
 }
 
 void Canvas::Polygon(const std::vector<Vec2>& points, Color col) {
@@ -61,12 +68,14 @@ void Canvas::Polygon(const std::vector<Vec2>& points, Color col) {
         box.x1 = std::max(box.x1, int(std::ceil(v.x)) + 2);
         box.y1 = std::max(box.y1, int(std::ceil(v.y)) + 2);
     }
-    Fill(box, [&](Vec2 p) { return sdf::Polygon(p, points); }, col);
+    Fill(
+        box, [&](Vec2 p) { return sdf::Polygon(p, points); }, col);
 }
 
 void Canvas::RoundRect(Vec2 topLeft, Vec2 size, double radius, Color col) {
     const Vec2 half = size * 0.5, c = topLeft + half;
-    Fill(Around(c, half), [&](Vec2 p) { return sdf::Box(p, c, half, radius); }, col);
+    Fill(
+        Around(c, half), [&](Vec2 p) { return sdf::Box(p, c, half, radius); }, col);
 }
 
 void Canvas::Draw(const Canvas& src, int dx, int dy, Color tint) {

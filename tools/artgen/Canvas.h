@@ -52,17 +52,20 @@ public:
     // A shape given by its signed distance, in one colour or painted per pixel.
     template <class SdfFn>
     void Fill(PixelRect box, SdfFn&& shape, Color c) {
-        Paint(box, [&](Vec2 p) { return Coverage(shape(p)); }, [&](Vec2) { return c; });
+        Paint(
+            box, [&](Vec2 p) { return Coverage(shape(p)); }, [&](Vec2) { return c; });
     }
     template <class SdfFn, class PaintFn>
     void FillWith(PixelRect box, SdfFn&& shape, PaintFn&& paint) {
-        Paint(box, [&](Vec2 p) { return Coverage(shape(p)); }, paint);
+        Paint(
+            box, [&](Vec2 p) { return Coverage(shape(p)); }, paint);
     }
     // A blurred shape (glows, shadows): coverage falls from 1 to 0 over `softness` pixels each side.
     template <class SdfFn>
     void FillSoft(PixelRect box, SdfFn&& shape, double softness, Color c) {
-        Paint(box, [&](Vec2 p) { return 1.0 - SmoothStep(-softness, softness, shape(p)); },
-              [&](Vec2) { return c; });
+        Paint(
+            box, [&](Vec2 p) { return 1.0 - SmoothStep(-softness, softness, shape(p)); },
+            [&](Vec2) { return c; });
     }
 
     // Multiplies existing alpha by (1 - coverage of the shape): cuts holes.

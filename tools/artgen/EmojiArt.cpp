@@ -22,43 +22,91 @@ double Ellipse(Vec2 p, Vec2 c, Vec2 r) {
 }
 
 void Face(Canvas& c, Vec2 o, Color top = Yellow, Color bottom = Orange) {
-    c.FillSoft(c.All(), [&](Vec2 p) { return sdf::Circle(p, o + Vec2{0, 4}, R - 2); }, 3, Rgb(0x000000, 0.25));
-    c.FillWith(c.All(), [&](Vec2 p) { return sdf::Circle(p, o, R); },
-               [&](Vec2 p) { return Mix(top, bottom, Clamp01(Length(p - (o + Vec2{-14, -18})) / (R * 1.7))); });
-    c.Fill(c.All(), [&](Vec2 p) { return Ellipse(p, o + Vec2{-16, -30}, {14, 7}); }, Rgb(0xffffff, 0.35));
+    c.FillSoft(
+        c.All(),
+        [&](Vec2 p) {
+            return sdf::Circle(p, o + Vec2{0, 4}, R - 2);
+        },
+        3, Rgb(0x000000, 0.25));
+    c.FillWith(
+        c.All(), [&](Vec2 p) { return sdf::Circle(p, o, R); },
+        [&](Vec2 p) {
+            return Mix(top, bottom, Clamp01(Length(p - (o + Vec2{-14, -18})) / (R * 1.7)));
+        });
+    c.Fill(
+        c.All(),
+        [&](Vec2 p) {
+            return Ellipse(p, o + Vec2{-16, -30}, {14, 7});
+        },
+        Rgb(0xffffff, 0.35));
 }
 void Eye(Canvas& c, Vec2 at, Vec2 r = {6, 9}, Vec2 look = {}) {
-    c.Fill(c.All(), [&](Vec2 p) { return Ellipse(p, at, r); }, Ink);
+    c.Fill(
+        c.All(), [&](Vec2 p) { return Ellipse(p, at, r); }, Ink);
     c.Circle(at + look + Vec2{-r.x * 0.3, -r.y * 0.35}, std::min(r.x, r.y) * 0.38, Rgb(0xffffff, 0.9));
 }
 // A closed or happy eye: an arc bulging up (smiling) or down (sleeping).
 void ClosedEye(Canvas& c, Vec2 at, bool up) {
     const Vec2 centre = at + Vec2{0, up ? 6.0 : -6.0};
     const double a0 = up ? -Pi * 0.85 : Pi * 0.15, a1 = up ? -Pi * 0.15 : Pi * 0.85;
-    c.Fill(c.All(), [&](Vec2 p) { return sdf::Arc(p, centre, 10, 2.6, a0, a1); }, Ink);
+    c.Fill(
+        c.All(), [&](Vec2 p) { return sdf::Arc(p, centre, 10, 2.6, a0, a1); }, Ink);
 }
 void Smile(Canvas& c, Vec2 o, double width = 24, double y = 10) {
-    c.Fill(c.All(), [&](Vec2 p) { return sdf::Arc(p, o + Vec2{0, y - width * 0.5}, width, 3, Pi * 0.2, Pi * 0.8); }, Ink);
+    c.Fill(
+        c.All(),
+        [&](Vec2 p) {
+            return sdf::Arc(p, o + Vec2{0, y - width * 0.5}, width, 3, Pi * 0.2, Pi * 0.8);
+        },
+        Ink);
 }
 void Frown(Canvas& c, Vec2 o, double y = 26) {
-    c.Fill(c.All(), [&](Vec2 p) { return sdf::Arc(p, o + Vec2{0, y + 10}, 16, 3, -Pi * 0.8, -Pi * 0.2); }, Ink);
+    c.Fill(
+        c.All(),
+        [&](Vec2 p) {
+            return sdf::Arc(p, o + Vec2{0, y + 10}, 16, 3, -Pi * 0.8, -Pi * 0.2);
+        },
+        Ink);
 }
 void OpenMouth(Canvas& c, Vec2 at, double w, double h) {
-    c.Fill(c.All(), [&](Vec2 p) { return sdf::Intersect(Ellipse(p, at, {w, h}), at.y - p.y); }, Rgb(0x6e1f1f));
-    c.Fill(c.All(), [&](Vec2 p) { return sdf::Intersect(sdf::Intersect(Ellipse(p, at, {w, h}), at.y - p.y), p.y - (at.y + 5)); },
-           Rgb(0xffffff));
-    c.Fill(c.All(), [&](Vec2 p) { return sdf::Intersect(Ellipse(p, at + Vec2{0, h * 0.75}, {w * 0.55, h * 0.35}), Ellipse(p, at, {w, h})); },
-           Rgb(0xff6b7a));
+    c.Fill(
+        c.All(),
+        [&](Vec2 p) {
+            return sdf::Intersect(Ellipse(p, at, {w, h}), at.y - p.y);
+        },
+        Rgb(0x6e1f1f));
+    c.Fill(
+        c.All(),
+        [&](Vec2 p) {
+            return sdf::Intersect(sdf::Intersect(Ellipse(p, at, {w, h}), at.y - p.y), p.y - (at.y + 5));
+        },
+        Rgb(0xffffff));
+    c.Fill(
+        c.All(),
+        [&](Vec2 p) {
+            return sdf::Intersect(Ellipse(p, at + Vec2{0, h * 0.75}, {w * 0.55, h * 0.35}),
+                                  Ellipse(p, at, {w, h}));
+        },
+        Rgb(0xff6b7a));
 }
 void Tear(Canvas& c, Vec2 at, double size, double alpha = 1) {
-    c.Fill(c.All(), [&](Vec2 p) {
-        return sdf::Union(sdf::Circle(p, at, size), sdf::Polygon(p, std::vector<Vec2>{at + Vec2{-size * 0.9, -size * 0.4}, at + Vec2{0, -size * 2.4}, at + Vec2{size * 0.9, -size * 0.4}}));
-    }, Rgb(0x4fc3f7, 0.9 * alpha));
+    c.Fill(
+        c.All(),
+        [&](Vec2 p) {
+            return sdf::Union(sdf::Circle(p, at, size),
+                              sdf::Polygon(p, std::vector<Vec2>{at + Vec2{-size * 0.9, -size * 0.4},
+                                                                at + Vec2{0, -size * 2.4},
+                                                                at + Vec2{size * 0.9, -size * 0.4}}));
+        },
+        Rgb(0x4fc3f7, 0.9 * alpha));
 }
 void Heart(Canvas& c, Vec2 at, double size, Color col) {
-    c.Fill(c.All(), [&](Vec2 p) { return sdf::Heart(p, at, size); }, col);
+    c.Fill(
+        c.All(), [&](Vec2 p) { return sdf::Heart(p, at, size); }, col);
 }
-void Brow(Canvas& c, Vec2 a, Vec2 b) { c.Line(a, b, 5, Ink); }
+void Brow(Canvas& c, Vec2 a, Vec2 b) {
+    c.Line(a, b, 5, Ink);
+}
 
 using Draw = std::function<void(Canvas&, double)>;  // phase 0..1
 
@@ -87,24 +135,46 @@ std::vector<Draw> Emojis() {
         Face(c, o);
         Eye(c, o + Vec2{-18, -12});
         const double closed = t > 0.2 && t < 0.7;
-        if (closed) ClosedEye(c, o + Vec2{18, -10}, true); else Eye(c, o + Vec2{18, -12});
+        if (closed)
+            ClosedEye(c, o + Vec2{18, -10}, true);
+        else
+            Eye(c, o + Vec2{18, -12});
         Smile(c, o, 24, 14);
-        c.Fill(c.All(), [&](Vec2 p) { return sdf::Intersect(Ellipse(p, o + Vec2{6, 22}, {9, 11}), o.y + 16 - p.y); },
-               Rgb(0xff6b7a));
+        c.Fill(
+            c.All(),
+            [&](Vec2 p) {
+                return sdf::Intersect(Ellipse(p, o + Vec2{6, 22}, {9, 11}), o.y + 16 - p.y);
+            },
+            Rgb(0xff6b7a));
     });
     // 4: cool, with a glint running over the sunglasses.
     e.push_back([](Canvas& c, double t) {
         const Vec2 o{64, 66};
         Face(c, o);
         const Color glass = Rgb(0x1c1f26);
-        for (double s : {-1.0, 1.0}) c.Fill(c.All(), [&](Vec2 p) { return sdf::Box(p, o + Vec2{s * 19, -10}, {15, 10}, 7); }, glass);
+        for (double s : {-1.0, 1.0})
+            c.Fill(
+                c.All(),
+                [&](Vec2 p) {
+                    return sdf::Box(p, o + Vec2{s * 19, -10}, {15, 10}, 7);
+                },
+                glass);
         c.Line(o + Vec2{-40, -16}, o + Vec2{40, -16}, 4, glass);
         const double x = -50 + 100 * t;
-        c.Fill(c.All(), [&](Vec2 p) {
-            const double band = std::abs((p.x - o.x - x) + (p.y - o.y) * 0.6) - 3;
-            return sdf::Intersect(band, sdf::Union(sdf::Box(p, o + Vec2{-19, -10}, {14, 9}, 6), sdf::Box(p, o + Vec2{19, -10}, {14, 9}, 6)));
-        }, Rgb(0xffffff, 0.75));
-        c.Fill(c.All(), [&](Vec2 p) { return sdf::Arc(p, o + Vec2{6, 2}, 18, 3, Pi * 0.2, Pi * 0.6); }, Ink);
+        c.Fill(
+            c.All(),
+            [&](Vec2 p) {
+                const double band = std::abs((p.x - o.x - x) + (p.y - o.y) * 0.6) - 3;
+                return sdf::Intersect(band, sdf::Union(sdf::Box(p, o + Vec2{-19, -10}, {14, 9}, 6),
+                                                       sdf::Box(p, o + Vec2{19, -10}, {14, 9}, 6)));
+            },
+            Rgb(0xffffff, 0.75));
+        c.Fill(
+            c.All(),
+            [&](Vec2 p) {
+                return sdf::Arc(p, o + Vec2{6, 2}, 18, 3, Pi * 0.2, Pi * 0.6);
+            },
+            Ink);
     });
     // 5: angry, reddening and shaking, with steam.
     e.push_back([](Canvas& c, double t) {
@@ -143,10 +213,20 @@ std::vector<Draw> Emojis() {
         Face(c, o);
         const double open = 0.5 - 0.5 * std::cos(2 * Pi * t);
         for (double s : {-1.0, 1.0}) {
-            c.Fill(c.All(), [&](Vec2 p) { return sdf::Arc(p, o + Vec2{s * 18, -18 - 4 * open}, 10, 2.5, -Pi * 0.8, -Pi * 0.2); }, Ink);
+            c.Fill(
+                c.All(),
+                [&](Vec2 p) {
+                    return sdf::Arc(p, o + Vec2{s * 18, -18 - 4 * open}, 10, 2.5, -Pi * 0.8, -Pi * 0.2);
+                },
+                Ink);
             Eye(c, o + Vec2{s * 18, -6}, {6.5, 8.5 + 2 * open});
         }
-        c.Fill(c.All(), [&](Vec2 p) { return Ellipse(p, o + Vec2{0, 24}, {8 + 3 * open, 8 + 6 * open}); }, Rgb(0x6e1f1f));
+        c.Fill(
+            c.All(),
+            [&](Vec2 p) {
+                return Ellipse(p, o + Vec2{0, 24}, {8 + 3 * open, 8 + 6 * open});
+            },
+            Rgb(0x6e1f1f));
     });
     // 8: asleep, Zs drifting up.
     e.push_back([](Canvas& c, double t) {
@@ -154,7 +234,12 @@ std::vector<Draw> Emojis() {
         Face(c, o);
         ClosedEye(c, o + Vec2{-18, -4}, false);
         ClosedEye(c, o + Vec2{18, -4}, false);
-        c.Fill(c.All(), [&](Vec2 p) { return Ellipse(p, o + Vec2{0, 24}, {5, 4 + 2 * std::sin(2 * Pi * t)}); }, Rgb(0x6e1f1f));
+        c.Fill(
+            c.All(),
+            [&](Vec2 p) {
+                return Ellipse(p, o + Vec2{0, 24}, {5, 4 + 2 * std::sin(2 * Pi * t)});
+            },
+            Rgb(0x6e1f1f));
         for (int k = 0; k < 2; ++k) {
             const double u = std::fmod(t + k * 0.5, 1.0);
             const Vec2 z{84 + 22 * u, 36 - 28 * u};
@@ -173,7 +258,12 @@ std::vector<Draw> Emojis() {
         Brow(c, o + Vec2{-28, -26}, o + Vec2{-10, -28});
         Brow(c, o + Vec2{10, -32}, o + Vec2{28, -26});
         for (double s : {-1.0, 1.0}) {
-            c.Fill(c.All(), [&](Vec2 p) { return Ellipse(p, o + Vec2{s * 18, -10}, {10, 11}); }, Rgb(0xffffff));
+            c.Fill(
+                c.All(),
+                [&](Vec2 p) {
+                    return Ellipse(p, o + Vec2{s * 18, -10}, {10, 11});
+                },
+                Rgb(0xffffff));
             Eye(c, o + Vec2{s * 18, -10} + look, {5, 6});
         }
         c.Line(o + Vec2{-10, 24}, o + Vec2{14, 20}, 4, Ink);
@@ -185,7 +275,12 @@ std::vector<Draw> Emojis() {
         ClosedEye(c, o + Vec2{-18, -10}, true);
         Eye(c, o + Vec2{18, -12});
         for (double y : {-4.0, 4.0}) {
-            c.Fill(c.All(), [&](Vec2 p) { return sdf::Arc(p, o + Vec2{-2, 22 + y}, 5, 2.5, -Pi * 0.5, Pi * 0.5); }, Ink);
+            c.Fill(
+                c.All(),
+                [&](Vec2 p) {
+                    return sdf::Arc(p, o + Vec2{-2, 22 + y}, 5, 2.5, -Pi * 0.5, Pi * 0.5);
+                },
+                Ink);
         }
         for (double s : {-1.0, 1.0}) c.Circle(o + Vec2{s * 30, 10}, 7, Rgb(0xff7b8a, 0.45));
         const double u = t;
@@ -203,23 +298,39 @@ std::vector<Draw> Emojis() {
         Frown(face, o, 20 + 2 * std::sin(2 * Pi * t));
         const double tilt = 0.12 * std::sin(2 * Pi * t);
         // Rotating by resampling keeps the edges smooth without a second drawing path.
-        c.Paint(c.All(), [](Vec2) { return 1.0; }, [&](Vec2 p) {
-            const Vec2 q = Rotate(p - Vec2{64, 110}, -tilt) + Vec2{64, 110};
-            return face.Get(int(std::floor(q.x)), int(std::floor(q.y)));
-        });
+        c.Paint(
+            c.All(), [](Vec2) { return 1.0; },
+            [&](Vec2 p) {
+                const Vec2 q = Rotate(p - Vec2{64, 110}, -tilt) + Vec2{64, 110};
+                return face.Get(int(std::floor(q.x)), int(std::floor(q.y)));
+            });
     });
     // 12: silly, tongue out and cross-eyed, shaking its head.
     e.push_back([](Canvas& c, double t) {
         const Vec2 o{64 + 5 * std::sin(2 * Pi * t), 66};
         Face(c, o);
-        c.Fill(c.All(), [&](Vec2 p) { return Ellipse(p, o + Vec2{-18, -12}, {11, 12}); }, Rgb(0xffffff));
-        c.Fill(c.All(), [&](Vec2 p) { return Ellipse(p, o + Vec2{18, -14}, {8, 9}); }, Rgb(0xffffff));
+        c.Fill(
+            c.All(),
+            [&](Vec2 p) {
+                return Ellipse(p, o + Vec2{-18, -12}, {11, 12});
+            },
+            Rgb(0xffffff));
+        c.Fill(
+            c.All(),
+            [&](Vec2 p) {
+                return Ellipse(p, o + Vec2{18, -14}, {8, 9});
+            },
+            Rgb(0xffffff));
         Eye(c, o + Vec2{-13, -10}, {5, 6});
         Eye(c, o + Vec2{14, -12}, {4, 5});
         Smile(c, o, 26, 12);
         const double wag = 4 * std::sin(4 * Pi * t);
-        c.Fill(c.All(), [&](Vec2 p) { return sdf::Intersect(Ellipse(p, o + Vec2{wag, 26}, {11, 14}), o.y + 17 - p.y); },
-               Rgb(0xff6b7a));
+        c.Fill(
+            c.All(),
+            [&](Vec2 p) {
+                return sdf::Intersect(Ellipse(p, o + Vec2{wag, 26}, {11, 14}), o.y + 17 - p.y);
+            },
+            Rgb(0xff6b7a));
         c.Line(o + Vec2{wag, 20}, o + Vec2{wag, 32}, 2, Rgb(0xd84a5a));
     });
     return e;

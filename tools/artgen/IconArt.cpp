@@ -26,7 +26,9 @@ Vec2 Fold(Vec2 p, int count, double offset = 0) {
     return Polar(Length(q), a);
 }
 
-double Poly(Vec2 p, std::initializer_list<Vec2> v) { return sdf::Polygon(p, std::vector<Vec2>(v)); }
+double Poly(Vec2 p, std::initializer_list<Vec2> v) {
+    return sdf::Polygon(p, std::vector<Vec2>(v));
+}
 
 void GlyphIcon(ArtContext& ctx, const char* name, const Sdf& shape) {
     Canvas mask(S, S);
@@ -52,7 +54,8 @@ double MusicNote(Vec2 p) {
 }
 double Person(Vec2 p, Vec2 head, double s) {
     const double h = sdf::Circle(p, head, 15 * s);
-    const double body = sdf::Intersect(sdf::Box(p, head + Vec2{0, 48 * s}, {28 * s, 28 * s}, 20 * s), p.y - (head.y + 62 * s));
+    const double body = sdf::Intersect(sdf::Box(p, head + Vec2{0, 48 * s}, {28 * s, 28 * s}, 20 * s),
+                                       p.y - (head.y + 62 * s));
     return sdf::Union(h, body);
 }
 
@@ -66,7 +69,8 @@ void Glyphs(ArtContext& ctx) {
         return sdf::Union(Poly(p, {{14, 64}, {56, 24}, {56, 104}}), sdf::Box(p, {78, 64}, {34, 12}, 4));
     });
     GlyphIcon(ctx, "Close", [](Vec2 p) {
-        return sdf::Union(sdf::Segment(p, {28, 28}, {100, 100}, 10), sdf::Segment(p, {100, 28}, {28, 100}, 10));
+        return sdf::Union(sdf::Segment(p, {28, 28}, {100, 100}, 10),
+                          sdf::Segment(p, {100, 28}, {28, 100}, 10));
     });
     GlyphIcon(ctx, "Sound", [](Vec2 p) {
         double d = Speaker(p);
@@ -74,7 +78,8 @@ void Glyphs(ArtContext& ctx) {
         return sdf::Union(d, sdf::Arc(p, {62, 64}, 38, 5, -Pi / 3.2, Pi / 3.2));
     });
     GlyphIcon(ctx, "SoundOff", [](Vec2 p) {
-        const double x = sdf::Union(sdf::Segment(p, {78, 48}, {110, 80}, 6), sdf::Segment(p, {110, 48}, {78, 80}, 6));
+        const double x =
+            sdf::Union(sdf::Segment(p, {78, 48}, {110, 80}, 6), sdf::Segment(p, {110, 48}, {78, 80}, 6));
         return sdf::Union(Speaker(p), x);
     });
     GlyphIcon(ctx, "Music", [](Vec2 p) { return MusicNote(p); });
@@ -85,8 +90,10 @@ void Glyphs(ArtContext& ctx) {
         return sdf::Union(sdf::Subtract(MusicNote(p), gap), slash);
     });
     GlyphIcon(ctx, "Home", [](Vec2 p) {
-        const double roof = sdf::Subtract(Poly(p, {{64, 12}, {122, 62}, {6, 62}}), Poly(p, {{64, 34}, {100, 66}, {28, 66}}));
-        const double body = sdf::Subtract(sdf::Box(p, {64, 82}, {34, 30}, 3), sdf::Box(p, {64, 96}, {10, 18}, 3));
+        const double roof =
+            sdf::Subtract(Poly(p, {{64, 12}, {122, 62}, {6, 62}}), Poly(p, {{64, 34}, {100, 66}, {28, 66}}));
+        const double body =
+            sdf::Subtract(sdf::Box(p, {64, 82}, {34, 30}, 3), sdf::Box(p, {64, 96}, {10, 18}, 3));
         return sdf::Union(sdf::Union(roof, body), sdf::Box(p, {94, 28}, {6, 14}));
     });
     GlyphIcon(ctx, "Friends", [](Vec2 p) {
@@ -106,8 +113,10 @@ void Glyphs(ArtContext& ctx) {
         // A shop front: striped awning over a counter with a door.
         const Vec2 f{std::fmod(p.x - 10, 27.0), p.y};
         double awning = sdf::Box(p, {64, 30}, {54, 14}, 3);
-        awning = sdf::Union(awning, sdf::Intersect(sdf::Circle(f, {13.5, 44}, 13.5), p.x > 117 || p.x < 10 ? 1e9 : -1e9));
-        const double body = sdf::Subtract(sdf::Box(p, {64, 88}, {46, 28}, 3), sdf::Box(p, {82, 96}, {12, 20}, 2));
+        awning = sdf::Union(
+            awning, sdf::Intersect(sdf::Circle(f, {13.5, 44}, 13.5), p.x > 117 || p.x < 10 ? 1e9 : -1e9));
+        const double body =
+            sdf::Subtract(sdf::Box(p, {64, 88}, {46, 28}, 3), sdf::Box(p, {82, 96}, {12, 20}, 2));
         const double window = sdf::Box(p, {42, 84}, {14, 11}, 2);
         return sdf::Union(awning, sdf::Subtract(sdf::Subtract(body, window), sdf::Box(p, {64, 60}, {50, 2})));
     });
@@ -119,7 +128,8 @@ void Glyphs(ArtContext& ctx) {
         return d;
     });
     GlyphIcon(ctx, "Chat", [](Vec2 p) {
-        double bubble = sdf::Union(sdf::Box(p, {64, 56}, {52, 38}, 18), Poly(p, {{30, 84}, {52, 90}, {22, 114}}));
+        double bubble =
+            sdf::Union(sdf::Box(p, {64, 56}, {52, 38}, 18), Poly(p, {{30, 84}, {52, 90}, {22, 114}}));
         for (double x : {40.0, 64.0, 88.0}) bubble = sdf::Subtract(bubble, sdf::Circle(p, {x, 56}, 7));
         return bubble;
     });
@@ -147,17 +157,31 @@ void Glyphs(ArtContext& ctx) {
 
 void Coin(ArtContext& ctx) {
     Canvas c(S, S);
-    c.FillSoft(c.All(), [](Vec2 p) { return sdf::Circle(p, O + Vec2{0, 4}, 54); }, 3, Rgb(0x000000, 0.3));
-    c.FillWith(c.All(), [](Vec2 p) { return sdf::Circle(p, O, 56); }, [](Vec2 p) {
-        const Vec2 q = p - O;
-        const double r = Length(q) / 56;
-        const double slope = r > 0.82 ? -2.2 * (r - 0.82) / 0.18 : (r > 0.74 ? 1.2 : 0);
-        return ShadeSlope(Mix(Rgb(0xffd54a), Rgb(0xf0a500), (q.y / 56 + 1) / 2), slope, Normalized(q), 0.7);
-    });
+    c.FillSoft(
+        c.All(),
+        [](Vec2 p) {
+            return sdf::Circle(p, O + Vec2{0, 4}, 54);
+        },
+        3, Rgb(0x000000, 0.3));
+    c.FillWith(
+        c.All(), [](Vec2 p) { return sdf::Circle(p, O, 56); },
+        [](Vec2 p) {
+            const Vec2 q = p - O;
+            const double r = Length(q) / 56;
+            const double slope = r > 0.82 ? -2.2 * (r - 0.82) / 0.18 : (r > 0.74 ? 1.2 : 0);
+            return ShadeSlope(Mix(Rgb(0xffd54a), Rgb(0xf0a500), (q.y / 56 + 1) / 2), slope, Normalized(q),
+                              0.7);
+        });
     const std::vector<Vec2> star = StarPoints(O, 26, 11, 5);
-    c.Fill(c.All(), [&](Vec2 p) { return sdf::Polygon(p - Vec2{0, 2}, star); }, Rgb(0xb97800));
-    c.FillWith(c.All(), [&](Vec2 p) { return sdf::Polygon(p, star); },
-               [](Vec2 p) { return Mix(Rgb(0xfff3b0), Rgb(0xffc629), (p.y - 38) / 52); });
+    c.Fill(
+        c.All(),
+        [&](Vec2 p) {
+            return sdf::Polygon(p - Vec2{0, 2}, star);
+        },
+        Rgb(0xb97800));
+    c.FillWith(
+        c.All(), [&](Vec2 p) { return sdf::Polygon(p, star); },
+        [](Vec2 p) { return Mix(Rgb(0xfff3b0), Rgb(0xffc629), (p.y - 38) / 52); });
     ctx.out.Picture("Icons/Coin", c);
 }
 
@@ -166,13 +190,21 @@ void StarIcon(ArtContext& ctx, bool full) {
     const std::vector<Vec2> star = StarPoints(O + Vec2{0, 4}, 58, 26, 5);
     auto rounded = [&](Vec2 p) { return sdf::Polygon(p, star) + 3; };
     if (full) {
-        c.Fill(c.All(), [&](Vec2 p) { return rounded(p - Vec2{0, 4}); }, Rgb(0x000000, 0.25));
-        c.Fill(c.All(), [&](Vec2 p) { return rounded(p) - 3; }, Rgb(0xc77800));
+        c.Fill(
+            c.All(),
+            [&](Vec2 p) {
+                return rounded(p - Vec2{0, 4});
+            },
+            Rgb(0x000000, 0.25));
+        c.Fill(
+            c.All(), [&](Vec2 p) { return rounded(p) - 3; }, Rgb(0xc77800));
         c.FillWith(c.All(), rounded, [](Vec2 p) { return Mix(Rgb(0xfff07a), Rgb(0xffb300), p.y / S); });
-        c.Fill(c.All(), [&](Vec2 p) { return sdf::Intersect(rounded(p) + 10, p.y - 58); }, Rgb(0xffffff, 0.35));
+        c.Fill(
+            c.All(), [&](Vec2 p) { return sdf::Intersect(rounded(p) + 10, p.y - 58); }, Rgb(0xffffff, 0.35));
     } else {
         c.Fill(c.All(), rounded, Rgb(0x2b3440, 0.55));
-        c.Fill(c.All(), [&](Vec2 p) { return std::abs(rounded(p) + 2.5) - 2.5; }, Rgb(0xb8c2cc));
+        c.Fill(
+            c.All(), [&](Vec2 p) { return std::abs(rounded(p) + 2.5) - 2.5; }, Rgb(0xb8c2cc));
     }
     ctx.out.Picture(full ? "Icons/Star" : "Icons/StarEmpty", c);
 }
@@ -180,21 +212,45 @@ void StarIcon(ArtContext& ctx, bool full) {
 void Gift(ArtContext& ctx) {
     Canvas c(S, S);
     const Color red = Rgb(0xe53935), ribbon = Rgb(0xffd54f);
-    c.FillSoft(c.All(), [](Vec2 p) { return sdf::Box(p, {64, 90}, {44, 30}, 6); }, 3, Rgb(0x000000, 0.3));
-    c.FillWith(c.All(), [](Vec2 p) { return sdf::Box(p, {64, 86}, {42, 30}, 5); },
-               [&](Vec2 p) { return Mix(red, Darken(red, 0.25), (p.x - 22) / 84); });
-    c.FillWith(c.All(), [](Vec2 p) { return sdf::Box(p, {64, 50}, {48, 12}, 5); },
-               [&](Vec2 p) { return Mix(Lighten(red, 0.15), red, (p.y - 38) / 24); });
-    c.Fill(c.All(), [](Vec2 p) { return sdf::Box(p, {64, 80}, {9, 42}); }, ribbon);
+    c.FillSoft(
+        c.All(),
+        [](Vec2 p) {
+            return sdf::Box(p, {64, 90}, {44, 30}, 6);
+        },
+        3, Rgb(0x000000, 0.3));
+    c.FillWith(
+        c.All(),
+        [](Vec2 p) {
+            return sdf::Box(p, {64, 86}, {42, 30}, 5);
+        },
+        [&](Vec2 p) { return Mix(red, Darken(red, 0.25), (p.x - 22) / 84); });
+    c.FillWith(
+        c.All(),
+        [](Vec2 p) {
+            return sdf::Box(p, {64, 50}, {48, 12}, 5);
+        },
+        [&](Vec2 p) { return Mix(Lighten(red, 0.15), red, (p.y - 38) / 24); });
+    c.Fill(
+        c.All(),
+        [](Vec2 p) {
+            return sdf::Box(p, {64, 80}, {9, 42});
+        },
+        ribbon);
     for (double s : {-1.0, 1.0}) {
-        c.Fill(c.All(), [&](Vec2 p) {
-            const Vec2 q = Rotate(p - Vec2{64 + s * 18, 28}, s * -0.5);
-            return (Length(Vec2{q.x / 20, q.y / 11}) - 1) * 11;
-        }, ribbon);
-        c.Fill(c.All(), [&](Vec2 p) {
-            const Vec2 q = Rotate(p - Vec2{64 + s * 18, 28}, s * -0.5);
-            return (Length(Vec2{q.x / 11, q.y / 5}) - 1) * 5;
-        }, Darken(ribbon, 0.25));
+        c.Fill(
+            c.All(),
+            [&](Vec2 p) {
+                const Vec2 q = Rotate(p - Vec2{64 + s * 18, 28}, s * -0.5);
+                return (Length(Vec2{q.x / 20, q.y / 11}) - 1) * 11;
+            },
+            ribbon);
+        c.Fill(
+            c.All(),
+            [&](Vec2 p) {
+                const Vec2 q = Rotate(p - Vec2{64 + s * 18, 28}, s * -0.5);
+                return (Length(Vec2{q.x / 11, q.y / 5}) - 1) * 5;
+            },
+            Darken(ribbon, 0.25));
     }
     c.Circle({64, 36}, 9, Darken(ribbon, 0.1));
     ctx.out.Picture("Icons/Gift", c);
@@ -203,13 +259,20 @@ void Gift(ArtContext& ctx) {
 void SpinnerIcon(ArtContext& ctx) {
     Canvas c(S, S);
     const Vec2 o{64, 68};
-    c.FillSoft(c.All(), [&](Vec2 p) { return sdf::Circle(p, o + Vec2{0, 3}, 54); }, 3, Rgb(0x000000, 0.3));
+    c.FillSoft(
+        c.All(),
+        [&](Vec2 p) {
+            return sdf::Circle(p, o + Vec2{0, 3}, 54);
+        },
+        3, Rgb(0x000000, 0.3));
     c.Circle(o, 56, Rgb(0xffc107));
-    c.FillWith(c.All(), [&](Vec2 p) { return sdf::Circle(p, o, 49); }, [&](Vec2 p) {
-        const Vec2 q = p - o;
-        const int seg = int(std::floor((std::atan2(q.y, q.x) + Pi) / (Pi / 4))) % 8;
-        return Hue(seg / 8.0, 0.75, 0.95);
-    });
+    c.FillWith(
+        c.All(), [&](Vec2 p) { return sdf::Circle(p, o, 49); },
+        [&](Vec2 p) {
+            const Vec2 q = p - o;
+            const int seg = int(std::floor((std::atan2(q.y, q.x) + Pi) / (Pi / 4))) % 8;
+            return Hue(seg / 8.0, 0.75, 0.95);
+        });
     for (int i = 0; i < 8; ++i) c.Line(o, o + Polar(49, i * Pi / 4), 2, Rgb(0xffffff, 0.9));
     for (int i = 0; i < 16; ++i) c.Circle(o + Polar(52.5, i * Pi / 8 + Pi / 16), 2.4, Rgb(0xfff8e1));
     c.Circle(o, 11, Rgb(0xffffff));
@@ -230,24 +293,53 @@ void Trophy(ArtContext& ctx) {
         d = sdf::Union(d, sdf::Box(p, {64, 100}, {24, 5}, 2));
         return sdf::Union(d, sdf::Box(p, {64, 112}, {34, 8}, 3));
     };
-    c.Fill(c.All(), [&](Vec2 p) { return cup(p - Vec2{0, 4}); }, Rgb(0x000000, 0.28));
+    c.Fill(
+        c.All(),
+        [&](Vec2 p) {
+            return cup(p - Vec2{0, 4});
+        },
+        Rgb(0x000000, 0.28));
     c.FillWith(c.All(), cup, [&](Vec2 p) {
         const double sheen = 0.5 + 0.5 * std::cos((p.x - 44) * 0.06);
         return Mix(Darken(gold, 0.25), Lighten(gold, 0.45), sheen);
     });
-    c.Fill(c.All(), [](Vec2 p) { return sdf::Box(p, {64, 112}, {18, 3}, 1.5); }, Rgb(0xa06a00));
+    c.Fill(
+        c.All(),
+        [](Vec2 p) {
+            return sdf::Box(p, {64, 112}, {18, 3}, 1.5);
+        },
+        Rgb(0xa06a00));
     c.Polygon(StarPoints({64, 40}, 15, 6.5, 5), Rgb(0xfff3c4));
     ctx.out.Picture("Icons/Trophy", c);
 }
 
 void EmojiIcon(ArtContext& ctx) {
     Canvas c(S, S);
-    c.FillSoft(c.All(), [](Vec2 p) { return sdf::Circle(p, O + Vec2{0, 4}, 54); }, 3, Rgb(0x000000, 0.3));
-    c.FillWith(c.All(), [](Vec2 p) { return sdf::Circle(p, O, 56); },
-               [](Vec2 p) { return Mix(Rgb(0xffe566), Rgb(0xffb300), Length(p - Vec2{48, 40}) / 100); });
+    c.FillSoft(
+        c.All(),
+        [](Vec2 p) {
+            return sdf::Circle(p, O + Vec2{0, 4}, 54);
+        },
+        3, Rgb(0x000000, 0.3));
+    c.FillWith(
+        c.All(), [](Vec2 p) { return sdf::Circle(p, O, 56); },
+        [](Vec2 p) {
+            return Mix(Rgb(0xffe566), Rgb(0xffb300), Length(p - Vec2{48, 40}) / 100);
+        });
     const Color ink = Rgb(0x5d3a1a);
-    for (double x : {46.0, 82.0}) c.Fill(c.All(), [&](Vec2 p) { return sdf::Box(p, {x, 50}, {6, 10}, 6); }, ink);
-    c.Fill(c.All(), [](Vec2 p) { return sdf::Arc(p, {64, 62}, 28, 4.5, Pi * 0.18, Pi * 0.82); }, ink);
+    for (double x : {46.0, 82.0})
+        c.Fill(
+            c.All(),
+            [&](Vec2 p) {
+                return sdf::Box(p, {x, 50}, {6, 10}, 6);
+            },
+            ink);
+    c.Fill(
+        c.All(),
+        [](Vec2 p) {
+            return sdf::Arc(p, {64, 62}, 28, 4.5, Pi * 0.18, Pi * 0.82);
+        },
+        ink);
     ctx.out.Picture("Icons/Emoji", c);
 }
 
@@ -258,8 +350,11 @@ void StatusDot(ArtContext& ctx, const char* name, Color col) {
     Canvas c(64, 64);
     const Vec2 o = c.Centre();
     c.Circle(o, 30, Rgb(0xffffff));
-    c.FillWith(c.All(), [&](Vec2 p) { return sdf::Circle(p, o, 24); },
-               [&](Vec2 p) { return Mix(Lighten(col, 0.35), col, Clamp01(Length(p - (o + Vec2{-8, -8})) / 30)); });
+    c.FillWith(
+        c.All(), [&](Vec2 p) { return sdf::Circle(p, o, 24); },
+        [&](Vec2 p) {
+            return Mix(Lighten(col, 0.35), col, Clamp01(Length(p - (o + Vec2{-8, -8})) / 30));
+        });
     ctx.out.Picture(name, c);
 }
 
@@ -269,26 +364,36 @@ void TurnIndicators(ArtContext& ctx) {
     {
         Canvas c(256, 256);
         const Vec2 o = c.Centre();
-        c.FillSoft(c.All(), [&](Vec2 p) { return sdf::Ring(p, o, 112, 6); }, 12, Rgb(0xffd54f, 0.6));
-        c.FillWith(c.All(), [&](Vec2 p) { return sdf::Ring(p, o, 112, 7); }, [&](Vec2 p) {
-            const double t = 0.5 + 0.5 * std::cos(std::atan2(p.y - o.y, p.x - o.x) + Pi * 0.75);
-            return Mix(Rgb(0xffa000), Rgb(0xfff59d), t);
-        });
+        c.FillSoft(
+            c.All(), [&](Vec2 p) { return sdf::Ring(p, o, 112, 6); }, 12, Rgb(0xffd54f, 0.6));
+        c.FillWith(
+            c.All(), [&](Vec2 p) { return sdf::Ring(p, o, 112, 7); },
+            [&](Vec2 p) {
+                const double t = 0.5 + 0.5 * std::cos(std::atan2(p.y - o.y, p.x - o.x) + Pi * 0.75);
+                return Mix(Rgb(0xffa000), Rgb(0xfff59d), t);
+            });
         ctx.out.Picture("UISprite/turnIndicator/Turn", c);
     }
     {
         Canvas c(256, 256);
         const Vec2 o = c.Centre();
-        c.Fill(c.All(), [&](Vec2 p) { return sdf::Ring(p, o, 114, 9); }, Rgb(0xffffff));
+        c.Fill(
+            c.All(), [&](Vec2 p) { return sdf::Ring(p, o, 114, 9); }, Rgb(0xffffff));
         ctx.out.Picture("UISprite/turnIndicator/TurnTimer", c);
     }
     {
         // An arrow that bobs above the side to play.
         Canvas c(64, 64);
         const std::vector<Vec2> arrow{{20, 6}, {44, 6}, {44, 30}, {58, 30}, {32, 58}, {6, 30}, {20, 30}};
-        c.Fill(c.All(), [&](Vec2 p) { return sdf::Polygon(p - Vec2{0, 3}, arrow) - 1; }, Rgb(0x000000, 0.3));
-        c.FillWith(c.All(), [&](Vec2 p) { return sdf::Polygon(p, arrow) - 1; },
-                   [](Vec2 p) { return Mix(Rgb(0xfff176), Rgb(0xff9800), p.y / 64); });
+        c.Fill(
+            c.All(),
+            [&](Vec2 p) {
+                return sdf::Polygon(p - Vec2{0, 3}, arrow) - 1;
+            },
+            Rgb(0x000000, 0.3));
+        c.FillWith(
+            c.All(), [&](Vec2 p) { return sdf::Polygon(p, arrow) - 1; },
+            [](Vec2 p) { return Mix(Rgb(0xfff176), Rgb(0xff9800), p.y / 64); });
         ctx.out.Picture("UISprite/turnIndicator/TurnArrow", c);
     }
 }

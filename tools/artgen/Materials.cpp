@@ -14,8 +14,8 @@ Color WoodAt(const Noise& noise, const WoodLook& look, double along, double acro
     const double late = SmoothStep(0.55, 1.0, w - std::floor(w));
     const double pores = noise.Fractal(along * 0.025, across * 0.7, 2);
     const double patch = noise.At(along * 0.004 + 40.0, across * 0.004 + 9.0);
-    const double t = Clamp01(0.35 + look.lineStrength * ring + 0.12 * late + look.poreStrength * pores +
-                             0.18 * patch);
+    const double t =
+        Clamp01(0.35 + look.lineStrength * ring + 0.12 * late + look.poreStrength * pores + 0.18 * patch);
     return Mix(look.light, look.dark, t);
 }
 

@@ -9,11 +9,11 @@ namespace carrom::artgen {
 struct WoodLook {
     Color light;
     Color dark;
-    double ringSpacing = 9.0;   // pixels between grain lines, across the grain
-    double warp = 1.0;          // how much the grain wanders
+    double ringSpacing = 9.0;  // pixels between grain lines, across the grain
+    double warp = 1.0;         // how much the grain wanders
     double lineStrength = 0.35;
     double poreStrength = 0.2;
-    double wiggle = 5.0;        // small-scale waviness of the grain lines, in pixels
+    double wiggle = 5.0;  // small-scale waviness of the grain lines, in pixels
 };
 
 // Colour of wood at `along` / `across` pixels, the grain running in the `along` direction.

@@ -11,7 +11,9 @@ std::uint64_t Random::Next() {
     return z ^ (z >> 31);
 }
 
-double Random::Uniform() { return double(Next() >> 11) * (1.0 / 9007199254740992.0); }
+double Random::Uniform() {
+    return double(Next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 namespace {
 
@@ -25,15 +27,17 @@ std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
     return h;
 }
 
-double Fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+double Fade(double t) {
+    return t * t * t * (t * (t * 6 - 15) + 10);
+}
 
 }  // namespace
 
 double Noise::Gradient(int ix, int iy, double dx, double dy) const {
     // Sixteen fixed directions rather than trigonometry: exact and identical everywhere.
-    static constexpr double gx[16] = {1, 0.9239, 0.7071, 0.3827, 0, -0.3827, -0.7071, -0.9239,
-                                      -1, -0.9239, -0.7071, -0.3827, 0, 0.3827, 0.7071, 0.9239};
-    static constexpr double gy[16] = {0, 0.3827, 0.7071, 0.9239, 1, 0.9239, 0.7071, 0.3827,
+    static constexpr double gx[16] = {1,  0.9239,  0.7071,  0.3827,  0, -0.3827, -0.7071, -0.9239,
+                                      -1, -0.9239, -0.7071, -0.3827, 0, 0.3827,  0.7071,  0.9239};
+    static constexpr double gy[16] = {0, 0.3827,  0.7071,  0.9239,  1,  0.9239,  0.7071,  0.3827,
                                       0, -0.3827, -0.7071, -0.9239, -1, -0.9239, -0.7071, -0.3827};
     const std::uint32_t h = Hash(std::uint32_t(ix), std::uint32_t(iy), seed) & 15u;
     return gx[h] * dx + gy[h] * dy;

@@ -47,17 +47,19 @@ void DrawMan(ArtContext& ctx, const char* name, Color light, Color dark, std::ui
     const Vec2 o = c.Centre();
     const double r = Size / 2.0 - 0.4;
     const Noise noise(seed);
-    static constexpr std::array<Groove, 4> grooves{
-        Groove{0.80, 0.035, 1.1}, Groove{0.58, 0.03, 0.9}, Groove{0.36, 0.03, 0.8}, Groove{0.12, 0.03, 0.7}};
+    static constexpr std::array<Groove, 4> grooves{Groove{0.80, 0.035, 1.1}, Groove{0.58, 0.03, 0.9},
+                                                   Groove{0.36, 0.03, 0.8}, Groove{0.12, 0.03, 0.7}};
     const WoodLook look{light, dark, 6.0, 0.5, 0.14, 0.08, 2.0};
-    c.FillWith(c.All(), [&](Vec2 p) { return sdf::Circle(p, o, r); }, [&](Vec2 p) {
-        const Vec2 q = p - o;
-        const double t = Length(q) / r;
-        Color base = WoodAt(noise, look, q.x * 3.0, q.y * 3.0 + 200.0);
-        // A lathe leaves the rings between grooves slightly different in tone.
-        base = Scale(base, 1.0 + 0.04 * std::sin(t * 34.0));
-        return ShadeSlope(base, TurnedSlope(t, grooves, 0.88), Normalized(q), gloss);
-    });
+    c.FillWith(
+        c.All(), [&](Vec2 p) { return sdf::Circle(p, o, r); },
+        [&](Vec2 p) {
+            const Vec2 q = p - o;
+            const double t = Length(q) / r;
+            Color base = WoodAt(noise, look, q.x * 3.0, q.y * 3.0 + 200.0);
+            // A lathe leaves the rings between grooves slightly different in tone.
+            base = Scale(base, 1.0 + 0.04 * std::sin(t * 34.0));
+            return ShadeSlope(base, TurnedSlope(t, grooves, 0.88), Normalized(q), gloss);
+        });
     ctx.out.Picture(name, c);
 }
 
@@ -78,7 +80,9 @@ struct StrikerDesign {
     Face face;
 };
 
-double Angle(Vec2 q) { return std::atan2(q.y, q.x); }
+double Angle(Vec2 q) {
+    return std::atan2(q.y, q.x);
+}
 
 // Repeats the angle into a wedge of `count` equal parts, returning the point rotated into the first one
 // (centred on angle 0), so one shape can be drawn `count` times around the centre.
@@ -117,13 +121,14 @@ std::vector<StrikerDesign> StrikerDesigns() {
                      c = Layer(c, Petal(f, R * 0.08, R * 0.6, R * 0.22), Rgb(0xffb347));
                      return Layer(c, sdf::Circle(q, {}, R * 0.14), Rgb(0xffd23f));
                  }});
-    d.push_back({"BlueDot", Rgb(0x1d4fa3), Rgb(0x3d8bff), [R](Vec2 q) {
-                     Color c = Mix(Rgb(0xffffff), Rgb(0xe3ecf8), Length(q) / R);
-                     double dd = sdf::Circle(q, {}, R * 0.16);
-                     dd = std::min(dd, sdf::Circle(FoldAngle(q, 6), {R * 0.45, 0}, R * 0.11));
-                     dd = std::min(dd, sdf::Circle(FoldAngle(Rotate(q, Pi / 12), 12), {R * 0.80, 0}, R * 0.08));
-                     return Layer(c, dd, Rgb(0x1f5fd1));
-                 }});
+    d.push_back(
+        {"BlueDot", Rgb(0x1d4fa3), Rgb(0x3d8bff), [R](Vec2 q) {
+             Color c = Mix(Rgb(0xffffff), Rgb(0xe3ecf8), Length(q) / R);
+             double dd = sdf::Circle(q, {}, R * 0.16);
+             dd = std::min(dd, sdf::Circle(FoldAngle(q, 6), {R * 0.45, 0}, R * 0.11));
+             dd = std::min(dd, sdf::Circle(FoldAngle(Rotate(q, Pi / 12), 12), {R * 0.80, 0}, R * 0.08));
+             return Layer(c, dd, Rgb(0x1f5fd1));
+         }});
     d.push_back({"BullStriker", Rgb(0x1a1a1a), Rgb(0xff3a2f), [R](Vec2 q) {
                      const double t = Length(q) / R;
                      const int band = int(t * 5.0);
@@ -152,7 +157,8 @@ std::vector<StrikerDesign> StrikerDesigns() {
         d.push_back({"Dazzel", Rgb(0x5a1a8a), Rgb(0xd65bff), [R, sparkles](Vec2 q) {
                          Color c = Mix(Rgb(0xc04de0), Rgb(0x3b0f66),
                                        Length(q - Vec2{-R * 0.3, -R * 0.3}) / (R * 1.5));
-                         for (const auto& star : sparkles) c = Layer(c, sdf::Polygon(q, star), Rgb(0xffffff, 0.9));
+                         for (const auto& star : sparkles)
+                             c = Layer(c, sdf::Polygon(q, star), Rgb(0xffffff, 0.9));
                          return c;
                      }});
     }
@@ -168,7 +174,8 @@ std::vector<StrikerDesign> StrikerDesigns() {
                      // A golden spiral over the scales.
                      const double a = Angle(q) + Pi;
                      double best = 1e9;
-                     for (int k = 0; k < 4; ++k) best = std::min(best, std::abs(t - (a + 2 * Pi * k) * R / (7.5 * Pi)));
+                     for (int k = 0; k < 4; ++k)
+                         best = std::min(best, std::abs(t - (a + 2 * Pi * k) * R / (7.5 * Pi)));
                      return Layer(c, best - 3.2, Rgb(0xf2c230));
                  }});
     d.push_back({"Flower", Rgb(0xc2185b), Rgb(0xff6fae), [R](Vec2 q) {
@@ -176,16 +183,18 @@ std::vector<StrikerDesign> StrikerDesigns() {
                      const Vec2 f = FoldAngle(q, 8);
                      c = Layer(c, Petal(f, R * 0.1, R * 0.92, R * 0.34) + 2.0, Rgb(0xa0144d, 0.6));
                      c = Layer(c, Petal(f, R * 0.1, R * 0.9, R * 0.32), Rgb(0xfff0f6));
-                     c = Layer(c, Petal(FoldAngle(Rotate(q, Pi / 8), 8), R * 0.1, R * 0.55, R * 0.2), Rgb(0xffc1dc));
+                     c = Layer(c, Petal(FoldAngle(Rotate(q, Pi / 8), 8), R * 0.1, R * 0.55, R * 0.2),
+                               Rgb(0xffc1dc));
                      return Layer(c, sdf::Circle(q, {}, R * 0.16), Rgb(0xffcc33));
                  }});
-    d.push_back({"Heart", Rgb(0x9e0f2a), Rgb(0xff4d6d), [R](Vec2 q) {
-                     Color c = Mix(Rgb(0xff5c7a), Rgb(0xb3122f), Length(q) / R);
-                     const Vec2 f = FoldAngle(Rotate(q, Pi / 2), 10);
-                     c = Layer(c, sdf::Heart(Rotate(f - Vec2{R * 0.82, 0}, Pi / 2), {}, R * 0.18), Rgb(0xffd6de));
-                     c = Layer(c, sdf::Heart(q, {0, R * 0.02}, R * 1.05) + 4, Rgb(0x7a0a1f, 0.5));
-                     return Layer(c, sdf::Heart(q, {0, 0}, R * 1.05), Rgb(0xffffff));
-                 }});
+    d.push_back(
+        {"Heart", Rgb(0x9e0f2a), Rgb(0xff4d6d), [R](Vec2 q) {
+             Color c = Mix(Rgb(0xff5c7a), Rgb(0xb3122f), Length(q) / R);
+             const Vec2 f = FoldAngle(Rotate(q, Pi / 2), 10);
+             c = Layer(c, sdf::Heart(Rotate(f - Vec2{R * 0.82, 0}, Pi / 2), {}, R * 0.18), Rgb(0xffd6de));
+             c = Layer(c, sdf::Heart(q, {0, R * 0.02}, R * 1.05) + 4, Rgb(0x7a0a1f, 0.5));
+             return Layer(c, sdf::Heart(q, {0, 0}, R * 1.05), Rgb(0xffffff));
+         }});
     d.push_back({"Ruby", Rgb(0x6d0a1c), Rgb(0xff2a55), [R](Vec2 q) {
                      // A brilliant cut seen from above: an octagonal table and two rings of facets.
                      const double a = Angle(q) + Pi / 8;
@@ -196,7 +205,8 @@ std::vector<StrikerDesign> StrikerDesigns() {
                      Color c = Mix(Rgb(0x7a0018), Rgb(0xff4d6a), shade * (ring == 0 ? 0.7 : 1.0));
                      if (ring == 0) c = Lighten(c, 0.15);
                      const Vec2 f = FoldAngle(q, 8);
-                     const double table = std::abs(f.x * std::cos(Pi / 8) - R * 0.45 * std::cos(Pi / 8)) - 0.8;
+                     const double table =
+                         std::abs(f.x * std::cos(Pi / 8) - R * 0.45 * std::cos(Pi / 8)) - 0.8;
                      c = Layer(c, table, Rgb(0xffc2cf, 0.8));
                      c = Layer(c, std::abs(f.y) - 0.7 + (f.x < R * 0.45 ? 1e9 : 0), Rgb(0xffc2cf, 0.6));
                      return Layer(c, sdf::Ring(q, {}, R * 0.75, 0.8), Rgb(0xffc2cf, 0.6));
@@ -204,7 +214,8 @@ std::vector<StrikerDesign> StrikerDesigns() {
     d.push_back({"Moksha", Rgb(0x8a3b00), Rgb(0xff9f1a), [R](Vec2 q) {
                      Color c = Mix(Rgb(0xffb43a), Rgb(0xe0680b), Length(q) / R);
                      c = Layer(c, Petal(FoldAngle(q, 16), R * 0.62, R * 0.98, R * 0.17), Rgb(0xfff0c8));
-                     c = Layer(c, Petal(FoldAngle(Rotate(q, Pi / 16), 16), R * 0.66, R * 0.9, R * 0.08), Rgb(0xd4531a));
+                     c = Layer(c, Petal(FoldAngle(Rotate(q, Pi / 16), 16), R * 0.66, R * 0.9, R * 0.08),
+                               Rgb(0xd4531a));
                      c = Layer(c, sdf::Ring(q, {}, R * 0.6, 1.6), Rgb(0x8a2c00));
                      c = Layer(c, Petal(FoldAngle(q, 8), R * 0.2, R * 0.56, R * 0.2), Rgb(0xc8102e));
                      c = Layer(c, sdf::Circle(q, {}, R * 0.2), Rgb(0xffe08a));
@@ -215,7 +226,8 @@ std::vector<StrikerDesign> StrikerDesigns() {
                      const double v = q.y / R;
                      Color c = v < 0.1 ? Mix(Rgb(0x3b1c6e), Rgb(0xff8a3d), Clamp01((v + 1) / 1.1))
                                        : Mix(Rgb(0x1b5a8c), Rgb(0x0b2447), Clamp01((v - 0.1) / 0.9));
-                     c = Layer(c, sdf::Intersect(sdf::Circle(q, {0, R * 0.1}, R * 0.42), q.y - R * 0.1), Rgb(0xffd75e));
+                     c = Layer(c, sdf::Intersect(sdf::Circle(q, {0, R * 0.1}, R * 0.42), q.y - R * 0.1),
+                               Rgb(0xffd75e));
                      for (int i = 0; i < 4; ++i) {
                          const double y = R * (0.22 + i * 0.17), w = R * (0.36 - i * 0.07);
                          c = Layer(c, sdf::Box(q, {0, y}, {w, 2.2}, 2.2), Rgb(0xffc15e, 0.8));
@@ -239,7 +251,8 @@ std::vector<StrikerDesign> StrikerDesigns() {
                      const Color w = Rgb(0xe8f5e1);
                      c = Layer(c, sdf::Ring(q, {}, R * 0.72, 2.0), w);
                      c = Layer(c, sdf::Ring(q, {}, R * 0.38, 1.6), w);
-                     const double cross = std::min(sdf::Box(q, {}, {R * 0.95, 1.6}), sdf::Box(q, {}, {1.6, R * 0.95}));
+                     const double cross =
+                         std::min(sdf::Box(q, {}, {R * 0.95, 1.6}), sdf::Box(q, {}, {1.6, R * 0.95}));
                      c = Layer(c, sdf::Subtract(cross, sdf::Circle(q, {}, R * 0.12)), w);
                      return Layer(c, sdf::Circle(q, {}, R * 0.06), Rgb(0xff3030));
                  }});
@@ -247,17 +260,20 @@ std::vector<StrikerDesign> StrikerDesigns() {
                      Color c = Mix(Rgb(0xd9f7b0), Rgb(0x8fd16a), Length(q) / R);
                      const Vec2 f = FoldAngle(q, 6);
                      c = Layer(c, Petal(Rotate(f, 0.35), R * 0.3, R * 0.92, R * 0.3), Rgb(0x3f9b3a));
-                     c = Layer(c, std::abs(Rotate(f, 0.35).y) - 0.8 + (Rotate(f, 0.35).x < R * 0.33 ? 1e9 : 0),
+                     c = Layer(c,
+                               std::abs(Rotate(f, 0.35).y) - 0.8 + (Rotate(f, 0.35).x < R * 0.33 ? 1e9 : 0),
                                Rgb(0xc8f0a0, 0.8));
                      const Vec2 g = FoldAngle(Rotate(q, Pi / 6), 6);
                      c = Layer(c, sdf::Circle(g, {R * 0.68, 0}, R * 0.08), Rgb(0xffffff));
                      c = Layer(c, sdf::Circle(g, {R * 0.68, 0}, R * 0.035), Rgb(0xffc928));
                      return Layer(c, sdf::Circle(q, {}, R * 0.2), Rgb(0xffe45c));
                  }});
-    d.push_back({"Star", Rgb(0x0d2a73), Rgb(0x4d7cff), [R, star = StarPoints({0, R * 0.05}, R * 0.92, R * 0.38, 5)](Vec2 q) {
+    d.push_back({"Star", Rgb(0x0d2a73), Rgb(0x4d7cff),
+                 [R, star = StarPoints({0, R * 0.05}, R * 0.92, R * 0.38, 5)](Vec2 q) {
                      Color c = Mix(Rgb(0x3868d8), Rgb(0x0f2c7a), Length(q) / R);
                      c = Layer(c, sdf::Polygon(q, star) - 2.5, Rgb(0x7a5200, 0.7));
-                     c = Layer(c, sdf::Polygon(q, star), Mix(Rgb(0xffe36b), Rgb(0xf0a500), (q.y / R + 1) / 2));
+                     c = Layer(c, sdf::Polygon(q, star),
+                               Mix(Rgb(0xffe36b), Rgb(0xf0a500), (q.y / R + 1) / 2));
                      return c;
                  }});
     d.push_back({"Taj", Rgb(0x7d8aa6), Rgb(0xbfe3ff), [R](Vec2 q) {
@@ -271,34 +287,44 @@ std::vector<StrikerDesign> StrikerDesigns() {
                      s = std::min(s, sdf::Box(q, {0, -R * 0.62}, {2.5, R * 0.16}));
                      s = std::min(s, sdf::Circle(q, {0, -R * 0.5}, R * 0.05));
                      c = Layer(c, sdf::Intersect(s, q.y - R * 0.6), stone);
-                     const double door = std::min(sdf::Circle(q, {0, R * 0.25}, R * 0.14), sdf::Box(q, {0, R * 0.45}, {R * 0.14, R * 0.2}));
+                     const double door = std::min(sdf::Circle(q, {0, R * 0.25}, R * 0.14),
+                                                  sdf::Box(q, {0, R * 0.45}, {R * 0.14, R * 0.2}));
                      c = Layer(c, sdf::Intersect(door, q.y - R * 0.6), Rgb(0xf7f4ee));
                      return Layer(c, sdf::Box(q, {0, R * 0.62}, {R * 0.8, 2.0}), stone);
                  }});
-    const std::vector<Vec2> bolt{{R * 0.18, -R * 0.9}, {-R * 0.42, R * 0.1}, {-R * 0.04, R * 0.1},
+    const std::vector<Vec2> bolt{{R * 0.18, -R * 0.9}, {-R * 0.42, R * 0.1},  {-R * 0.04, R * 0.1},
                                  {-R * 0.22, R * 0.9}, {R * 0.44, -R * 0.16}, {R * 0.04, -R * 0.16},
                                  {R * 0.3, -R * 0.9}};
     d.push_back({"Thunder", Rgb(0x1f2430), Rgb(0xffe23d), [R, bolt](Vec2 q) {
                      Color c = Mix(Rgb(0x4a5568), Rgb(0x1a202c), Length(q - Vec2{0, -R * 0.4}) / (R * 1.4));
                      c = Layer(c, sdf::Polygon(q, bolt) - 6, Rgb(0xffe23d, 0.25));
-                     return Layer(c, sdf::Polygon(q, bolt), Mix(Rgb(0xfff6a8), Rgb(0xffc400), (q.y / R + 1) / 2));
+                     return Layer(c, sdf::Polygon(q, bolt),
+                                  Mix(Rgb(0xfff6a8), Rgb(0xffc400), (q.y / R + 1) / 2));
                  }});
-    d.push_back({"Wind", Rgb(0x1b6fa8), Rgb(0x7fe0ff), [R](Vec2 q) {
-                     Color c = Mix(Rgb(0xaee6ff), Rgb(0x3d9fd6), Length(q) / R);
-                     // Three curling gusts.
-                     for (int k = 0; k < 3; ++k) {
-                         const Vec2 g = Rotate(q, -k * 2 * Pi / 3);
-                         c = Layer(c, sdf::Arc(g, {R * 0.28, 0}, R * 0.55, 3.0, -Pi * 0.95, -Pi * 0.1), Rgb(0xffffff));
-                         c = Layer(c, sdf::Arc(g, {R * 0.5, -R * 0.1}, R * 0.18, 2.5, -Pi, Pi * 0.4), Rgb(0xffffff));
-                     }
-                     return Layer(c, sdf::Circle(q, {}, R * 0.1), Rgb(0xffffff));
-                 }});
+    d.push_back(
+        {"Wind", Rgb(0x1b6fa8), Rgb(0x7fe0ff), [R](Vec2 q) {
+             Color c = Mix(Rgb(0xaee6ff), Rgb(0x3d9fd6), Length(q) / R);
+             // Three curling gusts.
+             for (int k = 0; k < 3; ++k) {
+                 const Vec2 g = Rotate(q, -k * 2 * Pi / 3);
+                 c = Layer(c, sdf::Arc(g, {R * 0.28, 0}, R * 0.55, 3.0, -Pi * 0.95, -Pi * 0.1),
+                           Rgb(0xffffff));
+                 c = Layer(c, sdf::Arc(g, {R * 0.5, -R * 0.1}, R * 0.18, 2.5, -Pi, Pi * 0.4), Rgb(0xffffff));
+             }
+             return Layer(c, sdf::Circle(q, {}, R * 0.1), Rgb(0xffffff));
+         }});
     d.push_back({"Wood", Rgb(0x4a2511), Rgb(0xd49a5a), [R](Vec2 q) {
                      static const Noise noise(0x3007u);
                      static const WoodLook look{Rgb(0xd9a066), Rgb(0x8a4f24), 8.0, 0.8, 0.35, 0.15, 3.0};
                      Color c = WoodAt(noise, look, q.x, q.y + 300);
                      const double t = Length(q) / R;
-                     return ShadeSlope(c, TurnedSlope(t, std::array<Groove, 3>{Groove{0.75, 0.03, 1.0}, Groove{0.45, 0.03, 0.9}, Groove{0.15, 0.04, 0.8}}, 2.0), Normalized(q), 0.3);
+                     return ShadeSlope(
+                         c,
+                         TurnedSlope(t,
+                                     std::array<Groove, 3>{Groove{0.75, 0.03, 1.0}, Groove{0.45, 0.03, 0.9},
+                                                           Groove{0.15, 0.04, 0.8}},
+                                     2.0),
+                         Normalized(q), 0.3);
                  }});
     return d;
 }
@@ -306,29 +332,33 @@ std::vector<StrikerDesign> StrikerDesigns() {
 void DrawStriker(ArtContext& ctx, const StrikerDesign& design) {
     Canvas c(StrikerSize, StrikerSize);
     const Vec2 o = c.Centre();
-    c.FillWith(c.All(), [&](Vec2 p) { return sdf::Circle(p, o, StrikerRadius); }, [&](Vec2 p) {
-        const Vec2 q = p - o;
-        const double r = Length(q);
-        const Vec2 dir = Normalized(q);
-        if (r > FaceRadius + 1.0) {
-            // The rim: a rounded band in the design's colour.
-            const double t = (r - FaceRadius) / (StrikerRadius - FaceRadius);
-            return ShadeSlope(design.rim, 2.4 * (0.5 - t), dir, 0.6);
-        }
-        Color face = design.face(q);
-        // The face sits a touch below the rim, which shades its outer edge.
-        face = Darken(face, 0.28 * SmoothStep(FaceRadius - 9.0, FaceRadius, r));
-        face = Layer(face, std::abs(r - FaceRadius) - 0.8, Darken(design.rim, 0.3));
-        return ShadeSlope(face, 0.0, dir, 0.4);
-    });
+    c.FillWith(
+        c.All(), [&](Vec2 p) { return sdf::Circle(p, o, StrikerRadius); },
+        [&](Vec2 p) {
+            const Vec2 q = p - o;
+            const double r = Length(q);
+            const Vec2 dir = Normalized(q);
+            if (r > FaceRadius + 1.0) {
+                // The rim: a rounded band in the design's colour.
+                const double t = (r - FaceRadius) / (StrikerRadius - FaceRadius);
+                return ShadeSlope(design.rim, 2.4 * (0.5 - t), dir, 0.6);
+            }
+            Color face = design.face(q);
+            // The face sits a touch below the rim, which shades its outer edge.
+            face = Darken(face, 0.28 * SmoothStep(FaceRadius - 9.0, FaceRadius, r));
+            face = Layer(face, std::abs(r - FaceRadius) - 0.8, Darken(design.rim, 0.3));
+            return ShadeSlope(face, 0.0, dir, 0.4);
+        });
     // A glossy coat: a soft reflection near the top left.
     const Vec2 hl = o + Vec2{-StrikerRadius * 0.32, -StrikerRadius * 0.38};
-    c.Paint(c.All(), [&](Vec2 p) { return Coverage(sdf::Circle(p, o, StrikerRadius - 3)); }, [&](Vec2 p) {
-        const Vec2 e{(p.x - hl.x) / 70.0, (p.y - hl.y) / 46.0};
-        const Vec2 er = Rotate(e, 0.7);
-        const double k = 1.0 - SmoothStep(0.2, 1.0, Length(er));
-        return Color{1, 1, 1, 0.28 * k};
-    });
+    c.Paint(
+        c.All(), [&](Vec2 p) { return Coverage(sdf::Circle(p, o, StrikerRadius - 3)); },
+        [&](Vec2 p) {
+            const Vec2 e{(p.x - hl.x) / 70.0, (p.y - hl.y) / 46.0};
+            const Vec2 er = Rotate(e, 0.7);
+            const double k = 1.0 - SmoothStep(0.2, 1.0, Length(er));
+            return Color{1, 1, 1, 0.28 * k};
+        });
     ctx.out.Picture(std::string("Striker/Striker/") + design.name, c);
 }
 
@@ -338,15 +368,18 @@ void DrawStrikerRing(ArtContext& ctx, const StrikerDesign& design) {
     const double inner = 128.0 * 0.70, outer = 126.0;
     const double mid = (inner + outer) / 2, half = (outer - inner) / 2;
     // Outer glow, then the band with a bright inner edge and notches every 15 degrees.
-    c.FillSoft(c.All(), [&](Vec2 p) { return sdf::Ring(p, o, mid, half - 6); }, 6, WithAlpha(design.accent, 0.35));
-    c.FillWith(c.All(), [&](Vec2 p) { return sdf::Ring(p, o, mid, half - 7); }, [&](Vec2 p) {
-        const Vec2 q = p - o;
-        const double t = (Length(q) - inner) / (outer - inner);
-        const double sweep = 0.5 + 0.5 * std::cos(Angle(q) - Pi * 1.25);
-        Color band = Mix(Darken(design.accent, 0.15), Lighten(design.accent, 0.45), sweep);
-        band = Lighten(band, 0.35 * (1.0 - SmoothStep(0.1, 0.35, t)));
-        return WithAlpha(band, 0.9);
-    });
+    c.FillSoft(
+        c.All(), [&](Vec2 p) { return sdf::Ring(p, o, mid, half - 6); }, 6, WithAlpha(design.accent, 0.35));
+    c.FillWith(
+        c.All(), [&](Vec2 p) { return sdf::Ring(p, o, mid, half - 7); },
+        [&](Vec2 p) {
+            const Vec2 q = p - o;
+            const double t = (Length(q) - inner) / (outer - inner);
+            const double sweep = 0.5 + 0.5 * std::cos(Angle(q) - Pi * 1.25);
+            Color band = Mix(Darken(design.accent, 0.15), Lighten(design.accent, 0.45), sweep);
+            band = Lighten(band, 0.35 * (1.0 - SmoothStep(0.1, 0.35, t)));
+            return WithAlpha(band, 0.9);
+        });
     c.Erase(c.All(), [&](Vec2 p) {
         const Vec2 f = FoldAngle(p - o, 24);
         return sdf::Box(f, {mid, 0}, {half, 1.6});

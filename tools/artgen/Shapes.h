@@ -21,26 +21,46 @@ struct Vec2 {
     double y = 0;
 };
 
-inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec2 operator*(Vec2 a, double s) { return {a.x * s, a.y * s}; }
-inline Vec2 operator*(double s, Vec2 a) { return {a.x * s, a.y * s}; }
-inline double Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-inline double Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-inline double Length(Vec2 a) { return std::sqrt(Dot(a, a)); }
+inline Vec2 operator+(Vec2 a, Vec2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline Vec2 operator-(Vec2 a, Vec2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline Vec2 operator*(Vec2 a, double s) {
+    return {a.x * s, a.y * s};
+}
+inline Vec2 operator*(double s, Vec2 a) {
+    return {a.x * s, a.y * s};
+}
+inline double Dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline double Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+inline double Length(Vec2 a) {
+    return std::sqrt(Dot(a, a));
+}
 inline Vec2 Normalized(Vec2 a) {
     const double l = Length(a);
     return l > 0 ? a * (1.0 / l) : Vec2{};
 }
 // Angle in radians measured clockwise on screen (y grows downwards), 0 pointing right.
-inline Vec2 Polar(double radius, double angle) { return {radius * std::cos(angle), radius * std::sin(angle)}; }
+inline Vec2 Polar(double radius, double angle) {
+    return {radius * std::cos(angle), radius * std::sin(angle)};
+}
 inline Vec2 Rotate(Vec2 v, double angle) {
     const double c = std::cos(angle), s = std::sin(angle);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-inline double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-inline double Mix(double a, double b, double t) { return a + (b - a) * t; }
+inline double Clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
+inline double Mix(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 inline double SmoothStep(double e0, double e1, double x) {
     const double t = Clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
@@ -54,7 +74,9 @@ struct Color {
 inline constexpr Color Rgb(std::uint32_t hex, double alpha = 1.0) {
     return {((hex >> 16) & 0xff) / 255.0, ((hex >> 8) & 0xff) / 255.0, (hex & 0xff) / 255.0, alpha};
 }
-inline Color WithAlpha(Color c, double a) { return {c.r, c.g, c.b, a}; }
+inline Color WithAlpha(Color c, double a) {
+    return {c.r, c.g, c.b, a};
+}
 inline Color Mix(Color a, Color b, double t) {
     return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), Mix(a.a, b.a, t)};
 }
@@ -62,8 +84,12 @@ inline Color Mix(Color a, Color b, double t) {
 inline Color Scale(Color c, double k) {
     return {Clamp01(c.r * k), Clamp01(c.g * k), Clamp01(c.b * k), c.a};
 }
-inline Color Lighten(Color c, double t) { return Mix(c, Color{1, 1, 1, c.a}, t); }
-inline Color Darken(Color c, double t) { return Mix(c, Color{0, 0, 0, c.a}, t); }
+inline Color Lighten(Color c, double t) {
+    return Mix(c, Color{1, 1, 1, c.a}, t);
+}
+inline Color Darken(Color c, double t) {
+    return Mix(c, Color{0, 0, 0, c.a}, t);
+}
 // Source-over of b on a, both straight alpha.
 inline Color Over(Color a, Color b) {
     const double outA = b.a + a.a * (1 - b.a);
@@ -72,12 +98,18 @@ inline Color Over(Color a, Color b) {
     return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), outA};
 }
 // Paints `top` over `base` where the shape at distance d covers the pixel.
-inline double Coverage(double d) { return Clamp01(0.5 - d); }
-inline Color Layer(Color base, double d, Color top) { return Over(base, WithAlpha(top, top.a * Coverage(d))); }
+inline double Coverage(double d) {
+    return Clamp01(0.5 - d);
+}
+inline Color Layer(Color base, double d, Color top) {
+    return Over(base, WithAlpha(top, top.a * Coverage(d)));
+}
 
 namespace sdf {
 
-inline double Circle(Vec2 p, Vec2 c, double r) { return Length(p - c) - r; }
+inline double Circle(Vec2 p, Vec2 c, double r) {
+    return Length(p - c) - r;
+}
 
 inline double Ring(Vec2 p, Vec2 c, double r, double halfWidth) {
     return std::abs(Length(p - c) - r) - halfWidth;
@@ -107,7 +139,7 @@ inline double Polygon(Vec2 p, std::span<const Vec2> v) {
         const Vec2 w = p - v[i];
         const Vec2 b = w - e * Clamp01(Dot(w, e) / Dot(e, e));
         d = std::min(d, Dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -141,14 +173,21 @@ inline double Heart(Vec2 p, Vec2 c, double size) {
     return d * size;
 }
 
-inline double Union(double a, double b) { return std::min(a, b); }
-inline double Intersect(double a, double b) { return std::max(a, b); }
-inline double Subtract(double a, double b) { return std::max(a, -b); }
+inline double Union(double a, double b) {
+    return std::min(a, b);
+}
+inline double Intersect(double a, double b) {
+    return std::max(a, b);
+}
+inline double Subtract(double a, double b) {
+    return std::max(a, -b);
+}
 
 }  // namespace sdf
 
 // Points of an n-pointed star, first tip at `rotation` (radians; -Pi/2 points up).
-inline std::vector<Vec2> StarPoints(Vec2 c, double outer, double inner, int points, double rotation = -Pi / 2) {
+inline std::vector<Vec2> StarPoints(Vec2 c, double outer, double inner, int points,
+                                    double rotation = -Pi / 2) {
     std::vector<Vec2> v;
     v.reserve(points * 2);
     for (int i = 0; i < points * 2; ++i) {

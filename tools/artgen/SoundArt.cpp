@@ -29,9 +29,9 @@ struct Partial {
 };
 
 struct Tone {
-    double start = 0;        // seconds
-    double length = 0.5;     // seconds, including the release
-    double freq = 440;       // Hz at the start
+    double start = 0;     // seconds
+    double length = 0.5;  // seconds, including the release
+    double freq = 440;    // Hz at the start
     double amp = 1;
     double attack = 0.005;   // seconds to full level
     double decay = 0.3;      // time constant of the exponential fall after the attack
@@ -110,11 +110,21 @@ void AddNoise(Wave& w, const Burst& b, Random& rnd) {
 void AddKnock(Wave& w, double start, double freq, double amp, double decay, Random& rnd,
               std::initializer_list<Partial> modes = {{1, 1}, {2.57, 0.5}, {4.9, 0.25}}) {
     for (const Partial& m : modes) {
-        AddTone(w, {.start = start, .length = decay * 7, .freq = freq * m.ratio, .amp = amp * m.amp,
-                    .attack = 0.0005, .decay = decay / std::sqrt(m.ratio)});
+        AddTone(w, {.start = start,
+                    .length = decay * 7,
+                    .freq = freq * m.ratio,
+                    .amp = amp * m.amp,
+                    .attack = 0.0005,
+                    .decay = decay / std::sqrt(m.ratio)});
     }
-    AddNoise(w, {.start = start, .length = 0.02, .amp = amp * 0.6, .attack = 0.0003, .decay = 0.0025,
-                 .centreHz = freq * 2.5, .q = 0.8},
+    AddNoise(w,
+             {.start = start,
+              .length = 0.02,
+              .amp = amp * 0.6,
+              .attack = 0.0003,
+              .decay = 0.0025,
+              .centreHz = freq * 2.5,
+              .q = 0.8},
              rnd);
 }
 
@@ -125,7 +135,9 @@ void Publish(ArtContext& ctx, const char* key, Wave& w, double peak = 0.85) {
     ctx.out.Sound(key, w);
 }
 
-double Note(int semitonesFromA4) { return 440.0 * std::exp2(semitonesFromA4 / 12.0); }
+double Note(int semitonesFromA4) {
+    return 440.0 * std::exp2(semitonesFromA4 / 12.0);
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Short clips
@@ -135,10 +147,23 @@ void Interface(ArtContext& ctx) {
     {
         Wave w(0.8);
         const std::vector<Partial> bell{{1, 1}, {2, 0.3}, {3, 0.12}};
-        AddTone(w, {.length = 0.75, .freq = Note(12), .amp = 0.8, .attack = 0.004, .decay = 0.22, .fmRatio = 2,
-                    .fmIndex = 1.2, .partials = bell});
-        AddTone(w, {.start = 0.13, .length = 0.65, .freq = Note(19), .amp = 0.8, .attack = 0.004, .decay = 0.28,
-                    .fmRatio = 2, .fmIndex = 1.2, .partials = bell});
+        AddTone(w, {.length = 0.75,
+                    .freq = Note(12),
+                    .amp = 0.8,
+                    .attack = 0.004,
+                    .decay = 0.22,
+                    .fmRatio = 2,
+                    .fmIndex = 1.2,
+                    .partials = bell});
+        AddTone(w, {.start = 0.13,
+                    .length = 0.65,
+                    .freq = Note(19),
+                    .amp = 0.8,
+                    .attack = 0.004,
+                    .decay = 0.28,
+                    .fmRatio = 2,
+                    .fmIndex = 1.2,
+                    .partials = bell});
         Publish(ctx, "Notification", w);
     }
     {
@@ -169,16 +194,31 @@ void Interface(ArtContext& ctx) {
     {
         Wave w(0.55);
         const std::vector<Partial> marimba{{1, 1}, {4, 0.25}, {9.2, 0.05}};
-        AddTone(w, {.length = 0.4, .freq = Note(10), .amp = 0.8, .attack = 0.002, .decay = 0.16, .brightDamp = 6,
+        AddTone(w, {.length = 0.4,
+                    .freq = Note(10),
+                    .amp = 0.8,
+                    .attack = 0.002,
+                    .decay = 0.16,
+                    .brightDamp = 6,
                     .partials = marimba});
-        AddTone(w, {.start = 0.11, .length = 0.44, .freq = Note(15), .amp = 0.9, .attack = 0.002, .decay = 0.2,
-                    .brightDamp = 6, .partials = marimba});
+        AddTone(w, {.start = 0.11,
+                    .length = 0.44,
+                    .freq = Note(15),
+                    .amp = 0.9,
+                    .attack = 0.002,
+                    .decay = 0.2,
+                    .brightDamp = 6,
+                    .partials = marimba});
         Publish(ctx, "OnTurn", w);
     }
     {
         // Counting seconds on the turn clock: a short, dry tick.
         Wave w(0.12);
-        AddTone(w, {.length = 0.1, .freq = 1000, .amp = 0.7, .attack = 0.001, .decay = 0.02,
+        AddTone(w, {.length = 0.1,
+                    .freq = 1000,
+                    .amp = 0.7,
+                    .attack = 0.001,
+                    .decay = 0.02,
                     .partials = {{1, 1}, {3, 0.35}}});
         AddNoise(w, {.length = 0.01, .amp = 0.3, .decay = 0.0015, .centreHz = 4000}, rnd);
         Publish(ctx, "Timer", w, 0.75);
@@ -191,8 +231,14 @@ void Coins(ArtContext& ctx) {
         Wave w(0.95);
         const int steps[] = {14, 19, 23, 26, 31};
         for (int i = 0; i < 5; ++i) {
-            AddTone(w, {.start = 0.07 * i, .length = 0.55, .freq = Note(steps[i]), .amp = 0.55, .attack = 0.002,
-                        .decay = 0.14 + 0.03 * i, .fmRatio = 3.01, .fmIndex = 1.6});
+            AddTone(w, {.start = 0.07 * i,
+                        .length = 0.55,
+                        .freq = Note(steps[i]),
+                        .amp = 0.55,
+                        .attack = 0.002,
+                        .decay = 0.14 + 0.03 * i,
+                        .fmRatio = 3.01,
+                        .fmIndex = 1.6});
         }
         Publish(ctx, "CoinCollection", w);
     }
@@ -202,8 +248,14 @@ void Coins(ArtContext& ctx) {
         double t = 0.0;
         for (int i = 0; i < 7; ++i) {
             const double base = rnd.Range(2600, 3600);
-            AddTone(w, {.start = t, .length = 0.3, .freq = base, .amp = rnd.Range(0.4, 0.7), .attack = 0.0005,
-                        .decay = 0.07, .brightDamp = 3, .partials = {{1, 1}, {2.32, 0.6}, {4.25, 0.4}, {6.63, 0.2}}});
+            AddTone(w, {.start = t,
+                        .length = 0.3,
+                        .freq = base,
+                        .amp = rnd.Range(0.4, 0.7),
+                        .attack = 0.0005,
+                        .decay = 0.07,
+                        .brightDamp = 3,
+                        .partials = {{1, 1}, {2.32, 0.6}, {4.25, 0.4}, {6.63, 0.2}}});
             AddNoise(w, {.start = t, .length = 0.015, .amp = 0.3, .decay = 0.002, .centreHz = 6000}, rnd);
             t += rnd.Range(0.05, 0.11);
         }
@@ -213,11 +265,24 @@ void Coins(ArtContext& ctx) {
         Wave w(0.65);
         const int steps[] = {3, 7, 10, 15};
         for (int i = 0; i < 4; ++i) {
-            AddTone(w, {.start = 0.06 * i, .length = 0.4, .freq = Note(steps[i] + 12), .amp = 0.6, .attack = 0.002,
-                        .decay = 0.15, .fmRatio = 2, .fmIndex = 0.9, .partials = {{1, 1}, {2, 0.25}}});
+            AddTone(w, {.start = 0.06 * i,
+                        .length = 0.4,
+                        .freq = Note(steps[i] + 12),
+                        .amp = 0.6,
+                        .attack = 0.002,
+                        .decay = 0.15,
+                        .fmRatio = 2,
+                        .fmIndex = 0.9,
+                        .partials = {{1, 1}, {2, 0.25}}});
         }
-        AddTone(w, {.start = 0.22, .length = 0.4, .freq = Note(34), .amp = 0.2, .attack = 0.002, .decay = 0.1,
-                    .fmRatio = 3.5, .fmIndex = 1.5});
+        AddTone(w, {.start = 0.22,
+                    .length = 0.4,
+                    .freq = Note(34),
+                    .amp = 0.2,
+                    .attack = 0.002,
+                    .decay = 0.1,
+                    .fmRatio = 3.5,
+                    .fmIndex = 1.5});
         Publish(ctx, "Collect", w);
     }
 }
@@ -237,7 +302,12 @@ void Board(ArtContext& ctx) {
     {
         // The striker against the frame: a low, short thud.
         Wave w(0.32);
-        AddTone(w, {.length = 0.3, .freq = 120, .amp = 1, .attack = 0.001, .decay = 0.07, .glide = -1,
+        AddTone(w, {.length = 0.3,
+                    .freq = 120,
+                    .amp = 1,
+                    .attack = 0.001,
+                    .decay = 0.07,
+                    .glide = -1,
                     .partials = {{1, 1}, {2, 0.35}, {3.1, 0.12}}});
         AddNoise(w, {.length = 0.08, .amp = 0.8, .decay = 0.02, .centreHz = 350, .q = 0.7}, rnd);
         Publish(ctx, "OnCollideWithBoard", w);
@@ -245,20 +315,38 @@ void Board(ArtContext& ctx) {
     {
         // Into the pocket: a hollow knock, then the softer drop into the net.
         Wave w(0.48);
-        AddTone(w, {.length = 0.3, .freq = 170, .amp = 1, .attack = 0.001, .decay = 0.08, .glide = -1.5,
+        AddTone(w, {.length = 0.3,
+                    .freq = 170,
+                    .amp = 1,
+                    .attack = 0.001,
+                    .decay = 0.08,
+                    .glide = -1.5,
                     .partials = {{1, 1}, {2.4, 0.3}}});
-        AddNoise(w, {.length = 0.2, .amp = 0.6, .attack = 0.002, .decay = 0.05, .centreHz = 430, .q = 4}, rnd);
-        AddTone(w, {.start = 0.09, .length = 0.3, .freq = 120, .amp = 0.5, .attack = 0.002, .decay = 0.07,
+        AddNoise(w, {.length = 0.2, .amp = 0.6, .attack = 0.002, .decay = 0.05, .centreHz = 430, .q = 4},
+                 rnd);
+        AddTone(w, {.start = 0.09,
+                    .length = 0.3,
+                    .freq = 120,
+                    .amp = 0.5,
+                    .attack = 0.002,
+                    .decay = 0.07,
                     .glide = -1});
-        AddNoise(w, {.start = 0.09, .length = 0.25, .amp = 0.25, .attack = 0.01, .decay = 0.06, .centreHz = 2500,
-                     .q = 0.6},
+        AddNoise(w,
+                 {.start = 0.09,
+                  .length = 0.25,
+                  .amp = 0.25,
+                  .attack = 0.01,
+                  .decay = 0.06,
+                  .centreHz = 2500,
+                  .q = 0.6},
                  rnd);
         Publish(ctx, "OnPocket", w);
     }
     {
         // The striker sliding along its baseline while it is placed.
         Wave w(0.28);
-        AddNoise(w, {.length = 0.27, .amp = 1, .attack = 0.05, .decay = 0.09, .centreHz = 1300, .q = 0.6}, rnd);
+        AddNoise(w, {.length = 0.27, .amp = 1, .attack = 0.05, .decay = 0.09, .centreHz = 1300, .q = 0.6},
+                 rnd);
         Publish(ctx, "StrikeMove", w, 0.5);
     }
     {
@@ -266,7 +354,8 @@ void Board(ArtContext& ctx) {
         Wave w(0.28);
         AddKnock(w, 0, 700, 1, 0.045, rnd, {{1, 1}, {2.6, 0.6}, {4.7, 0.35}, {7.1, 0.2}});
         AddTone(w, {.length = 0.2, .freq = 180, .amp = 0.6, .attack = 0.0008, .decay = 0.045, .glide = -0.8});
-        AddNoise(w, {.length = 0.03, .amp = 1, .attack = 0.0002, .decay = 0.005, .centreHz = 3000, .q = 0.5}, rnd);
+        AddNoise(w, {.length = 0.03, .amp = 1, .attack = 0.0002, .decay = 0.005, .centreHz = 3000, .q = 0.5},
+                 rnd);
         Publish(ctx, "StrikeHit", w);
     }
 }
@@ -275,10 +364,21 @@ void Faults(ArtContext& ctx) {
     const std::vector<Partial> reedy{{1, 1}, {3, 0.33}, {5, 0.2}, {7, 0.14}, {9, 0.1}};
     {
         Wave w(0.66);
-        AddTone(w, {.length = 0.28, .freq = 330, .amp = 0.8, .attack = 0.01, .decay = 1.0, .release = 0.03,
+        AddTone(w, {.length = 0.28,
+                    .freq = 330,
+                    .amp = 0.8,
+                    .attack = 0.01,
+                    .decay = 1.0,
+                    .release = 0.03,
                     .partials = reedy});
-        AddTone(w, {.start = 0.32, .length = 0.32, .freq = 247, .amp = 0.8, .attack = 0.01, .decay = 1.0,
-                    .release = 0.06, .partials = reedy});
+        AddTone(w, {.start = 0.32,
+                    .length = 0.32,
+                    .freq = 247,
+                    .amp = 0.8,
+                    .attack = 0.01,
+                    .decay = 1.0,
+                    .release = 0.06,
+                    .partials = reedy});
         Publish(ctx, "OnFoul", w, 0.75);
     }
     {
@@ -288,9 +388,16 @@ void Faults(ArtContext& ctx) {
         const int steps[] = {-2, -3, -4, -5};
         for (int i = 0; i < 4; ++i) {
             const bool last = i == 3;
-            AddTone(w, {.start = 0.22 * i, .length = last ? 0.55 : 0.2, .freq = Note(steps[i]), .amp = 0.8,
-                        .attack = 0.03, .decay = last ? 0.8 : 0.5, .release = last ? 0.2 : 0.05,
-                        .glide = last ? -0.35 : -0.15, .vibrato = last ? 0.35 : 0, .brightDamp = 1.5,
+            AddTone(w, {.start = 0.22 * i,
+                        .length = last ? 0.55 : 0.2,
+                        .freq = Note(steps[i]),
+                        .amp = 0.8,
+                        .attack = 0.03,
+                        .decay = last ? 0.8 : 0.5,
+                        .release = last ? 0.2 : 0.05,
+                        .glide = last ? -0.35 : -0.15,
+                        .vibrato = last ? 0.35 : 0,
+                        .brightDamp = 1.5,
                         .partials = brass});
         }
         Publish(ctx, "Penalty", w, 0.8);
@@ -316,25 +423,54 @@ void Background(ArtContext& ctx) {
     for (int bar = 0; bar < 4; ++bar) {
         const double t0 = bar * 4 * Beat;
         for (int n : chords[bar]) {
-            AddTone(w, {.start = t0, .length = 4 * Beat + 0.8, .freq = Note(n), .amp = 0.13, .attack = 0.35,
-                        .decay = 3.0, .release = 0.8, .vibrato = 0.04, .partials = pad, .wrap = true});
+            AddTone(w, {.start = t0,
+                        .length = 4 * Beat + 0.8,
+                        .freq = Note(n),
+                        .amp = 0.13,
+                        .attack = 0.35,
+                        .decay = 3.0,
+                        .release = 0.8,
+                        .vibrato = 0.04,
+                        .partials = pad,
+                        .wrap = true});
         }
         for (int beat : {0, 2}) {
-            AddTone(w, {.start = t0 + beat * Beat, .length = 1.1, .freq = Note(bass[bar]), .amp = 0.32,
-                        .attack = 0.01, .decay = 0.35, .release = 0.1, .brightDamp = 2,
-                        .partials = {{1, 1}, {2, 0.3}, {3, 0.1}}, .wrap = true});
+            AddTone(w, {.start = t0 + beat * Beat,
+                        .length = 1.1,
+                        .freq = Note(bass[bar]),
+                        .amp = 0.32,
+                        .attack = 0.01,
+                        .decay = 0.35,
+                        .release = 0.1,
+                        .brightDamp = 2,
+                        .partials = {{1, 1}, {2, 0.3}, {3, 0.1}},
+                        .wrap = true});
         }
         for (int e = 0; e < 8; ++e) {
             const double t = t0 + e * Beat / 2;
             const int step = tune[bar * 8 + e];
             // Every other eighth is a little softer, which is what makes the line swing.
-            AddTone(w, {.start = t, .length = 0.9, .freq = Note(scale[step] + 12), .amp = e % 2 ? 0.16 : 0.22,
-                        .attack = 0.004, .decay = 0.22, .release = 0.05, .brightDamp = 4, .partials = pluck,
+            AddTone(w, {.start = t,
+                        .length = 0.9,
+                        .freq = Note(scale[step] + 12),
+                        .amp = e % 2 ? 0.16 : 0.22,
+                        .attack = 0.004,
+                        .decay = 0.22,
+                        .release = 0.05,
+                        .brightDamp = 4,
+                        .partials = pluck,
                         .wrap = true});
             // A soft shaker on the off-beats.
             if (e % 2 == 1) {
-                AddNoise(w, {.start = t, .length = 0.08, .amp = 0.07, .attack = 0.004, .decay = 0.02,
-                             .centreHz = 7000, .q = 0.8, .wrap = true},
+                AddNoise(w,
+                         {.start = t,
+                          .length = 0.08,
+                          .amp = 0.07,
+                          .attack = 0.004,
+                          .decay = 0.02,
+                          .centreHz = 7000,
+                          .q = 0.8,
+                          .wrap = true},
                          rnd);
             }
         }

@@ -54,13 +54,13 @@ std::string Wave::SaveWav(const std::filesystem::path& path) const {
     out += "RIFF";
     Put32(out, 36 + dataBytes);
     out += "WAVEfmt ";
-    Put32(out, 16);            // fmt chunk size
-    Put16(out, 1);             // PCM
-    Put16(out, 1);             // mono
+    Put32(out, 16);  // fmt chunk size
+    Put16(out, 1);   // PCM
+    Put16(out, 1);   // mono
     Put32(out, SampleRate);
     Put32(out, SampleRate * 2);  // bytes per second
-    Put16(out, 2);             // block align
-    Put16(out, 16);            // bits per sample
+    Put16(out, 2);               // block align
+    Put16(out, 16);              // bits per sample
     out += "data";
     Put32(out, dataBytes);
     for (double s : samples) {

@@ -10,7 +10,7 @@ TEST(PointerFrames, PressHoldReleaseQuickTapsAndStrayReleases) {
     Application app;
     Input& input = Input::Install(app);
     ScriptedInput& script = ScriptedInput::Install(app, input);
-    script.Release({1, 1}).Wait();                  // began outside the window: ignored
+    script.Release({1, 1}).Wait();                    // began outside the window: ignored
     script.Press({10, 20}).Release({12, 22}).Wait();  // press and release in one frame
     script.Press({30, 40}).Text("a").KeyDown(Key::Return).Scroll({0, 2}).Wait(2);
     script.Release({35, 45}).Wait();

@@ -30,7 +30,9 @@ struct EasyDeleter {
 };
 using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
 
-long Millis(double seconds) { return static_cast<long>(std::max(1.0, seconds * 1000.0)); }
+long Millis(double seconds) {
+    return static_cast<long>(std::max(1.0, seconds * 1000.0));
+}
 
 }  // namespace
 
@@ -57,7 +59,9 @@ struct CurlHttpClient::Active {
     }
 };
 
-void CurlHttpClient::MultiDeleter::operator()(void* multi) const { curl_multi_cleanup(static_cast<CURLM*>(multi)); }
+void CurlHttpClient::MultiDeleter::operator()(void* multi) const {
+    curl_multi_cleanup(static_cast<CURLM*>(multi));
+}
 
 CurlHttpClient::CurlHttpClient(CurlHttpClientOptions options) : options_(std::move(options)) {
     InitCurlOnce();
@@ -91,7 +95,9 @@ void CurlHttpClient::Start(const std::shared_ptr<HttpTransfer>& transfer) {
     }
 
     bool ok = true;
-    auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK; };
+    auto set = [&](CURLoption option, auto value) {
+        ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+    };
     set(CURLOPT_URL, request.url.c_str());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -123,7 +129,8 @@ void CurlHttpClient::Start(const std::shared_ptr<HttpTransfer>& transfer) {
     }
     const CURLMcode added = curl_multi_add_handle(static_cast<CURLM*>(multi_.get()), easy);
     if (added != CURLM_OK) {
-        transfer->Complete(HttpResult{false, 0, {}, std::string("curl_multi_add_handle: ") + curl_multi_strerror(added)});
+        transfer->Complete(
+            HttpResult{false, 0, {}, std::string("curl_multi_add_handle: ") + curl_multi_strerror(added)});
         return;
     }
     active_.emplace(easy, std::move(active));
@@ -166,7 +173,9 @@ void CurlHttpClient::Poll() {
         curl_off_t now = 0, total = -1;
         curl_easy_getinfo(static_cast<CURL*>(easy), CURLINFO_SIZE_DOWNLOAD_T, &now);
         curl_easy_getinfo(static_cast<CURL*>(easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
-        if (total > 0) transfer->SetProgress(std::clamp(static_cast<float>(now) / static_cast<float>(total), 0.0f, 1.0f));
+        if (total > 0)
+            transfer->SetProgress(
+                std::clamp(static_cast<float>(now) / static_cast<float>(total), 0.0f, 1.0f));
     }
 }
 
@@ -196,7 +205,8 @@ void CurlHttpClient::Finish(Active& active, int curlCode) {
 
 void CurlHttpClient::WaitForActivity(std::chrono::milliseconds timeout) {
     if (active_.empty()) return;
-    curl_multi_poll(static_cast<CURLM*>(multi_.get()), nullptr, 0, static_cast<int>(timeout.count()), nullptr);
+    curl_multi_poll(static_cast<CURLM*>(multi_.get()), nullptr, 0, static_cast<int>(timeout.count()),
+                    nullptr);
 }
 
 bool CurlHttpClient::IsNetworkReachable() const {

@@ -17,7 +17,7 @@
 namespace engine {
 
 struct CurlHttpClientOptions {
-    std::string caFile;              // PEM bundle that replaces the system trust store; empty: system
+    std::string caFile;  // PEM bundle that replaces the system trust store; empty: system
     std::string userAgent = "carrom";
     double connectTimeoutSeconds = 10;  // capped by each request's own time-out
 };

@@ -20,7 +20,8 @@ void ScriptedHttpClient::Poll() {
             answer = responder(transfer->Request());
             if (answer) break;
         }
-        transfer->Complete(answer ? std::move(*answer) : ConnectionError("no scripted answer for " + transfer->Request().url));
+        transfer->Complete(answer ? std::move(*answer)
+                                  : ConnectionError("no scripted answer for " + transfer->Request().url));
     }
 }
 

@@ -34,8 +34,12 @@ public:
     const std::vector<HttpRequest>& Sent() const { return sent_; }
 
     static HttpResult Ok(std::string body) { return HttpResult{true, 200, std::move(body), {}}; }
-    static HttpResult Status(long status) { return HttpResult{true, status, {}, "HTTP error " + std::to_string(status)}; }
-    static HttpResult ConnectionError(std::string error) { return HttpResult{false, 0, {}, std::move(error)}; }
+    static HttpResult Status(long status) {
+        return HttpResult{true, status, {}, "HTTP error " + std::to_string(status)};
+    }
+    static HttpResult ConnectionError(std::string error) {
+        return HttpResult{false, 0, {}, std::move(error)};
+    }
 
 private:
     std::vector<Responder> responders_;

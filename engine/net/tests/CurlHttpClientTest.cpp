@@ -138,7 +138,8 @@ TEST_F(CurlHttpClientTest, RefusesAnAnswerLongerThanTheLimitAndCanDropTheBody) {
 class CurlHttpClientTlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("carrom-tls-" + std::to_string(std::random_device{}()));
+        dir_ =
+            std::filesystem::temp_directory_path() / ("carrom-tls-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -15,7 +15,7 @@ TEST(FormEncoding, EscapesEverythingButTheFormSafeSet) {
         {"two words", "two+words"},
         {"a+b&c=d", "a%2Bb%26c%3Dd"},
         {"~/?#%", "%7E%2F%3F%23%25"},
-        {"\xC3\xA9", "%C3%A9"},           // UTF-8 bytes, one escape each
+        {"\xC3\xA9", "%C3%A9"},  // UTF-8 bytes, one escape each
         {std::string("\0\n", 2), "%00%0A"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormEscape(c.text), c.encoded) << c.text;

@@ -26,7 +26,9 @@ struct EventsStarted {
     bool ok;
 };
 
-void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+void Push(SDL_Event e) {
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
 
 SDL_Event Mouse(Uint32 type, int x, int y) {
     SDL_Event e{};

@@ -21,9 +21,12 @@ constexpr uint64_t kTextKeepFrames = 120;
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Fonts fonts) : renderer_(renderer), fonts_(std::move(fonts)) {
-    if (TTF_Init() != 0) LogError(std::string("SDL_ttf: ") + TTF_GetError());
-    else ttfReady_ = true;
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Fonts fonts)
+    : renderer_(renderer), fonts_(std::move(fonts)) {
+    if (TTF_Init() != 0)
+        LogError(std::string("SDL_ttf: ") + TTF_GetError());
+    else
+        ttfReady_ = true;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -41,8 +44,8 @@ SDL_Texture* SdlRenderer::TextureFor(const std::shared_ptr<const Picture>& pictu
         SDL_DestroyTexture(it->second.texture);  // an old picture at a reused address
         textures_.erase(it);
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture->width,
-                                       picture->height);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       picture->width, picture->height);
     if (!t) {
         LogError("texture for " + picture->name + ": " + SDL_GetError());
         return nullptr;
@@ -80,9 +83,11 @@ const SdlRenderer::TextTexture* SdlRenderer::TextFor(const std::string& text, in
     // White text, tinted per command with the texture's colour and alpha modulation.
     const SDL_Color white{255, 255, 255, 255};
     if (wrapWidth > 0)
-        TTF_SetFontWrappedAlign(font, column == 0 ? TTF_WRAPPED_ALIGN_LEFT
-                                      : column == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
-    SDL_Surface* s = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth))
+        TTF_SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                      : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                    : TTF_WRAPPED_ALIGN_RIGHT);
+    SDL_Surface* s = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
+                                                                    static_cast<Uint32>(wrapWidth))
                                    : TTF_RenderUTF8_Blended(font, text.c_str(), white);
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
@@ -133,9 +138,10 @@ void SdlRenderer::DrawLine(const DrawCommand& c, const DrawList& list) {
     // Hairlines stay visible at one pixel.
     const Vec2 n = Vec2{-d.y, d.x}.Normalized() * (std::max(width, 1.f) / 2);
     const SDL_Color ca = ToSdl(c.color), cb = ToSdl(c.endColor);
-    SDL_Vertex v[4] = {
-        {{a.x + n.x, a.y + n.y}, ca, {0, 0}}, {{b.x + n.x, b.y + n.y}, cb, {0, 0}},
-        {{b.x - n.x, b.y - n.y}, cb, {0, 0}}, {{a.x - n.x, a.y - n.y}, ca, {0, 0}}};
+    SDL_Vertex v[4] = {{{a.x + n.x, a.y + n.y}, ca, {0, 0}},
+                       {{b.x + n.x, b.y + n.y}, cb, {0, 0}},
+                       {{b.x - n.x, b.y - n.y}, cb, {0, 0}},
+                       {{a.x - n.x, a.y - n.y}, ca, {0, 0}}};
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
 }
@@ -156,12 +162,17 @@ void SdlRenderer::DrawText(const DrawCommand& c, const DrawList& list) {
     const TextTexture* t = TextFor(c.text, px, c.bold, wrap, column);
     if (!t) return;
     const Rect box = Rect::FromCenter(center, size);
-    const float x = column == 0 ? box.x : column == 1 ? box.center().x - t->width / 2.f : box.x + box.width - t->width;
-    const float y = row == 0 ? box.y : row == 1 ? box.center().y - t->height / 2.f : box.y + box.height - t->height;
+    const float x = column == 0   ? box.x
+                    : column == 1 ? box.center().x - t->width / 2.f
+                                  : box.x + box.width - t->width;
+    const float y = row == 0   ? box.y
+                    : row == 1 ? box.center().y - t->height / 2.f
+                               : box.y + box.height - t->height;
     const SDL_Color col = ToSdl(c.color);
     SDL_SetTextureColorMod(t->texture, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(t->texture, col.a);
-    const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(t->width), static_cast<float>(t->height)};
+    const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(t->width),
+                        static_cast<float>(t->height)};
     SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
 }
 
@@ -172,7 +183,8 @@ void SdlRenderer::DrawMesh(const DrawCommand& c, const DrawList& list) {
     const SDL_Color col = ToSdl(c.color);
     std::vector<SDL_Vertex> verts(c.vertices.size());
     for (size_t i = 0; i < c.vertices.size(); ++i) {
-        const Vec2 p = c.space == DrawSpace::World ? list.camera->WorldToScreen(c.vertices[i]) : c.vertices[i];
+        const Vec2 p =
+            c.space == DrawSpace::World ? list.camera->WorldToScreen(c.vertices[i]) : c.vertices[i];
         verts[i] = {{p.x, p.y}, col, {c.uvs[i].x, c.uvs[i].y}};
     }
     SDL_RenderGeometry(renderer_, texture, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
@@ -226,17 +238,26 @@ void SdlRenderer::Present(const DrawList& list) {
             clip = c.clip;
             if (clip) {
                 const SDL_Rect r{static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
-                                 static_cast<int>(std::ceil(clip->width)), static_cast<int>(std::ceil(clip->height))};
+                                 static_cast<int>(std::ceil(clip->width)),
+                                 static_cast<int>(std::ceil(clip->height))};
                 SDL_RenderSetClipRect(renderer_, &r);
             } else {
                 SDL_RenderSetClipRect(renderer_, nullptr);
             }
         }
         switch (c.kind) {
-            case DrawKind::Quad: DrawQuad(c, list); break;
-            case DrawKind::Line: DrawLine(c, list); break;
-            case DrawKind::Text: DrawText(c, list); break;
-            case DrawKind::Mesh: DrawMesh(c, list); break;
+            case DrawKind::Quad:
+                DrawQuad(c, list);
+                break;
+            case DrawKind::Line:
+                DrawLine(c, list);
+                break;
+            case DrawKind::Text:
+                DrawText(c, list);
+                break;
+            case DrawKind::Mesh:
+                DrawMesh(c, list);
+                break;
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);

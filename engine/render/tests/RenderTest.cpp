@@ -29,7 +29,8 @@ struct Stage {
         return renderer->last();
     }
     SpriteRenderer& Sprite(const char* name, int order, Color color = Color::White()) {
-        auto& s = app.world().CreateObject(name).AddComponent<SpriteRenderer>(Picture::Filled(name, 50, 20, {255, 255, 255, 255}));
+        auto& s = app.world().CreateObject(name).AddComponent<SpriteRenderer>(
+            Picture::Filled(name, 50, 20, {255, 255, 255, 255}));
         s.sortingOrder = order;
         s.color = color;
         return s;

@@ -15,7 +15,8 @@ namespace {
 
 struct AssetFolders : ::testing::Test {
     void SetUp() override {
-        base = fs::path(::testing::TempDir()) / ("resources_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        base = fs::path(::testing::TempDir()) /
+               ("resources_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(base);
         generated = base / "generated";
         committed = base / "committed";
@@ -26,7 +27,8 @@ struct AssetFolders : ::testing::Test {
         Picture(committed / "Board/Board.png", 2, 2, {0, 0, 0, 255});
         Picture(generated / "Striker/Striker/Common.png", 6, 6, {200, 0, 0, 255});
         for (const char* f : {"10", "2", "1", "notes"})
-            Picture(generated / "Fx" / (std::string(f) + ".png"), 1, 1, {static_cast<uint8_t>(f[0]), 0, 0, 255});
+            Picture(generated / "Fx" / (std::string(f) + ".png"), 1, 1,
+                    {static_cast<uint8_t>(f[0]), 0, 0, 255});
         Write(generated / "Fx/readme.txt", "not a picture");
         Write(generated / "manifest.json",
               R"({"pictures": {"Striker/Striker/Common": {"width": 6, "height": 6, "border": [1, 2, 3, 0]},
@@ -77,14 +79,10 @@ TEST_F(AssetFolders, MissingBrokenAndEscapingNamesAreRefusedClearly) {
         std::string why;  // part of lastError()
     };
     const Case pictures[] = {
-        {"Board/Bord", "not found"},
-        {"board/board", "not found"},  // names are exact, case included
-        {"Board/Board/", "empty part"},
-        {"../generated/Board/Board", "'..'"},
-        {"Board/../Board/Board", "'..'"},
-        {"/etc/passwd", "relative"},
-        {"Board\\Board", "'\\'"},
-        {"", "empty"},
+        {"Board/Bord", "not found"},      {"board/board", "not found"},  // names are exact, case included
+        {"Board/Board/", "empty part"},   {"../generated/Board/Board", "'..'"},
+        {"Board/../Board/Board", "'..'"}, {"/etc/passwd", "relative"},
+        {"Board\\Board", "'\\'"},         {"", "empty"},
         {"Board//Board", "empty part"},
     };
     for (const Case& c : pictures) {
@@ -111,7 +109,9 @@ TEST_F(AssetFolders, MissingBrokenAndEscapingNamesAreRefusedClearly) {
 
 TEST(PictureCodec, PngRoundTripKeepsEveryByte) {
     std::vector<uint8_t> px;
-    for (int i = 0; i < 5 * 3; ++i) px.insert(px.end(), {static_cast<uint8_t>(i * 17), 3, static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 9)});
+    for (int i = 0; i < 5 * 3; ++i)
+        px.insert(px.end(), {static_cast<uint8_t>(i * 17), 3, static_cast<uint8_t>(255 - i),
+                             static_cast<uint8_t>(i * 9)});
     auto original = Picture::FromPixels("p", 5, 3, px);
     auto png = EncodePng(*original);
     ASSERT_TRUE(png.has_value());

@@ -12,10 +12,18 @@ std::optional<T> MemoryKeyValueStore::Get(std::string_view key) const {
     return std::nullopt;
 }
 
-std::optional<std::int32_t> MemoryKeyValueStore::GetInt(std::string_view key) const { return Get<std::int32_t>(key); }
-std::optional<float> MemoryKeyValueStore::GetFloat(std::string_view key) const { return Get<float>(key); }
-std::optional<std::string> MemoryKeyValueStore::GetString(std::string_view key) const { return Get<std::string>(key); }
-bool MemoryKeyValueStore::Has(std::string_view key) const { return values_.find(key) != values_.end(); }
+std::optional<std::int32_t> MemoryKeyValueStore::GetInt(std::string_view key) const {
+    return Get<std::int32_t>(key);
+}
+std::optional<float> MemoryKeyValueStore::GetFloat(std::string_view key) const {
+    return Get<float>(key);
+}
+std::optional<std::string> MemoryKeyValueStore::GetString(std::string_view key) const {
+    return Get<std::string>(key);
+}
+bool MemoryKeyValueStore::Has(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 StorageStatus MemoryKeyValueStore::SetInt(std::string_view key, std::int32_t value) {
     values_.insert_or_assign(std::string(key), value);

@@ -19,9 +19,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT "
+    "ROWID";
 
-StorageError SystemError(const std::string& what) { return StorageError{0, what + ": " + std::strerror(errno)}; }
+StorageError SystemError(const std::string& what) {
+    return StorageError{0, what + ": " + std::strerror(errno)};
+}
 
 // Makes every missing directory of `dir` with mode 0700 (mkdir honours the umask, which can only
 // take permissions away).
@@ -32,7 +35,8 @@ StorageStatus MakePrivateDirectories(const fs::path& dir) {
     if (auto parent = dir.parent_path(); parent != dir) {
         if (auto status = MakePrivateDirectories(parent); !status) return status;
     }
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return SystemError("create directory " + dir.string());
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return SystemError("create directory " + dir.string());
     return {};
 }
 
@@ -78,7 +82,11 @@ StorageResult<fs::path> MoveAside(const fs::path& path) {
 
 SqliteKeyValueStore::SqliteKeyValueStore(fs::path path, SqliteDatabase db, SqliteDatabase::Statement get,
                                          SqliteDatabase::Statement put, SqliteDatabase::Statement erase)
-    : path_(std::move(path)), db_(std::move(db)), get_(std::move(get)), put_(std::move(put)), erase_(std::move(erase)) {}
+    : path_(std::move(path)),
+      db_(std::move(db)),
+      get_(std::move(get)),
+      put_(std::move(put)),
+      erase_(std::move(erase)) {}
 
 StorageResult<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const fs::path& path) {
     if (auto status = MakePrivateDirectories(path.parent_path()); !status) return status.Error();
@@ -95,7 +103,8 @@ StorageResult<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(co
         auto row = check.Value().Step();
         if (!row) return row.Error();
         if (!row.Value() || check.Value().ColumnText(0) != "ok")
-            return StorageError{0, "integrity check of " + path.string() + ": " + check.Value().ColumnText(0)};
+            return StorageError{0,
+                                "integrity check of " + path.string() + ": " + check.Value().ColumnText(0)};
     }
     if (auto status = db.SetBusyTimeout(std::chrono::seconds(2)); !status) return status.Error();
     if (auto status = db.EnableWriteAheadLog(); !status) return status.Error();
@@ -171,7 +180,9 @@ std::optional<std::string> SqliteKeyValueStore::GetString(std::string_view key) 
     return get_.ColumnText(1);
 }
 
-bool SqliteKeyValueStore::Has(std::string_view key) const { return Seek(key); }
+bool SqliteKeyValueStore::Has(std::string_view key) const {
+    return Seek(key);
+}
 
 template <class Bind>
 StorageStatus SqliteKeyValueStore::Put(std::string_view key, Kind kind, Bind bind) {
@@ -184,11 +195,13 @@ StorageStatus SqliteKeyValueStore::Put(std::string_view key, Kind kind, Bind bin
 }
 
 StorageStatus SqliteKeyValueStore::SetInt(std::string_view key, std::int32_t value) {
-    return Put(key, kInt, [&](SqliteDatabase::Statement& s) { return s.Bind(3, static_cast<std::int64_t>(value)); });
+    return Put(key, kInt,
+               [&](SqliteDatabase::Statement& s) { return s.Bind(3, static_cast<std::int64_t>(value)); });
 }
 
 StorageStatus SqliteKeyValueStore::SetFloat(std::string_view key, float value) {
-    return Put(key, kFloat, [&](SqliteDatabase::Statement& s) { return s.Bind(3, static_cast<double>(value)); });
+    return Put(key, kFloat,
+               [&](SqliteDatabase::Statement& s) { return s.Bind(3, static_cast<double>(value)); });
 }
 
 StorageStatus SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {

@@ -33,7 +33,9 @@ Vec2 UiTestDriver::CenterOf(const GameObject& element) {
     return canvas->Scale().ToScreen(rt->rect().center());
 }
 
-void UiTestDriver::RunUntilDelivered() { app_.RunUntil([&] { return input_.Idle(); }, 1000); }
+void UiTestDriver::RunUntilDelivered() {
+    app_.RunUntil([&] { return input_.Idle(); }, 1000);
+}
 
 void UiTestDriver::Click(const GameObject& element) {
     input_.Tap(CenterOf(element));

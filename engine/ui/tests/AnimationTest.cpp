@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "engine/resources/PictureCodec.h"
-#include "engine/resources/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/resources/PictureCodec.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/FrameAnimation.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Tween.h"
@@ -76,7 +76,8 @@ TEST(FrameAnimation, PlaysAPictureFolderInNaturalOrderOnASprite) {
     std::vector<std::string> seen;
     for (int f = 0; f < 5; ++f)
         if (const DrawCommand* c = scene.Frame().FindSource("Burst")) seen.push_back(c->picture->name);
-    EXPECT_EQ(seen, (std::vector<std::string>{"Fx/Burst/1", "Fx/Burst/2", "Fx/Burst/10", "Fx/Burst/10", "Fx/Burst/10"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Fx/Burst/1", "Fx/Burst/2", "Fx/Burst/10", "Fx/Burst/10",
+                                              "Fx/Burst/10"}));
 }
 
 TEST(Tween, ReachesItsTargetOnTimeInGameOrRealTime) {

@@ -24,7 +24,8 @@ void ExpectRectNear(const Rect& a, const Rect& b) {
 float MeshArea(const DrawCommand& c) {
     float area = 0;
     for (size_t i = 0; i + 2 < c.vertices.size(); i += 3)
-        area += std::fabs(Vec2::Cross(c.vertices[i + 1] - c.vertices[i], c.vertices[i + 2] - c.vertices[i])) / 2;
+        area +=
+            std::fabs(Vec2::Cross(c.vertices[i + 1] - c.vertices[i], c.vertices[i + 2] - c.vertices[i])) / 2;
     return area;
 }
 
@@ -40,8 +41,8 @@ TEST(CanvasScale, FitsTheDesignAreaIntoAnyWindow) {
         {{1080, 1920}, 1, {0, 0}},
         {{540, 960}, 0.5f, {0, 0}},
         {{1000, 1000}, 1000.f / 1920, {(1000 - 1080 * 1000.f / 1920) / 2, 0}},  // bars left and right
-        {{1920, 1080}, 1080.f / 1920, {(1920 - 1080 * 1080.f / 1920) / 2, 0}},   // landscape desktop
-        {{721, 1601}, 721.f / 1080, {0, (1601 - 1920 * 721.f / 1080) / 2}},       // taller than 9:16
+        {{1920, 1080}, 1080.f / 1920, {(1920 - 1080 * 1080.f / 1920) / 2, 0}},  // landscape desktop
+        {{721, 1601}, 721.f / 1080, {0, (1601 - 1920 * 721.f / 1080) / 2}},     // taller than 9:16
         {{1, 1}, 1.f / 1920, {(1 - 1080.f / 1920) / 2, 0}},
     };
     for (const Case& c : cases) {
@@ -57,7 +58,8 @@ TEST(CanvasScale, FitsTheDesignAreaIntoAnyWindow) {
             EXPECT_GE(design.y, -1e-3);
             EXPECT_LE(design.x + design.width, c.window.x + 1e-3);
             EXPECT_LE(design.y + design.height, c.window.y + 1e-3);
-            EXPECT_TRUE(std::fabs(design.width - c.window.x) < 1e-2 || std::fabs(design.height - c.window.y) < 1e-2);
+            EXPECT_TRUE(std::fabs(design.width - c.window.x) < 1e-2 ||
+                        std::fabs(design.height - c.window.y) < 1e-2);
             const Vec2 back = s.ToDesign(s.ToScreen(Vec2{123, 456}));
             EXPECT_NEAR(back.x, 123, 1e-2);
             EXPECT_NEAR(back.y, 456, 1e-2);
@@ -102,7 +104,8 @@ TEST(CanvasLayout, AnchorsPivotsStretchAndScale) {
 TEST(CanvasDraw, TreeOrderCanvasOrderTintAndOpacity) {
     UiTestScene scene;  // 540x960: half the design size
     Canvas& top = UiFactory::CreateCanvas(scene.app, "Top", /*sortingOrder=*/5);
-    Image& overlay = UiFactory::CreateImage(top.gameObject(), "Overlay", nullptr, Color::Black().WithAlpha(0.5f));
+    Image& overlay =
+        UiFactory::CreateImage(top.gameObject(), "Overlay", nullptr, Color::Black().WithAlpha(0.5f));
     overlay.gameObject().GetComponent<RectTransform>()->Stretch();
 
     Image& back = UiFactory::CreateImage(scene.root(), "Back", nullptr, Color::Rgb(200, 100, 50));
@@ -120,7 +123,8 @@ TEST(CanvasDraw, TreeOrderCanvasOrderTintAndOpacity) {
     EXPECT_EQ(list.commands[0].source, "Back");
     EXPECT_EQ(list.commands[1].source, "Label");
     EXPECT_EQ(list.commands[1].color, Color::Black().WithAlpha(0.5f)) << "the shadow comes first";
-    EXPECT_EQ(list.commands[2].color, Color::White().WithAlpha(0.5f)) << "the group's alpha reaches the child";
+    EXPECT_EQ(list.commands[2].color, Color::White().WithAlpha(0.5f))
+        << "the group's alpha reaches the child";
     EXPECT_EQ(list.commands[3].source, "Overlay") << "the higher canvas draws last";
     EXPECT_EQ(list.commands[3].sortOrder, 5);
 
@@ -144,7 +148,8 @@ TEST(CanvasDraw, TreeOrderCanvasOrderTintAndOpacity) {
 
 TEST(CanvasDraw, FillBarsHorizontalVerticalAndRadial) {
     UiTestScene scene(1080, 1920);
-    Image& bar = UiFactory::CreateImage(scene.root(), "Bar", Picture::Filled("Bar", 4, 4, {255, 255, 255, 255}));
+    Image& bar =
+        UiFactory::CreateImage(scene.root(), "Bar", Picture::Filled("Bar", 4, 4, {255, 255, 255, 255}));
     bar.gameObject().GetComponent<RectTransform>()->Place({0, 0}, {100, 100}, {400, 200});
     bar.type = Image::Type::Filled;
 
@@ -156,9 +161,24 @@ TEST(CanvasDraw, FillBarsHorizontalVerticalAndRadial) {
         Vec2 uvMin, uvMax;
     };
     const Case bars[] = {
-        {Image::FillMethod::Horizontal, Image::FillOrigin::Left, 0.25f, {100, 100, 100, 200}, {0, 0}, {0.25f, 1}},
-        {Image::FillMethod::Horizontal, Image::FillOrigin::Right, 0.25f, {400, 100, 100, 200}, {0.75f, 0}, {1, 1}},
-        {Image::FillMethod::Vertical, Image::FillOrigin::Bottom, 0.5f, {100, 200, 400, 100}, {0, 0.5f}, {1, 1}},
+        {Image::FillMethod::Horizontal,
+         Image::FillOrigin::Left,
+         0.25f,
+         {100, 100, 100, 200},
+         {0, 0},
+         {0.25f, 1}},
+        {Image::FillMethod::Horizontal,
+         Image::FillOrigin::Right,
+         0.25f,
+         {400, 100, 100, 200},
+         {0.75f, 0},
+         {1, 1}},
+        {Image::FillMethod::Vertical,
+         Image::FillOrigin::Bottom,
+         0.5f,
+         {100, 200, 400, 100},
+         {0, 0.5f},
+         {1, 1}},
         {Image::FillMethod::Horizontal, Image::FillOrigin::Left, 7.f, {100, 100, 400, 200}, {0, 0}, {1, 1}},
     };
     for (const Case& c : bars) {
@@ -181,8 +201,10 @@ TEST(CanvasDraw, FillBarsHorizontalVerticalAndRadial) {
         bool clockwise;
         Vec2 edgeUv;  // where the sweep ends
     };
-    const Pie pies[] = {{0.125f, true, {1, 0}}, {0.25f, true, {1, 0.5f}}, {0.5f, true, {0.5f, 1}},
-                        {0.75f, true, {0, 0.5f}}, {0.25f, false, {0, 0.5f}}, {0.0625f, true, {0.5f + 0.5f * std::tan(3.14159265f / 8), 0}}};
+    const Pie pies[] = {
+        {0.125f, true, {1, 0}},    {0.25f, true, {1, 0.5f}},
+        {0.5f, true, {0.5f, 1}},   {0.75f, true, {0, 0.5f}},
+        {0.25f, false, {0, 0.5f}}, {0.0625f, true, {0.5f + 0.5f * std::tan(3.14159265f / 8), 0}}};
     for (const Pie& p : pies) {
         SCOPED_TRACE(::testing::Message() << p.amount << (p.clockwise ? " cw" : " ccw"));
         bar.fillAmount = p.amount;
@@ -205,7 +227,8 @@ TEST(CanvasDraw, FillBarsHorizontalVerticalAndRadial) {
 
 TEST(CanvasDraw, SlicedPictureKeepsItsCorners) {
     UiTestScene scene(1080, 1920);
-    auto picture = Picture::FromPixels("Panel", 30, 30, std::vector<uint8_t>(30 * 30 * 4, 255), {10, 10, 10, 10});
+    auto picture =
+        Picture::FromPixels("Panel", 30, 30, std::vector<uint8_t>(30 * 30 * 4, 255), {10, 10, 10, 10});
     Image& panel = UiFactory::CreateImage(scene.root(), "Panel", picture);
     EXPECT_EQ(panel.type, Image::Type::Sliced);
     panel.gameObject().GetComponent<RectTransform>()->Place({0, 0}, {0, 0}, {300, 100});

@@ -180,7 +180,8 @@ TEST(ScrollList, DragsWheelsClampsAndClipsItsItems) {
     content.sizeDelta = {1080, 0};
     std::vector<int> clicks(10, 0);
     for (int i = 0; i < 10; ++i) {
-        Button& item = UiFactory::CreateButton(content.gameObject(), "Item" + std::to_string(i), nullptr, "Row", 40);
+        Button& item =
+            UiFactory::CreateButton(content.gameObject(), "Item" + std::to_string(i), nullptr, "Row", 40);
         item.gameObject().GetComponent<RectTransform>()->sizeDelta = {0, 200};
         item.onClick.AddListener([&clicks, i] { ++clicks[static_cast<size_t>(i)]; });
     }

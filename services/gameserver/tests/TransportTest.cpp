@@ -1,13 +1,13 @@
 // The HTTP side: addresses, limits, keep-alive, pages and pictures, the request log, HTTPS.
 #include "services/gameserver/tests/ServerFixture.h"
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 
 #include <cstdio>
 #include <fstream>
@@ -63,8 +63,8 @@ TEST_F(TransportTest, ResponseHeadsFollowTheVersionAndConnectionOfTheRequest) {
     };
     const std::vector<Case> cases = {
         {"GET /elsewhere HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found", "", false},
-        {"GET /elsewhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found",
-         "close", true},
+        {"GET /elsewhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found", "close",
+         true},
         {"GET /carrom/v1/?action=rules HTTP/1.0\r\n\r\n", "HTTP/1.0 200 OK", "", true},
         {"GET /carrom/v1/?action=rules HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", "HTTP/1.0 200 OK",
          "keep-alive", false},

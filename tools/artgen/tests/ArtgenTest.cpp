@@ -54,36 +54,52 @@ struct Rgba {
     double Luma() const { return 0.299 * r + 0.587 * g + 0.114 * b; }
 };
 Rgba At(const SDL_Surface* s, int x, int y) {
-    const auto* px = static_cast<const unsigned char*>(s->pixels) + std::size_t(y) * s->pitch + std::size_t(x) * 4;
+    const auto* px =
+        static_cast<const unsigned char*>(s->pixels) + std::size_t(y) * s->pitch + std::size_t(x) * 4;
     return {px[0], px[1], px[2], px[3]};
 }
 
-const char* const StrikerNames[] = {"Common", "Bali",  "BlueDot", "BullStriker", "DarkBlue", "Dazzel", "Dragon",
-                                    "Flower", "Heart", "Ruby",    "Moksha",      "Orizon",   "Shader", "Shine",
-                                    "Shooter", "Spring", "Star",  "Taj",         "Thunder",  "Wind",   "Wood"};
-const char* const IconNames[] = {"Coin",   "Settings", "Back",  "Close",       "Sound",     "SoundOff",
-                                 "Music",  "MusicOff", "Home",  "Friends",     "Leaderboard", "Store",
-                                 "MoreGames", "Chat",  "Emoji", "Share",       "Star",      "StarEmpty",
-                                 "Lock",   "Play",     "Gift",  "Spinner",     "Trophy",    "Info"};
-const char* const AudioKeys[] = {"Background", "Notification", "ButtonClick", "CoinCollection", "Spinner",
-                                 "SelectionClick", "OnTurn", "OnStrike", "OnCollideWithMens", "OnCollideWithBoard",
-                                 "OnPocket", "Collect", "OnFoul", "Timer", "StrikeMove", "StrikeHit", "Penalty",
-                                 "CoinBettings"};
+const char* const StrikerNames[] = {"Common",  "Bali",   "BlueDot", "BullStriker", "DarkBlue", "Dazzel",
+                                    "Dragon",  "Flower", "Heart",   "Ruby",        "Moksha",   "Orizon",
+                                    "Shader",  "Shine",  "Shooter", "Spring",      "Star",     "Taj",
+                                    "Thunder", "Wind",   "Wood"};
+const char* const IconNames[] = {"Coin",      "Settings", "Back",  "Close",   "Sound",       "SoundOff",
+                                 "Music",     "MusicOff", "Home",  "Friends", "Leaderboard", "Store",
+                                 "MoreGames", "Chat",     "Emoji", "Share",   "Star",        "StarEmpty",
+                                 "Lock",      "Play",     "Gift",  "Spinner", "Trophy",      "Info"};
+const char* const AudioKeys[] = {
+    "Background", "Notification", "ButtonClick",       "CoinCollection",     "Spinner",  "SelectionClick",
+    "OnTurn",     "OnStrike",     "OnCollideWithMens", "OnCollideWithBoard", "OnPocket", "Collect",
+    "OnFoul",     "Timer",        "StrikeMove",        "StrikeHit",          "Penalty",  "CoinBettings"};
 
 std::set<std::string> RequiredPictures() {
-    std::set<std::string> names{"Board/Board", "Board/PocketHighlight", "Men/White", "Men/Black", "Men/Queen",
-                                "Bot", "UISprite/turnIndicator/Online", "UISprite/turnIndicator/Offline", "UISprite/turnIndicator/Turn",
-                                "UI/Button", "UI/Panel", "UI/Toggle", "UI/ToggleOn", "UI/FillBar",
-                                "UI/FillBarBack", "UI/Message"};
+    std::set<std::string> names{"Board/Board",
+                                "Board/PocketHighlight",
+                                "Men/White",
+                                "Men/Black",
+                                "Men/Queen",
+                                "Bot",
+                                "UISprite/turnIndicator/Online",
+                                "UISprite/turnIndicator/Offline",
+                                "UISprite/turnIndicator/Turn",
+                                "UI/Button",
+                                "UI/Panel",
+                                "UI/Toggle",
+                                "UI/ToggleOn",
+                                "UI/FillBar",
+                                "UI/FillBarBack",
+                                "UI/Message"};
     for (const char* s : StrikerNames) {
         names.insert(std::string("Striker/Striker/") + s);
         names.insert(std::string("Striker/StrikerPower/") + s);
     }
     for (int i = 0; i <= 12; ++i) names.insert("UISprite/Avatar/" + std::to_string(i));
     for (const char* s : IconNames) names.insert(std::string("Icons/") + s);
-    for (const std::string& country : carrom::artgen::FlagCountryNames()) names.insert("UISprite/Flags/" + country);
+    for (const std::string& country : carrom::artgen::FlagCountryNames())
+        names.insert("UISprite/Flags/" + country);
     for (int e = 1; e <= 12; ++e) {
-        for (int f = 0; f < 8; ++f) names.insert("Sprite/EmojiSprites/" + std::to_string(e) + "/" + std::to_string(f));
+        for (int f = 0; f < 8; ++f)
+            names.insert("Sprite/EmojiSprites/" + std::to_string(e) + "/" + std::to_string(f));
     }
     return names;
 }
@@ -94,13 +110,15 @@ struct Wav {
 };
 Wav ParseWav(const std::string& bytes) {
     Wav w;
-    auto u16 = [&](std::size_t at) { return unsigned(std::uint8_t(bytes[at])) | unsigned(std::uint8_t(bytes[at + 1])) << 8; };
+    auto u16 = [&](std::size_t at) {
+        return unsigned(std::uint8_t(bytes[at])) | unsigned(std::uint8_t(bytes[at + 1])) << 8;
+    };
     auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
     if (bytes.size() < 44) return w;
     w.headerOk = bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 8, "WAVEfmt ") == 0 &&
-                 u32(4) == bytes.size() - 8 && u32(16) == 16 && u16(20) == 1 && u16(22) == 1 && u32(24) == 44100 &&
-                 u32(28) == 88200 && u16(32) == 2 && u16(34) == 16 && bytes.compare(36, 4, "data") == 0 &&
-                 u32(40) == bytes.size() - 44;
+                 u32(4) == bytes.size() - 8 && u32(16) == 16 && u16(20) == 1 && u16(22) == 1 &&
+                 u32(24) == 44100 && u32(28) == 88200 && u16(32) == 2 && u16(34) == 16 &&
+                 bytes.compare(36, 4, "data") == 0 && u32(40) == bytes.size() - 44;
     for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) w.samples.push_back(std::int16_t(u16(i)));
     return w;
 }
@@ -140,7 +158,8 @@ TEST_F(ArtgenTest, ManifestCoversEveryRequiredFileAndMatchesTheDisk) {
 
     const std::vector<std::string> countries = carrom::artgen::FlagCountryNames();
     EXPECT_GE(countries.size(), 30u);
-    for (const char* c : {"India", "Pakistan", "Bangladesh", "Sri Lanka", "Nepal", "United States", "World"}) {
+    for (const char* c :
+         {"India", "Pakistan", "Bangladesh", "Sri Lanka", "Nepal", "United States", "World"}) {
         EXPECT_NE(std::find(countries.begin(), countries.end(), c), countries.end()) << c;
     }
 
@@ -164,7 +183,8 @@ TEST_F(ArtgenTest, ManifestCoversEveryRequiredFileAndMatchesTheDisk) {
     }
     for (const auto& [name, e] : sounds.items()) {
         listed.insert(e["file"].get<std::string>());
-        EXPECT_EQ(fs::file_size(*root / e["file"].get<std::string>()), e["bytes"].get<std::uintmax_t>()) << name;
+        EXPECT_EQ(fs::file_size(*root / e["file"].get<std::string>()), e["bytes"].get<std::uintmax_t>())
+            << name;
     }
     for (const auto& entry : fs::recursive_directory_iterator(*root)) {
         if (!entry.is_regular_file()) continue;
@@ -212,7 +232,8 @@ TEST_F(ArtgenTest, BoardHasDarkPocketsLightWoodAndDarkFrame) {
         EXPECT_GT(p.r, p.b + 30) << dx << "," << dy;
     }
     // Baseline end circles are red, at the distances the physics board reads.
-    const int along = int(BoardGeometry::BaseCircleCentrePixels), base = int(BoardGeometry::BaselineCentrePixels);
+    const int along = int(BoardGeometry::BaseCircleCentrePixels),
+              base = int(BoardGeometry::BaselineCentrePixels);
     const Rgba red = At(board.get(), c + along, c + base);
     EXPECT_GT(red.r, 150);
     EXPECT_LT(red.g, 90);
@@ -263,7 +284,9 @@ TEST_F(ArtgenTest, BackgroundLoopsWithoutAClick) {
         return std::sqrt(sum / count);
     };
     const std::size_t window = 882;  // 20 ms
-    auto jump = [&](double before, double after) { return std::max(before, after) / std::max(1.0, std::min(before, after)); };
+    auto jump = [&](double before, double after) {
+        return std::max(before, after) / std::max(1.0, std::min(before, after));
+    };
     const double seam = jump(rms(n - window, window), rms(0, window));
     double inside = 0;
     for (int bar = 1; bar < 4; ++bar) {

@@ -81,15 +81,16 @@ struct TestHttpServer::Impl {
             if (answer.stallBody) {
                 const std::string head = "HTTP/1.1 " + std::to_string(answer.status) +
                                          " OK\r\nContent-Type: " + answer.contentType +
-                                         "\r\nContent-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n" +
-                                         answer.body.substr(0, answer.body.size() / 2);
+                                         "\r\nContent-Length: " + std::to_string(answer.body.size()) +
+                                         "\r\n\r\n" + answer.body.substr(0, answer.body.size() / 2);
                 asio::write(stream, asio::buffer(head), ec);
                 char byte;
                 stream.read_some(asio::buffer(&byte, 1), ec);  // returns when the client leaves or on stop
                 if (!stopping) ++abandoned;
                 return;
             }
-            http::response<http::string_body> response{static_cast<http::status>(answer.status), request.version()};
+            http::response<http::string_body> response{static_cast<http::status>(answer.status),
+                                                       request.version()};
             response.set(http::field::content_type, answer.contentType);
             response.keep_alive(request.keep_alive());
             response.body() = answer.body;
@@ -135,7 +136,9 @@ TestHttpServer::~TestHttpServer() {
     for (auto& t : connections) t.join();
 }
 
-uint16_t TestHttpServer::Port() const { return impl_->port; }
+uint16_t TestHttpServer::Port() const {
+    return impl_->port;
+}
 
 std::string TestHttpServer::Origin() const {
     return std::string(impl_->tlsContext ? "https" : "http") + "://127.0.0.1:" + std::to_string(impl_->port);
@@ -146,8 +149,12 @@ std::vector<TestRequest> TestHttpServer::Requests() const {
     return impl_->requests;
 }
 
-int TestHttpServer::ConnectionsAccepted() const { return impl_->accepted; }
-int TestHttpServer::StalledAnswersAbandoned() const { return impl_->abandoned; }
+int TestHttpServer::ConnectionsAccepted() const {
+    return impl_->accepted;
+}
+int TestHttpServer::StalledAnswersAbandoned() const {
+    return impl_->abandoned;
+}
 
 bool TestHttpServer::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;

@@ -15,7 +15,7 @@ namespace engine::testing {
 
 struct TestRequest {
     std::string method;
-    std::string target;       // path and query as sent
+    std::string target;  // path and query as sent
     std::string contentType;
     std::string body;
 };
