@@ -10,7 +10,9 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev libssl-dev
   libboost-dev libboost-system-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev libutfcpp-dev
   fonts-dejavu-core
+  clang-format clang libclang-rt-14-dev
   xvfb xauth
 )
 # `--bench` adds what the load benchmarks drive and compare against.
