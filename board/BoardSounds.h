@@ -1,12 +1,23 @@
 #pragma once
-// The sounds the pieces ask for. The play scene registers an implementation in app.services() that
-// forwards to the sound service (`AudioManager`); without one the board is silent.
+// The sounds the pieces and the play core ask for. The program registers an implementation in
+// app.services() that forwards to the sound service (`AudioManager`); without one play is silent.
 #include <vector>
+
+#include "engine/core/Application.h"
 
 namespace Carrom {
 
-// The board's subset of `AudioKey`, with the same numbers.
-enum class BoardSound { OnCollideWithMens = 8, OnCollideWithBoard = 9, OnPocket = 10, StrikeMove = 14 };
+// The match's subset of `AudioKey`, with the same numbers.
+enum class BoardSound {
+    OnTurn = 6,
+    OnCollideWithMens = 8,
+    OnCollideWithBoard = 9,
+    OnPocket = 10,
+    Collect = 11,
+    OnFoul = 12,
+    StrikeMove = 14,
+    Penalty = 16,
+};
 
 class BoardSounds {
 public:
@@ -29,5 +40,10 @@ public:
     void PlayOnShot(BoardSound sound) override { played.push_back({sound, true}); }
     std::vector<Entry> played;
 };
+
+// An overlapping one-shot through the app's BoardSounds, when it has one.
+inline void PlayBoardSound(engine::Application& app, BoardSound sound) {
+    if (auto* sounds = app.Find<BoardSounds>()) sounds->PlayOnShot(sound);
+}
 
 }  // namespace Carrom

@@ -20,7 +20,6 @@ void CarromMen::Awake() {
 void CarromMen::Start() {
     if (started_) return;
     started_ = true;
-    puckedProperty_ = std::make_unique<PuckedProperty>();
     startPosition = transform().position();
     defaultDragValue = body_ ? body_->linearDrag() : 0;
     menStatus = MenStatus::NOT_POCKED;

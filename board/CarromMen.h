@@ -10,7 +10,6 @@
 
 #include "board/CarromMenOwner.h"
 #include "board/PiecePolicy.h"
-#include "board/PuckedProperty.h"
 #include "common/Types.h"
 #include "engine/core/Component.h"
 #include "engine/physics/Physics.h"
@@ -39,7 +38,6 @@ public:
     CarromMenOwner* owner = nullptr;
 
     // The plan of the computer opponent; made when the man first becomes active.
-    PuckedProperty* GetPuckedProperty() const { return puckedProperty_.get(); }
     float Scale() const;
     float Radius() const;
 
@@ -70,7 +68,6 @@ private:
     engine::Routine MoveToPocket(engine::Vec3 target, float magnitude);
     void Tick(float seconds);
 
-    std::unique_ptr<PuckedProperty> puckedProperty_;
     engine::RoutineHandle pockedRoutine_;
     engine::Rigidbody2D* body_ = nullptr;
     engine::CircleCollider2D* collider_ = nullptr;

@@ -4,6 +4,9 @@
 namespace Carrom {
 
 struct Constant {
+    // The folder of the built-in avatar pictures, named by picture id.
+    static constexpr std::string_view AvatarFolder = "UISprite/Avatar";
+
     enum class GameStyle { BLACK_OR_WHITE = 0, FREE = 1 };
     enum class GameDifficulty { VERY_EASY = 0, EASY = 1, MEDIUM = 2, HARD = 3, VERY_HARD = 4 };
 

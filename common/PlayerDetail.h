@@ -2,8 +2,8 @@
 #include <optional>
 #include <string>
 
+#include "common/MatchSummary.h"
 #include "common/Types.h"
-#include "server/records/MatchRecords.h"
 
 namespace Carrom {
 

@@ -72,9 +72,9 @@ void BuildView(engine::Application& app, LocalSceneObjects& out) {
 
 }  // namespace
 
-Carrom::LocalGameSettings ComputerGameSettings(Constant::GameStyle style,
-                                               Constant::GameDifficulty player2Level) {
-    Carrom::LocalGameSettings s;
+CarromLocal::LocalGameSettings ComputerGameSettings(Constant::GameStyle style,
+                                                    Constant::GameDifficulty player2Level) {
+    CarromLocal::LocalGameSettings s;
     s.gameType = std::string(Constant::GameType::COMPUTER);
     s.style = style;
     s.difficulty = player2Level;
@@ -85,7 +85,7 @@ Carrom::LocalGameSettings ComputerGameSettings(Constant::GameStyle style,
     return s;
 }
 
-LocalSceneObjects BuildLocalScene(engine::Application& app, const Carrom::LocalGameSettings* settings,
+LocalSceneObjects BuildLocalScene(engine::Application& app, const CarromLocal::LocalGameSettings* settings,
                                   bool withView) {
     LocalSceneObjects out;
     if (!app.config().headless) {

@@ -40,7 +40,8 @@ struct LocalSceneObjects {
 // builds the canvas (it needs no window: tests press its buttons headless). The first game starts
 // on the next frame.
 LocalSceneObjects BuildLocalScene(engine::Application& app,
-                                  const Carrom::LocalGameSettings* settings = nullptr, bool withView = false);
+                                  const CarromLocal::LocalGameSettings* settings = nullptr,
+                                  bool withView = false);
 
 // Registers "Local" with the app's scene manager (reading the preferences), drawn unless the app
 // is headless or `withView` says otherwise.
@@ -48,7 +49,7 @@ void RegisterLocalScene(engine::Application& app);
 void RegisterLocalScene(engine::Application& app, bool withView);
 
 // The players of a computer game as the computer panel makes them, for the simulator and tests.
-Carrom::LocalGameSettings ComputerGameSettings(Carrom::Constant::GameStyle style,
-                                               Carrom::Constant::GameDifficulty player2Level);
+CarromLocal::LocalGameSettings ComputerGameSettings(Carrom::Constant::GameStyle style,
+                                                    Carrom::Constant::GameDifficulty player2Level);
 
 }  // namespace CarromLocal

@@ -167,7 +167,7 @@ GameResult PlayOne(const Options& o, const std::vector<std::filesystem::path>& a
         .seed = o.seed + static_cast<uint64_t>(game), .fixedDeltaTime = 1.0 / 120, .headless = true});
     // The generated pictures too: the strikers' faces are looked up even without a window.
     app.services().Register<engine::Resources>(std::make_shared<engine::Resources>(assetRoots));
-    Carrom::LocalGameSettings settings = CarromLocal::ComputerGameSettings(o.style, o.p2);
+    CarromLocal::LocalGameSettings settings = CarromLocal::ComputerGameSettings(o.style, o.p2);
     settings.player1.playerType = Carrom::PlayerType::BOT;
     settings.player1Difficulty = o.p1;
     CarromLocal::LocalSceneObjects scene = CarromLocal::BuildLocalScene(app, &settings);

@@ -98,7 +98,8 @@ void WinLosePopUp::Show(const Carrom::CarromPlayerBase& winner, const Carrom::Ca
         row2 = Row(loser);
     } else {
         result = winner.Core().PlayerDetail.name + " Won!";
-        if (winner.IsSelf()) {
+        // The device's user is player 1 in local play.
+        if (winner.Core().PlayerDetail.id == 1) {
             decoration = Decoration::Congrates;
             row1 = Row(winner);
             row2 = Row(loser);

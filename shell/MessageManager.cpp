@@ -13,12 +13,14 @@ MessageManager* MessageManager::Of(engine::Application& app) {
 
 void MessageManager::Awake() {
     app().services().Provide<MessageManager>(this);
+    app().services().Provide<MatchMessages>(this);
     if (!app().templates().Has(templateName))
         MessageDisplay::RegisterTemplate(app().templates(), templateName);
 }
 
 void MessageManager::OnDestroy() {
     app().services().Withdraw<MessageManager>(this);
+    app().services().Withdraw<MatchMessages>(this);
 }
 
 void MessageManager::Show(MessagePopUpId messageId, bool isAutoDismissed) {

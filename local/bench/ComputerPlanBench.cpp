@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "local/CarromPlayer.h"
 #include "local/LocalScene.h"
+#include "play/ComputerShotSource.h"
 
 namespace {
 
@@ -17,12 +18,13 @@ using Carrom::Constant;
 Carrom::ComputerBoard OpeningBoard(int clearedMen) {
     engine::Application app(
         engine::ApplicationConfig{.seed = 1, .fixedDeltaTime = 1.0 / 120, .headless = true});
-    Carrom::LocalGameSettings settings = CarromLocal::ComputerGameSettings(
+    CarromLocal::LocalGameSettings settings = CarromLocal::ComputerGameSettings(
         Constant::GameStyle::BLACK_OR_WHITE, Constant::GameDifficulty::VERY_HARD);
     settings.arrangement = 2;
     CarromLocal::LocalSceneObjects scene = CarromLocal::BuildLocalScene(app, &settings);
     app.RunFrames(2);
-    Carrom::ComputerBoard board = scene.player2->Snapshot();
+    Carrom::ComputerBoard board =
+        static_cast<Carrom::ComputerShotSource&>(*scene.player2->shotSource).Snapshot();
     // Scatter the rest the way play does, so the plans see open paths as well as crowded ones.
     engine::Random random(7);
     for (int i = 0; i < static_cast<int>(board.men.size()); ++i) {

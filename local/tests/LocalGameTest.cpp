@@ -31,7 +31,7 @@ GameRun PlayGame(uint64_t seed, Constant::GameStyle style, Level p1, Level p2, i
     app.services().Register<engine::Resources>(
         std::make_shared<engine::Resources>(std::vector<std::filesystem::path>{
             std::string(CARROM_ASSET_DIR), std::string(CARROM_SOURCE_DIR) + "/assets"}));
-    Carrom::LocalGameSettings settings = ComputerGameSettings(style, p2);
+    CarromLocal::LocalGameSettings settings = ComputerGameSettings(style, p2);
     settings.player1.playerType = Carrom::PlayerType::BOT;
     settings.player1Difficulty = p1;
     LocalSceneObjects scene = BuildLocalScene(app, &settings);

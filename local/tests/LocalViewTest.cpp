@@ -187,7 +187,7 @@ TEST_F(LocalPlayUi, ResultPopupDecorationsRowsAndButtons) {
 
     // The popup the game itself opens: "Play Again" counts the match and deals a new game...
     popup.Dismiss();
-    manager->DeclaredWinner(false, 0);  // a finished game, as after the last man
+    manager->Leave(0);  // a finished game, as after the last man
     ASSERT_FALSE(popup.isShow) << "leaving shows no result";
     popup.Show(
         *manager->CarromPlayer1, *manager->CarromPlayer2, [manager](int id) { manager->OnResultClick(id); },

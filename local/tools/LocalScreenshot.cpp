@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         engine::RunWindowLoop(app, {.maxFrames = frames, .fixedFrameSeconds = step});
     } else {
         // A computer-against-computer game in the drawn scene, so there is play to look at.
-        Carrom::LocalGameSettings settings = CarromLocal::ComputerGameSettings(
+        CarromLocal::LocalGameSettings settings = CarromLocal::ComputerGameSettings(
             Carrom::Constant::GameStyle::FREE, Carrom::Constant::GameDifficulty::HARD);
         settings.player1.playerType = Carrom::PlayerType::BOT;
         settings.player1Difficulty = Carrom::Constant::GameDifficulty::VERY_HARD;

@@ -1,6 +1,7 @@
 #pragma once
 // Table and match records: the online tables, a match with its players and prizes, and the saved
 // state of a match against a bot.
+#include "common/MatchSummary.h"
 #include "server/records/RequestStatus.h"
 
 #include <string>
@@ -23,17 +24,8 @@ inline constexpr const char* BOT_USER = "BOT_USER";
 inline constexpr const char* GUEST_USER = "GUEST_USER";
 }  // namespace UserTypeWord
 
-struct MatchesData {
-    int totalmatches = 0;
-    int totalWonmatches = 0;
-    int totalLosematches = 0;
-};
 CARROM_RECORD(MatchesData, totalmatches, totalWonmatches, totalLosematches)
 
-struct MatchSummary {
-    MatchesData computer;
-    MatchesData online;
-};
 CARROM_RECORD(MatchSummary, computer, online)
 
 // One online table.

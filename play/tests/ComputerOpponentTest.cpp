@@ -14,7 +14,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
-#include "local/ComputerOpponent.h"
+#include "play/ComputerOpponent.h"
 
 namespace Carrom {
 namespace {

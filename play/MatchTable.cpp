@@ -1,4 +1,4 @@
-#include "local/MatchTable.h"
+#include "play/MatchTable.h"
 
 #include <algorithm>
 #include <string>

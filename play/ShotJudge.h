@@ -8,14 +8,15 @@
 // Effects must be replayed in order: where a returned man lands depends on the men returned before it.
 //
 // One judge serves every mode. The local rules are the defaults; a mode with other rules (ownership
-// instead of colour, other targets, other praise) overrides the hooks below instead of copying the
-// walk. Pure logic: no engine, no clock, no random draws.
+// instead of colour, other targets, other praise) hands in a JudgePolicy with its own hooks instead of
+// copying the walk. Pure logic: no engine, no clock, no random draws.
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "local/MatchTable.h"
-#include "shell/MessagePopUpId.h"
+#include "common/MessagePopUpId.h"
+#include "play/MatchTable.h"
 
 namespace Carrom {
 
@@ -31,9 +32,15 @@ struct JudgeContext {
     int userId = 0;                       // the stored UserId
 };
 
+// A mode's rules: its counts and the two decisions modes make differently. An empty hook keeps the
+// local rule written beside it.
 struct JudgePolicy {
     int menPerColour = 9;         // TotalBlackMen / TotalWhiteMen of the mode
     int maxFreeStylePoint = 170;  // MaxFreeStylePoint
+    // Whether `man` counts as `player`'s own. Local: the man is of the player's colour.
+    std::function<bool(const MatchTable& table, int player, int man)> isOwnMan;
+    // Whether a clean shot of several men is praised. Local: the device's user shot, or a LOCAL game.
+    std::function<bool(const MatchTable& table, int shooter, const JudgeContext& context)> showsPraise;
 };
 
 enum class JudgeEffectKind {
@@ -70,8 +77,7 @@ struct ShotJudgement {
 
 class ShotJudge {
 public:
-    explicit ShotJudge(JudgePolicy policy = {}) : policy_(policy) {}
-    virtual ~ShotJudge() = default;
+    explicit ShotJudge(JudgePolicy policy = {}) : policy_(std::move(policy)) {}
 
     // `ValidateAllCarromPockedCarromMen`: judges the shot and applies it to `table`.
     ShotJudgement Judge(MatchTable& table, const ShotFacts& shot, const JudgeContext& context) const;
@@ -85,13 +91,10 @@ public:
 
     const JudgePolicy& policy() const { return policy_; }
 
-protected:
-    // Whether `man` counts as `player`'s own (BLACK_OR_WHITE: the player's colour).
-    virtual bool IsOwnMan(const MatchTable& table, int player, int man) const;
-    // Whether a clean shot of several men is praised (local: the device's user shot, or a LOCAL game).
-    virtual bool ShowsPraise(const MatchTable& table, int shooter, const JudgeContext& context) const;
-
 private:
+    bool IsOwnMan(const MatchTable& table, int player, int man) const;
+    bool ShowsPraise(const MatchTable& table, int shooter, const JudgeContext& context) const;
+
     struct Walk;
     std::vector<int> FoulSet(const MatchTable& table, const ShotFacts& shot) const;
     void Credit(Walk& w, int man) const;

@@ -1,4 +1,4 @@
-#include "local/ComputerOpponent.h"
+#include "play/ComputerOpponent.h"
 
 #include <algorithm>
 #include <cmath>

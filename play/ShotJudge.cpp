@@ -1,4 +1,4 @@
-#include "local/ShotJudge.h"
+#include "play/ShotJudge.h"
 
 #include <algorithm>
 
@@ -76,10 +76,12 @@ struct ShotJudge::Walk {
 };
 
 bool ShotJudge::IsOwnMan(const MatchTable& table, int player, int man) const {
+    if (policy_.isOwnMan) return policy_.isOwnMan(table, player, man);
     return table.men[man].menType == table.players[player].PlayerDetail.menType;
 }
 
 bool ShotJudge::ShowsPraise(const MatchTable& table, int shooter, const JudgeContext& context) const {
+    if (policy_.showsPraise) return policy_.showsPraise(table, shooter, context);
     return table.players[shooter].PlayerDetail.id == context.userId ||
            context.gameType == Constant::GameType::LOCAL;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "local/ShotJudge.h"
+#include "play/ShotJudge.h"
 
 namespace Carrom {
 namespace {

@@ -1,0 +1,49 @@
+#pragma once
+// The computer opponent's shots at one of its five levels: it plans on a snapshot of the board
+// (ComputerOpponent), glides the knob, aims and shoots through the player's executor, with the
+// level's thinking pauses. It adds its aiming points a little inside each pocket to every board it
+// plays on (`hole1ForHardAndVeryHard`..4), for the harder levels.
+//
+// Random draws come from the Application's seeded source, in the planner's fixed order.
+#include <array>
+
+#include "board/Shot.h"
+#include "common/Constant.h"
+#include "play/ComputerOpponent.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace Carrom {
+
+class Board;
+class CarromPlayerBase;
+
+class ComputerShotSource : public ShotSource {
+public:
+    ComputerShotSource(CarromPlayerBase& player, Constant::GameDifficulty level)
+        : player_(player), difficulty(level) {}
+
+    CarromPlayerBase& player() const { return player_; }
+
+    void Attach(Board& board) override;
+    engine::Routine PlayTurn(ShotExecutor& executor) override;
+    void EndTurn(ShotExecutor& executor) override;
+
+    // The board as the computer sees it now, from the player's seat.
+    ComputerBoard Snapshot();
+
+private:
+    CarromPlayerBase& player_;
+
+public:
+    Constant::GameDifficulty difficulty;
+
+private:
+    engine::Routine ComputerTurnRoutine(ShotExecutor& executor);
+    // The aiming points on the player's current board.
+    std::array<engine::GameObject*, 4> hardAimPoints_{};
+};
+
+}  // namespace Carrom

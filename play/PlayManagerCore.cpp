@@ -1,0 +1,229 @@
+#include "play/PlayManagerCore.h"
+
+#include <algorithm>
+
+#include "board/Board.h"
+#include "board/BoardSetup.h"
+#include "board/BoardSounds.h"
+#include "board/CarromMen.h"
+#include "board/StrickerSlider.h"
+#include "board/Striker.h"
+#include "common/MatchMessages.h"
+#include "engine/core/Application.h"
+#include "play/CarromPlayerBase.h"
+
+namespace Carrom {
+
+// ---- Set-up --------------------------------------------------------------------------------------
+
+void PlayManagerCore::SetUpBoard(const std::string& design, Constant::GameStyle style,
+                                 const PlayerDetail& player1, const PlayerDetail& player2) {
+    for (CarromPlayerBase* p : {CarromPlayer1, CarromPlayer2}) p->StopAllCoroutines();
+    StopAllCoroutines();
+    if (boardRoot_) {
+        // Off at once, so the old men stop colliding before the flush removes them.
+        boardRoot_->SetActive(false);
+        boardRoot_->Destroy();
+    }
+    judge_ = ShotJudge(mode.rules);
+    BoardOptions options;
+    options.design = design;
+    options.menPolicy = mode.men;
+    options.strikerPolicy = mode.striker;
+    options.withPictures = !app().config().headless;
+    options.strikerName1 = player1.strikerName.empty() ? "Common" : player1.strikerName;
+    options.strikerName2 = player2.strikerName.empty() ? "Common" : player2.strikerName;
+    carromBoard = &BuildBoard(app(), options);
+    boardRoot_ = &carromBoard->gameObject();
+    carromBoard->OnCarromMenPocked = [this](CarromMen& m) { OnCarromMenPocked(m); };
+
+    std::vector<MenType> kinds;
+    for (CarromMen* m : carromBoard->carromMens) kinds.push_back(m->menType);
+    table.Reset(kinds, style);
+    pockedCarromMens.clear();
+    gameOver_ = false;
+    shotCount_ = 0;
+    isCheckingInProgress = false;
+
+    int seat = 0;
+    for (CarromPlayerBase* p : {CarromPlayer1, CarromPlayer2}) {
+        p->table = &table;
+        p->seat = seat++;
+        p->maxFreeStylePoint = mode.rules.maxFreeStylePoint;
+        p->Attach(*carromBoard);
+        p->OnStrikerMovementStop = [this] { CheckEveryThingsStop(); };
+        p->executor.onShot = [this](const Shot&) { shotPlayed_ = true; };
+    }
+    CarromPlayer1->Init(player1);
+    CarromPlayer2->Init(player2);
+    ShowMessage(MessagePopUpId::GAME_START);
+    StartCoroutine(StartGame());
+}
+
+engine::Routine PlayManagerCore::StartGame() {
+    co_await engine::WaitForSeconds{mode.startDelaySeconds};
+    const int seat = mode.firstTurnSeat ? std::clamp(mode.firstTurnSeat(table), 0, 1)
+                     : CarromPlayer1->Core().PlayerDetail.id <= CarromPlayer2->Core().PlayerDetail.id ? 0
+                                                                                                      : 1;
+    SetTurn(PlayerInSeat(seat).Core().PlayerDetail.id);
+}
+
+// ---- Turn loop -----------------------------------------------------------------------------------
+
+void PlayManagerCore::SetTurn(int turnId) {
+    StartCoroutine(OnTurnChanged(turnId));
+}
+
+engine::Routine PlayManagerCore::OnTurnChanged(int turnId) {
+    co_await engine::WaitForSecondsRealtime{mode.turnChangeSeconds};
+    CurrentTurnId = turnId;
+    pockedCarromMens.clear();
+    shotPlayed_ = false;
+    PlayBoardSound(app(), BoardSound::OnTurn);
+    if (turnId == CarromPlayer1->Core().PlayerDetail.id) {
+        CarromPlayer1->OnTurnBegin();
+        CarromPlayer2->OnTurnEnd();
+    } else {
+        CarromPlayer2->OnTurnBegin();
+        CarromPlayer1->OnTurnEnd();
+    }
+    if (mode.turnClockSeconds > 0) StartCoroutine(TurnClock(turnId));
+}
+
+engine::Routine PlayManagerCore::TurnClock(int turnId) {
+    const int shot = shotCount_;
+    co_await engine::WaitForSeconds{mode.turnClockSeconds};
+    // Still the same turn, and nothing shot in it.
+    if (gameOver_ || shotPlayed_ || shot != shotCount_ || CurrentTurnId != turnId) co_return;
+    OnTurnTimedOut(GetCurrentCarromPlayer().seat);
+}
+
+void PlayManagerCore::OnTurnTimedOut(int seat) {
+    GetCurrentCarromPlayer().StopAllCoroutines();
+    SetTurn(PlayerInSeat(1 - seat).Core().PlayerDetail.id);
+}
+
+CarromPlayerBase& PlayManagerCore::GetCarromPlayer(int carromPlayerId) const {
+    return carromPlayerId == CarromPlayer1->Core().PlayerDetail.id ? *CarromPlayer1 : *CarromPlayer2;
+}
+
+CarromPlayerBase& PlayManagerCore::GetCurrentCarromPlayer() const {
+    return CarromPlayer1->Core().PlayerDetail.id == CurrentTurnId ? *CarromPlayer1 : *CarromPlayer2;
+}
+
+CarromPlayerBase& PlayManagerCore::GetNextCarromPlayer() const {
+    return &GetCurrentCarromPlayer() == CarromPlayer1 ? *CarromPlayer2 : *CarromPlayer1;
+}
+
+bool PlayManagerCore::IsAllCarromMenStoped() const {
+    return std::none_of(carromBoard->carromMens.begin(), carromBoard->carromMens.end(),
+                        [](const CarromMen* m) { return m->IsMoving; });
+}
+
+bool PlayManagerCore::IsShotOver() const {
+    if (mode.stillCheck == StillCheck::EveryPiece) return carromBoard->IsEveryPieceStill();
+    return !GetCurrentCarromPlayer().striker().IsMoving && IsAllCarromMenStoped();
+}
+
+void PlayManagerCore::OnCarromMenPocked(CarromMen& carromMen) {
+    pockedCarromMens.push_back(&carromMen);
+    PlayBoardSound(app(), BoardSound::OnPocket);
+    CheckEveryThingsStop();
+}
+
+void PlayManagerCore::CheckEveryThingsStop() {
+    if (isCheckingInProgress || gameOver_) return;
+    StartCoroutine(IsEveryThingsStop());
+}
+
+engine::Routine PlayManagerCore::IsEveryThingsStop() {
+    isCheckingInProgress = true;
+    while (!IsShotOver()) co_await engine::WaitForSeconds{mode.stillPollSeconds};
+    ValidateAllCarromPockedCarromMen();
+    carromBoard->HidePocketHighlights();
+    isCheckingInProgress = false;
+}
+
+// ---- Judging and the end of a game ---------------------------------------------------------------
+
+void PlayManagerCore::ValidateAllCarromPockedCarromMen() {
+    CarromPlayerBase& current = GetCurrentCarromPlayer();
+    ShotFacts facts;
+    facts.shooter = current.seat;
+    for (CarromMen* m : pockedCarromMens) {
+        const auto it = std::find(carromBoard->carromMens.begin(), carromBoard->carromMens.end(), m);
+        if (it != carromBoard->carromMens.end())
+            facts.pocked.push_back(static_cast<int>(it - carromBoard->carromMens.begin()));
+    }
+    facts.strikerPocked = current.striker().IsPocked;
+    facts.strikerTouched = current.striker().IsTouchedWithCarromMen;
+
+    JudgedShot record;
+    record.shot = ++shotCount_;
+    record.before = table;
+    record.facts = facts;
+    record.judgement = judge_.Judge(table, facts, JudgeContext{gameType, userId});
+    record.after = table;
+    ApplyJudgement(record.judgement);
+    if (onShotJudged) onShotJudged(record);
+
+    const ShotJudgement& j = record.judgement;
+    if (j.IsOver())
+        EndGame(GameResult{j.winner, j.draw});
+    else
+        SetTurn(table.players[j.nextPlayer].PlayerDetail.id);
+}
+
+void PlayManagerCore::Leave(int seat) {
+    if (gameOver_) return;
+    EndGame(GameResult{1 - seat, false, true, seat});
+}
+
+void PlayManagerCore::EndGame(const GameResult& result) {
+    gameOver_ = true;
+    OnGameEnded(result);
+    if (onGameOver)
+        onGameOver(result.winnerSeat
+                       ? std::optional<int>(PlayerInSeat(*result.winnerSeat).Core().PlayerDetail.id)
+                       : std::nullopt,
+                   result.draw);
+}
+
+void PlayManagerCore::ApplyJudgement(const ShotJudgement& judgement) {
+    for (const JudgeEffect& e : judgement.effects) {
+        CarromMen* man = e.man >= 0 ? carromBoard->carromMens[e.man] : nullptr;
+        switch (e.kind) {
+            case JudgeEffectKind::Foul:
+                PlayBoardSound(app(), BoardSound::OnFoul);
+                break;
+            case JudgeEffectKind::Credit:
+                PlayerInSeat(e.player).AddCarromMen(*man);
+                break;
+            case JudgeEffectKind::BackOnBoard:
+                man->BroughBack();
+                break;
+            case JudgeEffectKind::Penalty:
+                PlayerInSeat(e.player).Penalty(*man);
+                break;
+            case JudgeEffectKind::QueenRemoved:
+                PlayerInSeat(e.player).RemoveCarromMen(*man);
+                break;
+            case JudgeEffectKind::QueenCovered:
+                man->menStatus = MenStatus::COVERED;
+                PlayerInSeat(e.player).SetMenCollectionCount();
+                break;
+            case JudgeEffectKind::Message:
+                ShowMessage(e.message);
+                break;
+        }
+    }
+    // The pieces follow the rules' record.
+    for (size_t i = 0; i < table.men.size(); ++i)
+        carromBoard->carromMens[i]->menStatus = table.men[i].menStatus;
+}
+
+void PlayManagerCore::ShowMessage(MessagePopUpId id) {
+    if (MatchMessages* messages = app().Find<MatchMessages>()) messages->Show(id, true);
+}
+
+}  // namespace Carrom

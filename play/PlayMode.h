@@ -1,0 +1,44 @@
+#pragma once
+// What a play mode hands the shared play core: its rules, how its pieces behave, how a game starts,
+// when a shot is over and its turn clock. Local play's values are the defaults; the online, bot and
+// trick-shot modes hand in their own instead of copying the core.
+#include <functional>
+
+#include "board/PiecePolicy.h"
+#include "play/MatchTable.h"
+#include "play/ShotJudge.h"
+
+namespace Carrom {
+
+// When the core takes a shot for finished and judges it.
+enum class StillCheck {
+    // The shooter's striker and every man report they have stopped (their IsMoving flags).
+    ShooterAndMen,
+    // Board::IsEveryPieceStill: every active man stopped and slower than its stop threshold, and no
+    // striker moving.
+    EveryPiece,
+};
+
+struct PlayMode {
+    // The judge's counts, free-style target and hooks.
+    JudgePolicy rules;
+    MenPolicy men;
+    StrikerPolicy striker;
+
+    // The seat that shoots first in a new game. Unset: the player with the lower id.
+    std::function<int(const MatchTable&)> firstTurnSeat;
+    // Game time from the board's set-up to the first turn (the "GAME STARTING..." message).
+    double startDelaySeconds = 2;
+    // Real time between the end of one turn and the start of the next.
+    double turnChangeSeconds = 0.05;
+
+    StillCheck stillCheck = StillCheck::ShooterAndMen;
+    // Game seconds between polls of the still check (`IsEveryThingsStopTime`).
+    double stillPollSeconds = 0.03;
+
+    // Seconds a player has to shoot; 0 for no clock. When it runs out before the shot the turn passes
+    // (the mode's OnTurnTimedOut may do otherwise).
+    double turnClockSeconds = 0;
+};
+
+}  // namespace Carrom
