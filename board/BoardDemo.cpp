@@ -12,34 +12,25 @@ namespace Carrom {
 void BoardDemo::Start() {
     board_.OnCarromMenPocked = [this](CarromMen& man) { pocked_.push_back(&man); };
     for (int p = 0; p < 2; ++p) {
-        StrickerSlider& slider = *board_.sliders[p];
-        Striker& striker = *board_.strikers[p];
-        slider.OnKnobMoveStart = [&slider](engine::Vec2 at) { slider.SetKnobPosition(at); };
-        slider.OnKnobMoveStop = [&slider](engine::Vec2 at) { slider.SetKnobPosition(at); };
-        slider.OnStrikerDrag = [&striker](engine::Vec3 d, float pull) {
-            striker.DragStriker(d, pull, false);
-        };
-        slider.OnStrikerRelease = [&striker](engine::Vec3 d, float pull) { striker.MoveStriker(d, pull); };
-        slider.OnStrikerMovementStop = [this] { StartCoroutine(EndTurn()); };
+        executors_[p].Bind(*board_.strikers[p], *board_.sliders[p]);
+        board_.sliders[p]->OnStrikerMovementStop = [this] { StartCoroutine(EndTurn()); };
     }
     BeginTurn();
 }
 
 void BoardDemo::BeginTurn() {
     Striker& striker = *board_.strikers[current_];
-    striker.Show([this, &striker](bool) {
-        board_.sliders[current_]->Activate();
-        striker.StrikerCirclesShow();
-    });
+    striker.Show([this](bool) { StartCoroutine(person_.PlayTurn(executors_[current_])); });
 }
 
 engine::Routine BoardDemo::EndTurn() {
-    // The same wait a manager makes: poll until nothing on the board moves.
+    // The play core's EveryPiece still check, at its poll interval.
     while (!board_.IsEveryPieceStill()) co_await engine::WaitForSeconds{0.03};
     co_await engine::WaitForSeconds{0.6};
     board_.HidePocketHighlights();
     for (CarromMen* man : pocked_) man->BroughBack();
     pocked_.clear();
+    person_.EndTurn(executors_[current_]);
     Striker& striker = *board_.strikers[current_];
     striker.StrikerCirclesDismiss();
     current_ = 1 - current_;

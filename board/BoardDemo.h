@@ -4,6 +4,8 @@
 // pocketed men come back onto the baselines once everything is still, and the turn passes.
 #include <vector>
 
+#include "board/PersonShotSource.h"
+#include "board/ShotExecutor.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -28,6 +30,9 @@ private:
     engine::Routine EndTurn();
 
     Board& board_;
+    // One person plays both seats through the shared input path.
+    PersonShotSource person_;
+    ShotExecutor executors_[2];
     int current_ = 0;
     std::vector<CarromMen*> pocked_;
 };

@@ -795,5 +795,46 @@ TEST(ShotJudge, TotalScoreLeavesOutThePendingQueen) {
     }
 }
 
+// A second mode's rules through the judge's hooks: every man but the queen belongs to whoever pockets
+// it, and nothing is praised. The same shots the local rules call fouls or praise come out clean and
+// quiet, and the walk (crediting, covering, the turn) is the shared one.
+TEST(ShotJudge, ModeHooksReplaceOwnershipAndPraise) {
+    JudgePolicy anyMan;
+    anyMan.isOwnMan = [](const MatchTable& t, int, int man) { return t.men[man].menType != MenType::QUEEN; };
+    anyMan.showsPraise = [](const MatchTable&, int, const JudgeContext&) { return false; };
+    const ShotJudge local, other(anyMan);
+
+    struct Case {
+        const char* name;
+        const char* p1;
+        const char* pocked;  // shot by player 1 (white)
+        std::vector<M> localMessages, otherMessages;
+        const char* otherCredit;
+        int otherNext;
+    } cases[] = {
+        {"a black by the white player", "", "B", {M::FOUL_WORNG_MEN}, {}, "B", 1},
+        {"a black and a white", "W", "BW", {M::FOUL_WORNG_MEN}, {}, "BW", 1},
+        {"two own men", "", "WW", {M::AWESOME}, {}, "WW", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Row row{"", BW, "LOCAL", 0, 1, c.p1, "", c.pocked, false, false, "", "", "", 0, {}, 0, 0, false};
+        std::vector<int> pocked;
+        MatchTable forLocal = BuildTable(row, pocked);
+        MatchTable forOther = forLocal;
+        const ShotFacts shot{0, pocked, false, false};
+        const JudgeContext context{"LOCAL", 0};
+        EXPECT_EQ(local.Judge(forLocal, shot, context).Messages(), c.localMessages);
+        const ShotJudgement j = other.Judge(forOther, shot, context);
+        EXPECT_EQ(j.Messages(), c.otherMessages);
+        EXPECT_FALSE(j.foul);
+        std::string credit = Letters(forOther, j.Credited(0));
+        for (char& ch : credit) ch = ch == 'C' ? 'Q' : ch;
+        EXPECT_EQ(credit, c.otherCredit);
+        EXPECT_EQ(forOther.players[j.nextPlayer].PlayerDetail.id, c.otherNext);
+        EXPECT_EQ(forOther.CheckInvariants(), "");
+    }
+}
+
 }  // namespace
 }  // namespace Carrom
