@@ -17,6 +17,7 @@
 
 #include "board/BoardDimensions.h"
 #include "board/CarromDesign.h"
+#include "engine/cli/CommandLine.h"
 
 using namespace Carrom;
 
@@ -104,11 +105,12 @@ CarromDesign OnlineCrossed() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: carrom_board_designs <assets folder>\n";
-        return 2;
-    }
-    const std::filesystem::path root = std::filesystem::path(argv[1]) / "CarromDesign";
+    std::string assets;
+    CLI::App cli("writes the five board design files into <assets folder>/CarromDesign",
+                 "carrom_board_designs");
+    cli.add_option("assets-folder", assets, "the assets folder")->required();
+    if (auto exit = engine::ParseCommandLine(cli, argc, argv)) return *exit;
+    const std::filesystem::path root = std::filesystem::path(assets) / "CarromDesign";
     const std::pair<const char*, CarromDesign> files[] = {
         {"Local/Carrom", LocalY(90)},        {"Local/Carrom1", LocalY(0)},
         {"Online/Carrom", OnlineSpokes()},   {"Online/Carrom1", OnlineHollows()},

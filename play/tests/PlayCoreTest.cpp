@@ -7,6 +7,7 @@
 
 #include "board/Board.h"
 #include "board/BoardDimensions.h"
+#include "board/CarromMen.h"
 #include "board/ShotExecutor.h"
 #include "engine/core/Application.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -146,7 +147,12 @@ TEST(PlayCore, SeededBreakHasThePinnedStateHash) {
     m.manager->NewGame(Constant::GameStyle::BLACK_OR_WHITE);
     m.app.RunUntil([&] { return !m.judged.empty(); }, 120 * 30);
     ASSERT_EQ(m.judged.size(), 1u);
-    EXPECT_TRUE(m.judged[0].facts.strikerTouched) << "the break reached the men";
+    int moved = 0;
+    const Board& board = *m.manager->carromBoard;
+    for (size_t i = 0; i < board.carromMens.size(); ++i)
+        moved += engine::Vec2::Distance(board.carromMens[i]->transform().localPosition.xy(),
+                                        board.openingLocalPositions[i].xy()) > 0.01f;
+    EXPECT_GE(moved, 10) << "the break spread the men";
     const uint64_t hash = m.app.Get<engine::PhysicsWorld>().StateHash();
     EXPECT_EQ(hash, 0xac25c4c82a3b1ab8ull) << std::hex << "0x" << hash;
 }

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "app/GameComposition.h"
+#include "engine/cli/CommandLine.h"
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SdlWindow.h"
@@ -32,55 +34,32 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-    std::string out, scene = "Local", open,
-                     dataDir = (fs::temp_directory_path() / "carrom-local-shot").string();
+    std::string out, scene = "Local", open;
+    std::string dataDir = (fs::temp_directory_path() / "carrom-local-shot").string();
     int frames = 240;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string key = argv[i], value = argv[i + 1];
-        if (key == "--out")
-            out = value;
-        else if (key == "--scene")
-            scene = value;
-        else if (key == "--open")
-            open = value;
-        else if (key == "--data-dir")
-            dataDir = value;
-        else if (key == "--frames")
-            frames = std::max(1, std::atoi(value.c_str()));
-        else {
-            std::fprintf(stderr, "carrom-local-shot: unknown argument %s\n", key.c_str());
-            return 2;
-        }
-    }
-    if (out.empty() || (scene != "Home" && scene != "Local")) {
-        std::fprintf(stderr,
-                     "usage: carrom-local-shot --out FILE.png [--scene Home|Local] [--open "
-                     "local|computer|rules|back|result] [--frames N]\n");
-        return 2;
-    }
-    constexpr int kWidth = 540, kHeight = 960;
-    engine::Application app({.seed = 3, .fixedDeltaTime = 1.0 / 120, .headless = false});
-    engine::Screen& screen =
-        app.services().Register<engine::Screen>(std::make_shared<engine::Screen>(kWidth, kHeight));
-    engine::Resources::Install(app, {fs::path(CARROM_ASSET_DIR), fs::path(CARROM_SOURCE_DIR) / "assets"});
-    engine::Input::Install(app);
-    engine::EventSystem::Install(app);
-    auto& resources = app.Get<engine::Resources>();
-    fs::create_directories(dataDir);
-    Carrom::PreferenceManager::Install(
-        app, dataDir, [&resources](std::string_view name) { return resources.LoadText(name); });
+    CLI::App cli("draws local play offscreen and saves one frame", "carrom-local-shot");
+    cli.add_option("--out", out, "the PNG to write")->required();
+    cli.add_option("--scene", scene, "Home or Local")->check(CLI::IsMember({"Home", "Local"}));
+    cli.add_option("--open", open, "what to open: local, computer, rules, back or result")
+        ->check(CLI::IsMember({"local", "computer", "rules", "back", "result"}));
+    cli.add_option("--frames", frames, "frames to run before the picture")->check(CLI::Range(1, 1000000));
+    cli.add_option("--data-dir", dataDir, "where the preferences live");
+    if (auto exit = engine::ParseCommandLine(cli, argc, argv)) return *exit;
+
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    Carrom::GameOptions options;
+    options.seed = 3;
+    options.display = Carrom::GameDisplay::Offscreen;
+    options.preferencesDir = fs::path(dataDir);
     std::string error;
-    auto window = engine::SdlWindow::Offscreen(kWidth, kHeight, error);
-    if (!window) {
+    std::optional<Carrom::Game> game = Carrom::ComposeGame(std::move(options), error);
+    if (!game) {
         std::fprintf(stderr, "carrom-local-shot: %s\n", error.c_str());
         return 1;
     }
-    screen.Resize(kWidth, kHeight);
-    auto renderer = std::make_shared<engine::SdlRenderer>(window->renderer());
-    engine::RenderSystem::Install(app, renderer);
-
-    Carrom::HomeScene& home = Carrom::HomeScene::Install(app);
-    CarromLocal::InstallLocalPlay(app, home);
+    engine::Application& app = *game->app;
+    engine::SdlRenderer& renderer = *game->renderer;
     const double step = 1.0 / 60;
     if (scene == "Home") {
         app.scenes().LoadSceneAsync("Home");
@@ -114,7 +93,7 @@ int main(int argc, char** argv) {
         engine::RunWindowLoop(app, {.maxFrames = 20, .fixedFrameSeconds = step});
     }
     bool saved = false;
-    engine::SaveNextFrame(*renderer, out, [&saved](bool ok) { saved = ok; });
+    engine::SaveNextFrame(renderer, out, [&saved](bool ok) { saved = ok; });
     engine::RunWindowLoop(app, {.maxFrames = 1, .fixedFrameSeconds = step});
     if (!saved) {
         std::fprintf(stderr, "carrom-local-shot: could not save %s\n", out.c_str());

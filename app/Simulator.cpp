@@ -23,11 +23,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Simulator.h"
 #include "engine/core/Application.h"
 #include "engine/resources/Resources.h"
 #include "local/CarromPlayer.h"
 #include "local/LocalScene.h"
-#include "local/Simulator.h"
+
+#include <CLI/CLI.hpp>
+
+#include "app/GameComposition.h"
 
 namespace {
 
@@ -35,96 +39,7 @@ using Carrom::Constant;
 using Level = Constant::GameDifficulty;
 using nlohmann::json;
 
-struct Options {
-    int games = 1;
-    Level p1 = Level::VERY_HARD, p2 = Level::VERY_HARD;
-    Constant::GameStyle style = Constant::GameStyle::BLACK_OR_WHITE;
-    uint64_t seed = 1;
-    bool json = false;
-    bool ladder = false;
-    std::string logFile;
-    int maxShots = 2000;
-};
-
-std::optional<Level> ParseLevel(const std::string& text) {
-    static const char* names[] = {"VERY_EASY", "EASY", "MEDIUM", "HARD", "VERY_HARD"};
-    for (int i = 0; i < 5; ++i)
-        if (text == std::to_string(i) || text == names[i]) return static_cast<Level>(i);
-    return std::nullopt;
-}
-
-std::optional<long long> ParseNumber(const std::string& text, long long min, long long max) {
-    try {
-        size_t used = 0;
-        const long long v = std::stoll(text, &used);
-        if (used != text.size() || v < min || v > max) return std::nullopt;
-        return v;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-// Refuses anything it does not understand, with the reason.
-std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::string& error) {
-    Options o;
-    const int argc = static_cast<int>(args.size());
-    for (int i = 0; i < argc; ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (arg == "--json") {
-            o.json = true;
-            continue;
-        }
-        if (arg == "--ladder") {
-            o.ladder = true;
-            continue;
-        }
-        const auto v = value();
-        if (!v) return std::nullopt;
-        if (arg == "--games" || arg == "--max-shots" || arg == "--seed") {
-            const auto n = ParseNumber(*v, arg == "--seed" ? 0 : 1, arg == "--seed" ? (1LL << 62) : 1000000);
-            if (!n) {
-                error = arg + ": not a number in range: " + *v;
-                return std::nullopt;
-            }
-            if (arg == "--games")
-                o.games = static_cast<int>(*n);
-            else if (arg == "--max-shots")
-                o.maxShots = static_cast<int>(*n);
-            else
-                o.seed = static_cast<uint64_t>(*n);
-        } else if (arg == "--p1" || arg == "--p2" || arg == "--difficulty") {
-            const auto level = ParseLevel(*v);
-            if (!level) {
-                error = arg + ": a level is 0 to 4 or VERY_EASY..VERY_HARD, not " + *v;
-                return std::nullopt;
-            }
-            if (arg != "--p2") o.p1 = *level;
-            if (arg != "--p1") o.p2 = *level;
-        } else if (arg == "--style") {
-            if (*v == "bw")
-                o.style = Constant::GameStyle::BLACK_OR_WHITE;
-            else if (*v == "free")
-                o.style = Constant::GameStyle::FREE;
-            else {
-                error = "--style is bw or free, not " + *v;
-                return std::nullopt;
-            }
-        } else if (arg == "--log") {
-            o.logFile = *v;
-        } else {
-            error = "unknown argument " + arg;
-            return std::nullopt;
-        }
-    }
-    return o;
-}
+using Options = CarromLocal::SimulatorOptions;
 
 json TableJson(const Carrom::MatchTable& t, const std::vector<int>& notCounted) {
     json collected = json::object();
@@ -163,10 +78,14 @@ struct GameResult {
 
 GameResult PlayOne(const Options& o, const std::vector<std::filesystem::path>& assetRoots, int game,
                    std::ostream* log) {
-    engine::Application app(engine::ApplicationConfig{
-        .seed = o.seed + static_cast<uint64_t>(game), .fixedDeltaTime = 1.0 / 120, .headless = true});
     // The generated pictures too: the strikers' faces are looked up even without a window.
-    app.services().Register<engine::Resources>(std::make_shared<engine::Resources>(assetRoots));
+    Carrom::GameOptions options;
+    options.seed = o.seed + static_cast<uint64_t>(game);
+    options.assetRoots = assetRoots;
+    options.scenes = false;
+    std::string error;
+    std::optional<Carrom::Game> composed = Carrom::ComposeGame(std::move(options), error);
+    engine::Application& app = *composed->app;
     CarromLocal::LocalGameSettings settings = CarromLocal::ComputerGameSettings(o.style, o.p2);
     settings.player1.playerType = Carrom::PlayerType::BOT;
     settings.player1Difficulty = o.p1;
@@ -260,22 +179,49 @@ int RunLadder(Options o, const std::vector<std::filesystem::path>& assetRoots) {
     return 0;
 }
 
+// A level option: 0..4 or its name, written into every target.
+void AddLevelOption(CLI::App& app, const std::string& name, std::vector<Level*> targets,
+                    const std::string& description) {
+    app.add_option_function<std::string>(
+        name,
+        [name, targets](const std::string& text) {
+            static const char* names[] = {"VERY_EASY", "EASY", "MEDIUM", "HARD", "VERY_HARD"};
+            for (int i = 0; i < 5; ++i)
+                if (text == std::to_string(i) || text == names[i]) {
+                    for (Level* t : targets) *t = static_cast<Level>(i);
+                    return;
+                }
+            throw CLI::ValidationError(name, "a level is 0 to 4 or VERY_EASY..VERY_HARD, not " + text);
+        },
+        description);
+}
+
 }  // namespace
 
 namespace CarromLocal {
 
-int RunSimulator(const std::vector<std::string>& args, const std::vector<std::filesystem::path>& assetRoots) {
-    std::string error;
-    const auto options = ParseArgs(args, error);
-    if (!options) {
-        std::cerr
-            << "carrom simulate: " << error << "\n"
-            << "usage: carrom simulate --games N --p1 LEVEL --p2 LEVEL [--style bw|free] [--seed S] [--json] "
-               "[--log FILE] [--max-shots M]\n"
-            << "       carrom simulate --ladder [--games N] [--style bw|free] [--seed S]\n";
-        return 2;
-    }
-    const Options& o = *options;
+void AddSimulatorOptions(CLI::App& app, SimulatorOptions& o) {
+    app.add_option("--games", o.games, "games to play")->check(CLI::Range(1, 1000000));
+    app.add_option("--max-shots", o.maxShots, "a game still going after this many shots stops unfinished")
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--seed", o.seed, "seed of the first game; game g plays seed + g")
+        ->check(CLI::Range(uint64_t{0}, uint64_t{1} << 62));
+    AddLevelOption(app, "--p1", {&o.p1}, "player 1's level: 0..4 or VERY_EASY..VERY_HARD");
+    AddLevelOption(app, "--p2", {&o.p2}, "player 2's level");
+    AddLevelOption(app, "--difficulty", {&o.p1, &o.p2}, "both players' level");
+    app.add_option_function<std::string>(
+           "--style",
+           [&o](const std::string& t) {
+               o.style = t == "free" ? Constant::GameStyle::FREE : Constant::GameStyle::BLACK_OR_WHITE;
+           },
+           "bw (black or white) or free")
+        ->check(CLI::IsMember({"bw", "free"}));
+    app.add_flag("--json", o.json, "end with one JSON line of the summary");
+    app.add_flag("--ladder", o.ladder, "each level against the one below, from both seats");
+    app.add_option("--log", o.logFile, "write one JSON line per judged shot to this file");
+}
+
+int RunSimulator(const SimulatorOptions& o, const std::vector<std::filesystem::path>& assetRoots) {
     if (o.ladder) return RunLadder(o, assetRoots);
     std::ofstream log;
     if (!o.logFile.empty()) {

@@ -1,0 +1,36 @@
+#pragma once
+// The `carrom` program's command line: the game's options, and `carrom simulate ...`.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Simulator.h"
+#include "engine/cli/CommandLine.h"
+
+namespace Carrom {
+
+struct CarromOptions {
+    bool headless = false;
+    std::optional<int> frames;
+    std::optional<std::filesystem::path> screenshot;
+    std::optional<std::filesystem::path> assets;
+    std::string scene = "Home";
+    bool demo = false;
+    int width = 540, height = 960;
+    // The settings given on the command line, as Settings::Load takes them ("--data-dir=DIR", ...).
+    std::vector<std::string> settingsArgs;
+    // `carrom simulate ...`
+    bool simulate = false;
+    CarromLocal::SimulatorOptions simulator;
+};
+
+inline constexpr int kMaxFrames = 10'000'000;
+inline constexpr int kMaxSide = 8192;
+
+// Declares every option of `carrom` on `app`, filling `options`.
+void AddCarromOptions(CLI::App& app, CarromOptions& options);
+// The rules between options (--demo needs --headless, ...); empty when they hold.
+std::string CheckCarromOptions(const CarromOptions& options);
+
+}  // namespace Carrom

@@ -1,0 +1,173 @@
+#include "app/GameComposition.h"
+
+#include "board/BoardDemo.h"
+#include "board/BoardSounds.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/headless/HeadlessAudioDevice.h"
+#include "engine/audio/sdl/SdlAudioDevice.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/SdlEventSource.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/render/headless/HeadlessRenderer.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/EventSystem.h"
+#include "local/LocalPlay.h"
+#include "local/LocalScene.h"
+#include "server/CallRestAPI.h"
+#include "server/NativeUtility.h"
+#include "server/PreferenceManager.h"
+#include "server/SdlClipboard.h"
+#include "server/ServerSession.h"
+#include "services/gameserver/GameServer.h"
+#include "shell/AudioManager.h"
+#include "shell/HomeScene.h"
+#include "shell/SoundSwitches.h"
+
+namespace Carrom {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The switches the sound service reads are the player's stored preferences.
+class PreferenceSoundSwitches final : public SoundSwitches {
+public:
+    explicit PreferenceSoundSwitches(PreferenceManager& prefs) : prefs_(prefs) {}
+    bool IsMusicOn() const override { return prefs_.IsMusicOnOff(); }
+    bool IsSoundOn() const override { return prefs_.IsSoundOnOff(); }
+
+private:
+    PreferenceManager& prefs_;
+};
+
+// The match's sounds go through the sound service, which applies the switches.
+class ServiceBoardSounds final : public BoardSounds {
+public:
+    explicit ServiceBoardSounds(engine::Application& app) : app_(app) {}
+    void Play(BoardSound sound) override {
+        if (AudioManager* audio = AudioManager::Of(app_)) audio->Play(Key(sound));
+    }
+    void PlayOnShot(BoardSound sound) override {
+        if (AudioManager* audio = AudioManager::Of(app_)) audio->PlayOnShot(Key(sound));
+    }
+
+private:
+    static AudioKey Key(BoardSound sound) { return static_cast<AudioKey>(sound); }
+    engine::Application& app_;
+};
+
+// The game server inside this process, for a game with no server configured.
+std::unique_ptr<GameServer::GameServer> OpenEmbeddedServer(Settings& settings, std::string& error) {
+    GameServer::GameServerOptions options;
+    options.settings.listen = "127.0.0.1:0";
+    options.settings.threads = 2;
+    options.dataDir = (settings.dataDir / "server").string();
+    options.log = [](const std::string& line) {
+        if (engine::LogEnabled(engine::LogLevel::Debug))
+            engine::Log(engine::LogLevel::Debug, "game server: " + line);
+    };
+    auto server = GameServer::GameServer::Open(std::move(options), error);
+    if (!server || !server->Listen(error)) return nullptr;
+    settings.serverBaseUrl = "http://127.0.0.1:" + std::to_string(server->Port()) + "/carrom/v1/";
+    return server;
+}
+
+}  // namespace
+
+Game::Game() = default;
+Game::~Game() = default;
+Game::Game(Game&&) noexcept = default;
+
+std::vector<fs::path> GameAssetRoots(const std::optional<fs::path>& first) {
+    std::vector<fs::path> roots;
+    if (first) roots.push_back(*first);
+    roots.emplace_back(CARROM_ASSET_DIR);
+    roots.push_back(fs::path(CARROM_SOURCE_DIR) / "assets");
+    return roots;
+}
+
+std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
+    Game game;
+    std::optional<Settings> settings = std::move(o.settings);
+    if (settings && !settings->HasServer()) {
+        game.embeddedServer = OpenEmbeddedServer(*settings, error);
+        if (!game.embeddedServer) {
+            error = "could not start the embedded game server: " + error;
+            return std::nullopt;
+        }
+    }
+    const bool headless = o.display == GameDisplay::Headless;
+    game.app = std::make_unique<engine::Application>(
+        engine::ApplicationConfig{.seed = o.seed, .fixedDeltaTime = kGamePhysicsStep, .headless = headless});
+    engine::Application& app = *game.app;
+    engine::Screen& screen =
+        app.services().Register<engine::Screen>(std::make_shared<engine::Screen>(o.width, o.height));
+    engine::Resources::Install(app, o.assetRoots.empty() ? GameAssetRoots() : o.assetRoots);
+    auto& resources = app.Get<engine::Resources>();
+    engine::Input& input = engine::Input::Install(app);
+    engine::EventSystem::Install(app);
+
+    // Headless needs no SDL at all; otherwise a window or an offscreen surface.
+    if (headless) {
+        engine::RenderSystem::Install(app, std::make_shared<engine::HeadlessRenderer>());
+    } else {
+        game.window =
+            o.display == GameDisplay::Offscreen
+                ? engine::SdlWindow::Offscreen(o.width, o.height, error)
+                : engine::SdlWindow::Open({.title = "Carrom", .width = o.width, .height = o.height}, error);
+        if (!game.window) return std::nullopt;
+        const engine::Vec2 size = game.window->OutputSize();
+        if (size.x >= 1 && size.y >= 1) screen.Resize(static_cast<int>(size.x), static_cast<int>(size.y));
+        game.renderer = std::make_shared<engine::SdlRenderer>(game.window->renderer());
+        engine::RenderSystem::Install(app, game.renderer);
+        if (o.display == GameDisplay::Window) engine::SdlEventSource::Install(app, input, *game.window);
+    }
+
+    const std::optional<fs::path> prefsDir =
+        settings ? std::optional<fs::path>(settings->dataDir) : o.preferencesDir;
+    if (settings) {
+        app.services().Register(std::make_shared<Settings>(*settings));
+        CallRestAPI::Install(app, *settings);
+    }
+    if (prefsDir) {
+        PreferenceManager::Install(app, *prefsDir,
+                                   [&resources](std::string_view name) { return resources.LoadText(name); });
+        app.services().Register<SoundSwitches>(
+            std::make_shared<PreferenceSoundSwitches>(PreferenceManager::Of(app)));
+    }
+    if (settings) {
+        if (headless)
+            engine::InstallAudioDevice(app, std::make_shared<engine::HeadlessAudioDevice>(app.time()));
+        else
+            engine::InstallAudioDevice(app, engine::CreateAudioDevice(app.time()));
+        app.services().Register<BoardSounds>(std::make_shared<ServiceBoardSounds>(app));
+
+        // The system's clipboard and opener with a window; headless keeps both in memory.
+        quorvane::NativeUtilityOptions native;
+        native.dataDir = settings->dataDir;
+        if (game.window) {
+            native.clipboard = std::make_shared<quorvane::SdlClipboard>();
+            native.opener = std::make_shared<quorvane::SpawnOpener>();
+        }
+        quorvane::NativeUtility::Install(app, native);
+        InstallServerSession(app);
+
+        // The sound service outlives every scene; the music starts with the game.
+        auto& audio = app.world().CreateObject("AudioManager").AddComponent<AudioManager>();
+        audio.LoadClips(resources);
+        audio.Play(AudioKey::Background);
+    }
+
+    if (o.scenes && prefsDir) {
+        game.home = &HomeScene::Install(app);
+        RegisterBoardDemoScene(app);
+        CarromLocal::InstallLocalPlay(app, *game.home);
+    }
+    return game;
+}
+
+}  // namespace Carrom

@@ -1,0 +1,40 @@
+#pragma once
+// Computer-against-computer games headless through the real "Local" scene: the simulator behind
+// `carrom simulate` (and `carrom-sim`), and the one-game demo of `carrom --headless --demo`.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/Constant.h"
+
+namespace CLI {
+class App;
+}
+
+namespace CarromLocal {
+
+struct SimulatorOptions {
+    int games = 1;
+    Carrom::Constant::GameDifficulty p1 = Carrom::Constant::GameDifficulty::VERY_HARD;
+    Carrom::Constant::GameDifficulty p2 = Carrom::Constant::GameDifficulty::VERY_HARD;
+    Carrom::Constant::GameStyle style = Carrom::Constant::GameStyle::BLACK_OR_WHITE;
+    uint64_t seed = 1;
+    bool json = false;
+    bool ladder = false;
+    std::string logFile;
+    int maxShots = 2000;
+};
+
+// The simulator's options (--games, --p1, --p2, --difficulty, --style, --seed, --json, --ladder, --log,
+// --max-shots) on `app`, filling `options`.
+void AddSimulatorOptions(CLI::App& app, SimulatorOptions& options);
+
+// Prints a line per game and a summary to stdout. Returns the process exit code.
+int RunSimulator(const SimulatorOptions& options, const std::vector<std::filesystem::path>& assetRoots);
+
+// Plays one MEDIUM-against-MEDIUM game and prints every judged shot as a JSON line as it happens, then
+// a closing line. Returns 0 when the game ended.
+int RunDemoGame(const std::vector<std::filesystem::path>& assetRoots, uint64_t seed);
+
+}  // namespace CarromLocal
