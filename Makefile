@@ -4,7 +4,7 @@ RELEASE_DIR ?= build/release
 TEST_DIR ?= build/test
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build-release build-test bench clean headless
+.PHONY: play test deps build-release build-test bench clean headless graph
 
 deps:
 	@./scripts/install-deps.sh
@@ -27,6 +27,12 @@ bench: build-test
 	@./scripts/install-deps.sh --bench
 	@for b in $$(find $(TEST_DIR) -type f -executable -name '*_bench' | sort); do echo "== $$b"; $$b || exit 1; done
 	services/gameserver/bench/sync-vs-nginx.sh $(TEST_DIR)/services/gameserver/carrom-server
+
+# The link graph of the game's targets (build/graph/carrom.dot, and .svg when Graphviz is installed).
+graph: deps
+	cmake -S . -B build/graph -DCARROM_BUILD_TESTS=OFF --graphviz=build/graph/carrom.dot > /dev/null
+	@if command -v dot >/dev/null; then dot -Tsvg build/graph/carrom.dot -o build/graph/carrom.svg; fi
+	@echo "build/graph/carrom.dot written"
 
 clean:
 	rm -rf build

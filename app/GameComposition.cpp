@@ -1,6 +1,7 @@
 #include "app/GameComposition.h"
 
 #include "board/BoardDemo.h"
+#include "board/BoardDimensions.h"
 #include "board/BoardSounds.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/headless/HeadlessAudioDevice.h"
@@ -101,8 +102,8 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
         }
     }
     const bool headless = o.display == GameDisplay::Headless;
-    game.app = std::make_unique<engine::Application>(
-        engine::ApplicationConfig{.seed = o.seed, .fixedDeltaTime = kGamePhysicsStep, .headless = headless});
+    game.app = std::make_unique<engine::Application>(engine::ApplicationConfig{
+        .seed = o.seed, .fixedDeltaTime = BoardDimensions::kFixedStepSeconds, .headless = headless});
     engine::Application& app = *game.app;
     engine::Screen& screen =
         app.services().Register<engine::Screen>(std::make_shared<engine::Screen>(o.width, o.height));

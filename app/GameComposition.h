@@ -23,9 +23,6 @@ namespace GameServer {
 class GameServer;
 }
 
-// The physics step every mode plays at.
-inline constexpr double kGamePhysicsStep = 1.0 / 120;
-
 enum class GameDisplay {
     Headless,   // nothing drawn, no SDL
     Offscreen,  // drawn into a surface (screenshots), no window

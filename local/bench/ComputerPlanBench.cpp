@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "board/Board.h"
+#include "board/BoardDimensions.h"
 #include "board/BoardSetup.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
@@ -16,8 +17,8 @@ namespace {
 using Carrom::Constant;
 
 Carrom::ComputerBoard OpeningBoard(int clearedMen) {
-    engine::Application app(
-        engine::ApplicationConfig{.seed = 1, .fixedDeltaTime = 1.0 / 120, .headless = true});
+    engine::Application app(engine::ApplicationConfig{
+        .seed = 1, .fixedDeltaTime = Carrom::BoardDimensions::kFixedStepSeconds, .headless = true});
     CarromLocal::LocalGameSettings settings = CarromLocal::ComputerGameSettings(
         Constant::GameStyle::BLACK_OR_WHITE, Constant::GameDifficulty::VERY_HARD);
     settings.arrangement = 2;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/Board.h"
+#include "board/BoardDimensions.h"
 #include "board/CarromMen.h"
 #include "engine/core/Application.h"
 #include "engine/resources/Resources.h"
@@ -25,8 +26,8 @@ struct GameRun {
 };
 
 GameRun PlayGame(uint64_t seed, Constant::GameStyle style, Level p1, Level p2, int maxShots = 400) {
-    engine::Application app(
-        engine::ApplicationConfig{.seed = seed, .fixedDeltaTime = 1.0 / 120, .headless = true});
+    engine::Application app(engine::ApplicationConfig{
+        .seed = seed, .fixedDeltaTime = Carrom::BoardDimensions::kFixedStepSeconds, .headless = true});
     // The committed design files, so all three arrangements come up (and the drawn strikers' faces).
     app.services().Register<engine::Resources>(
         std::make_shared<engine::Resources>(std::vector<std::filesystem::path>{

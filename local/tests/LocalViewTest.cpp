@@ -8,6 +8,7 @@
 #include <random>
 
 #include "board/Board.h"
+#include "board/BoardDimensions.h"
 #include "board/CarromMen.h"
 #include "board/StrickerSlider.h"
 #include "board/Striker.h"
@@ -73,8 +74,8 @@ protected:
         return PlayManager::Instance(app);
     }
 
-    engine::Application app{
-        engine::ApplicationConfig{.seed = 5, .fixedDeltaTime = 1.0 / 120, .headless = true}};
+    engine::Application app{engine::ApplicationConfig{
+        .seed = 5, .fixedDeltaTime = Carrom::BoardDimensions::kFixedStepSeconds, .headless = true}};
     engine::UiTestDriver driver{app};
     Carrom::HomeScene* home = nullptr;
     fs::path dir_;
@@ -247,8 +248,8 @@ TEST_F(LocalPlayUi, PanelsShowTheTurnAndTheScore) {
 
 // A striker slid off a man it overlapped is no longer touching it, however long both lay still.
 TEST(LocalBoard, StrikerSlidOffARestingManIsNotATouch) {
-    engine::Application app(
-        engine::ApplicationConfig{.seed = 2, .fixedDeltaTime = 1.0 / 120, .headless = true});
+    engine::Application app(engine::ApplicationConfig{
+        .seed = 2, .fixedDeltaTime = Carrom::BoardDimensions::kFixedStepSeconds, .headless = true});
     LocalSceneObjects scene = BuildLocalScene(app, nullptr, false);
     scene.manager->settings = ComputerGameSettings(Constant::GameStyle::FREE, Constant::GameDifficulty::HARD);
     scene.manager->readSettingsFromPreferences = false;
