@@ -353,6 +353,20 @@ ComputerTurn ComputerOpponent::PlanTurn(Level level, const ComputerBoard& board,
 
     const auto byAngle = [](const ManPlan& a, const ManPlan& b) { return a.angle > b.angle; };
     const auto byPriority = [](const ManPlan& a, const ManPlan& b) { return a.priority < b.priority; };
+    // Each level's own order of preference, its first key deciding first: stable sorts applied from
+    // the last key to the first.
+    const auto levelOrder = [&](std::vector<ManPlan>& list) {
+        if (level == Level::MEDIUM || (level == Level::HARD && board.style == Constant::GameStyle::FREE)) {
+            std::stable_sort(list.begin(), list.end(), byAngle);
+        } else if (level == Level::HARD) {
+            std::stable_sort(list.begin(), list.end(), byPriority);
+        } else {
+            std::stable_sort(list.begin(), list.end(), [](const ManPlan& a, const ManPlan& b) {
+                return a.distanceFromTargetHole < b.distanceFromTargetHole;
+            });
+            std::stable_sort(list.begin(), list.end(), byPriority);
+        }
+    };
     std::vector<ManPlan> ordered = turn.plans;
     if (level == Level::VERY_EASY) {
         turn.chosen = ordered[random.Range(0, static_cast<int>(ordered.size()))];
@@ -360,29 +374,15 @@ ComputerTurn ComputerOpponent::PlanTurn(Level level, const ComputerBoard& board,
         std::stable_sort(ordered.begin(), ordered.end(), byPriority);
         turn.chosen = ordered.front();
     } else {
-        if (level == Level::MEDIUM) {
-            std::stable_sort(ordered.begin(), ordered.end(), byAngle);
-        } else if (level == Level::HARD) {
-            if (board.style == Constant::GameStyle::FREE)
-                std::stable_sort(ordered.begin(), ordered.end(), byAngle);
-            else
-                std::stable_sort(ordered.begin(), ordered.end(), byPriority);
-        } else {
-            std::stable_sort(ordered.begin(), ordered.end(), byPriority);
-            if (ordered.size() > 1) {
-                const int first = ordered.front().priority;
-                std::stable_sort(ordered.begin(), ordered.end(), [first](const ManPlan& a, const ManPlan& b) {
-                    return (a.priority != first) > (b.priority != first);
-                });
-            }
-            std::stable_sort(ordered.begin(), ordered.end(), [](const ManPlan& a, const ManPlan& b) {
-                return a.distanceFromTargetHole < b.distanceFromTargetHole;
-            });
-        }
+        levelOrder(ordered);
         std::vector<ManPlan> direct = level == Level::MEDIUM
                                           ? GetDirectHitableMensMedium(board, ordered)
                                           : GetDirectHitableMensHardAndVeryHard(board, ordered);
+        // The direct hits by angle, best first; HARD and VERY_HARD then put their own preferences
+        // over it, so the angle only breaks their ties (a final angle sort alone made both levels, and
+        // HARD and MEDIUM in black or white, choose alike).
         std::stable_sort(direct.begin(), direct.end(), byAngle);
+        if (level != Level::MEDIUM) levelOrder(direct);
         if (!direct.empty()) {
             turn.chosen = direct.front();
             turn.directHit = true;

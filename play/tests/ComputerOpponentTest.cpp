@@ -187,6 +187,35 @@ TEST(ComputerOpponent, HarderLevelsAimBehindTheManAndPickADirectHit) {
     }
 }
 
+// The levels from MEDIUM up share their planning and differ in how they choose among the direct hits:
+// MEDIUM by angle, HARD in black or white by the clearest path, VERY_HARD by the clearest path and
+// then the nearest pocket, the angle only breaking their ties. On scattered boards they must choose
+// differently (a final sort by angle alone made them choose alike, turn for turn).
+TEST(ComputerOpponent, TheUpperLevelsChooseByTheirOwnPreferences) {
+    int hardDiffersFromMedium = 0, veryHardDiffersFromHard = 0, multiple = 0;  // turns with direct hits
+    for (uint64_t seed = 1; seed <= 300; ++seed) {
+        engine::Random scatter(seed);
+        ComputerBoard b = EmptyBoard();
+        for (int i = 0; i < 12; ++i)
+            AddMan(b, i % 2 ? MenType::BLACK : MenType::WHITE,
+                   Vec2{scatter.Range(-0.85f, 0.85f), scatter.Range(-0.7f, 0.7f)});
+        const auto choose = [&](Level level) {
+            engine::Random r(seed);
+            return CO::PlanTurn(level, b, r);
+        };
+        const ComputerTurn medium = choose(Level::MEDIUM), hard = choose(Level::HARD),
+                           veryHard = choose(Level::VERY_HARD);
+        if (!hard.directHit || !veryHard.directHit) continue;
+        ASSERT_TRUE(hard.chosen && veryHard.chosen);
+        multiple += 1;
+        hardDiffersFromMedium += medium.chosen && medium.chosen->man != hard.chosen->man;
+        veryHardDiffersFromHard += veryHard.chosen->man != hard.chosen->man;
+    }
+    ASSERT_GT(multiple, 50);
+    EXPECT_GT(hardDiffersFromMedium, 0);
+    EXPECT_GT(veryHardDiffersFromHard, 0);
+}
+
 TEST(ComputerOpponent, AimTravelAndShortPulls) {
     ComputerBoard b = EmptyBoard();
     AddMan(b, MenType::BLACK, {0.1f, D::kBaselineY - 0.1f});
