@@ -34,7 +34,7 @@ TestResponse Route(const TestRequest& r) {
             R"({"requestStatus":{"status":"OK"},"userLoginDetail":{"access_token":"fresh-secret","user_id":7}})"};
     if (r.target == "/carrom/v1/json?action=empty") return {200, "{}"};
     if (r.target == "/carrom/v1/json?action=deep")
-        return {200, std::string(25000, '[') + std::string(25000, ']')};
+        return {200, std::string(100000, '[') + std::string(100000, ']')};
     if (r.target == "/carrom/v1/json?action=missing") return {404, "no such action"};
     if (r.target == "/carrom/v1/json?action=busy") return {503, "busy"};
     if (r.target == "/carrom/v1/json?action=slow")
@@ -150,15 +150,16 @@ TEST_F(CallRestAPITest, SendsTheEnvelopeExactlyAndLogsNoToken) {
     EXPECT_NE(log_[1].find("\"user_id\":7"), std::string::npos) << log_[1];
 }
 
-// The debug line of an answer nested deeper than any record is neither parsed nor rebuilt: the
-// answer reaches the caller untouched, and the line says only what it was.
+// The debug line of an answer nested deeper than any record (100,000 levels, enough to overflow the
+// stack of a recursive walk) is neither parsed nor rebuilt: the answer reaches the caller untouched,
+// and the line says only what it was.
 TEST_F(CallRestAPITest, ADeeplyNestedAnswerIsLoggedWithoutBeingParsed) {
     const Delivery d = Post(Base(), "deep");
     EXPECT_EQ(d.code, CallRestAPI::OK);
     ASSERT_TRUE(d.result);
-    EXPECT_EQ(d.result->size(), 50000u);
+    EXPECT_EQ(d.result->size(), 200000u);
     ASSERT_EQ(log_.size(), 2u);
-    EXPECT_EQ(log_[1], "Result:  Action deep  (50000 bytes, not JSON)");
+    EXPECT_EQ(log_[1], "Result:  Action deep  (200000 bytes, not JSON)");
     EXPECT_EQ(RedactAnswer(R"({"a":[{"accessToken":"x","n":1}],"Password":"p"})"),
               R"({"Password":"<redacted>","a":[{"accessToken":"<redacted>","n":1}]})");
 }
