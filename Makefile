@@ -3,8 +3,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR ?= build/release
 TEST_DIR ?= build/test
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 300
 
-.PHONY: play test deps build-release build-test bench clean headless
+.PHONY: play test deps build-release build-test bench fuzz clean headless
 
 deps:
 	@./scripts/install-deps.sh
@@ -27,6 +28,11 @@ bench: build-test
 	@./scripts/install-deps.sh --bench
 	@for b in $$(find $(TEST_DIR) -type f -executable -name '*_bench' | sort); do echo "== $$b"; $$b || exit 1; done
 	services/gameserver/bench/sync-vs-nginx.sh $(TEST_DIR)/services/gameserver/carrom-server
+
+# The records decoder and the answer redaction under libFuzzer with ASan and UBSan, for FUZZ_SECONDS
+# (`make test` runs the same target for 20 s).
+fuzz: deps
+	JOBS=$(JOBS) ./scripts/fuzz.sh --seconds $(FUZZ_SECONDS) --build-dir build/fuzz
 
 clean:
 	rm -rf build
