@@ -231,9 +231,12 @@ TEST_F(CurlHttpClientTlsTest, FollowsOnlyTheRedirectsItsRequestAllows) {
         EXPECT_EQ(t->Result().Succeeded(), c.succeeded) << t->Result().error;
         EXPECT_EQ(t->Result().status, c.status);
         EXPECT_EQ(landed - before, c.landedDelta);
-        if (c.succeeded) EXPECT_EQ(t->Result().body, "landed");
-        if (std::string_view(c.path) == "/loop")  // the first request and the five redirects it may follow
+        if (c.succeeded) {
+            EXPECT_EQ(t->Result().body, "landed");
+        }
+        if (std::string_view(c.path) == "/loop") {  // the first request and the five redirects it may follow
             EXPECT_EQ(origin.Requests().size() - asked, static_cast<size_t>(kMaxHttpRedirects + 1));
+        }
     }
 }
 
