@@ -3,6 +3,7 @@
 // and a device with its own preference file meets it. What is stored, and whether the sync goes on,
 // is read back from the device. The test moves the Application's clocks itself.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "engine/core/Application.h"
 #include "engine/net/curl/CurlHttpClient.h"
 #include "engine/net/tests/support/TestHttpServer.h"
+#include "engine/storage/PrivateFiles.h"
 #include "engine/storage/sqlite/SqliteKeyValueStore.h"
 #include "engine/storage/tests/support/ObeyFileModes.h"
 #include "server/NativeUtility.h"
@@ -21,6 +23,7 @@
 #include "server/ServerActions.h"
 #include "server/ServerSession.h"
 #include "server/Settings.h"
+#include "services/gameserver/GameServer.h"
 
 namespace Carrom {
 namespace {
@@ -413,6 +416,45 @@ TEST_F(HostileServerTest, APreferenceFileWithADamagedPageKeepsItsAccount) {
     for (const auto& entry : fs::directory_iterator(device->PreferenceFile().parent_path()))
         aside += entry.path().filename().string().find(".corrupt-") != std::string::npos;
     EXPECT_GE(aside, 1);
+}
+
+// In the order the game starts (the embedded server first, then the preferences and the device
+// identifier), with the file modes the game asks for at start, everything created under the data and
+// cache directories is private to its user, whichever part created it.
+TEST(PrivateFilesTest, EverythingTheGameAndItsServerCreateIsPrivate) {
+    struct RestoreMask {
+        mode_t old = ::umask(022);  // the usual mask of a login shell
+        ~RestoreMask() { ::umask(old); }
+    } restore;
+    engine::UsePrivateFileModes();
+    const fs::path root =
+        fs::temp_directory_path() / ("carrom-modes-" + std::to_string(std::random_device{}()));
+    const fs::path data = root / "share" / "carrom";
+    {
+        GameServer::GameServerOptions options;
+        options.settings.listen = "127.0.0.1:0";
+        options.dataDir = (data / "server").string();
+        options.log = [](const std::string&) {};
+        std::string error;
+        auto server = GameServer::GameServer::Open(std::move(options), error);
+        ASSERT_TRUE(server) << error;
+        engine::Application app;
+        PreferenceManager::Install(app, data, [](std::string_view) { return std::nullopt; });
+        PreferenceManager::Of(app).AccessToken("secret");
+        quorvane::NativeUtilityOptions native;
+        native.dataDir = data;
+        EXPECT_EQ(quorvane::NativeUtility::Install(app, native).DeviceUniqueIdentifier().size(), 32u);
+        int checked = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(data)) {
+            const auto mode = entry.status().permissions() & fs::perms::all;
+            const bool dir = entry.is_directory();
+            EXPECT_EQ(mode, dir ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write)
+                << entry.path();
+            ++checked;
+        }
+        EXPECT_GE(checked, 5) << "the server's directory and database, the preferences, the device id";
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace
