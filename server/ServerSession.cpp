@@ -142,13 +142,13 @@ void ServerSession::CountryList() {
     Send("getAllCountry", ServerActions::GetAllCountry(ClientFields::Of(app())));
 }
 void ServerSession::GetTrickShotDataFromServer() {
-    // The answer to the one out (either action's) brings the levels anyway.
-    if (trickShotRequestOut_) return;
-    trickShotRequestOut_ = true;
+    // The answer to one that is out (either action's) brings the levels anyway.
+    if (trickShotRequestsOut_ > 0) return;
+    ++trickShotRequestsOut_;
     Send("getTrickShortData", ServerActions::GetTrickShortData(ClientFields::Of(app())));
 }
 void ServerSession::UpdateTrickShotData(std::string data) {
-    trickShotRequestOut_ = true;
+    ++trickShotRequestsOut_;
     Send("updateTrickShortData", ServerActions::UpdateTrickShortData(ClientFields::Of(app()), data));
 }
 
@@ -424,11 +424,9 @@ void ServerSession::OnLoginAnswer(int resultCode, const std::optional<std::strin
             SetUserDetail(ProfileOf(answer.body));
         });
         if (hooks.openProfileEditor) hooks.openProfileEditor();
-    } else {
-        engine::LogWarning(
-            "guest login not accepted (" +
-            (answer.decoded ? "status \"" + answer.Status() + "\"" : std::string("no record")) +
-            "); the stored account is kept");
+    } else if (!loginRefusalLogged_) {
+        loginRefusalLogged_ = true;
+        engine::LogWarning("the guest login answer is not a valid \"OK\"; nothing of it is stored");
     }
     IsSyncInProgress = false;
     ScheduleSync(kFollowUpSyncSeconds);
@@ -436,7 +434,7 @@ void ServerSession::OnLoginAnswer(int resultCode, const std::optional<std::strin
 
 void ServerSession::OnTrickShotAnswer(const std::string& action, int resultCode,
                                       const std::optional<std::string>& result) {
-    trickShotRequestOut_ = false;
+    trickShotRequestsOut_ = std::max(0, trickShotRequestsOut_ - 1);
     const auto answer = DecodeAnswer<::Carrom::TrickShotResponse>(action, resultCode, result);
     if (!answer.IsOk()) return;
     PreferenceManager& prefs = PreferenceManager::Of(app());

@@ -154,7 +154,8 @@ private:
     void OnAdImpressionsAcknowledged(const Payload& payload);
 
     bool duplicate_ = false;
-    bool trickShotRequestOut_ = false;  // a trick-shot request is sent and not yet answered
+    int trickShotRequestsOut_ = 0;  // trick-shot requests sent and not yet answered
+    bool loginRefusalLogged_ = false;
 };
 
 // Makes the session object (GameUtility and ServerSession) with the first "Home" scene, and until

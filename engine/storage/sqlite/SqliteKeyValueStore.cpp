@@ -42,7 +42,7 @@ bool ReadableButNotWritable(const fs::path& path) {
 std::optional<KeyValueWrite> RowValue(int kind, const SqliteDatabase::Statement& row, int column,
                                       std::string key) {
     switch (kind) {
-        case 1:
+        case 1:  // the store's kinds: integer, float, text
             return KeyValueWrite{std::move(key), static_cast<std::int32_t>(row.ColumnInt64(column))};
         case 2:
             return KeyValueWrite{std::move(key), static_cast<float>(row.ColumnDouble(column))};
