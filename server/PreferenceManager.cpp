@@ -52,8 +52,10 @@ std::string PreferenceManager::Install(engine::Application& app, const std::file
         engine::LogWarning("data directory " + dataDir.string() + ": " + status.Error().message);
     auto opening = engine::SqliteKeyValueStore::OpenOrRecover(dataDir / kFileName, SalvagedKeys());
     std::shared_ptr<engine::KeyValueStore> store = std::move(opening.store);
-    app.services().Register<PreferenceManager>(std::make_shared<PreferenceManager>(
-        std::move(store), app.random(), std::move(builtInText), std::move(deviceTime)));
+    auto manager = std::make_shared<PreferenceManager>(std::move(store), app.random(), std::move(builtInText),
+                                                       std::move(deviceTime));
+    manager->keepsChanges_ = !opening.readOnly;
+    app.services().Register<PreferenceManager>(std::move(manager));
     return opening.problem;
 }
 

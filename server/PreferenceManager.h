@@ -55,6 +55,9 @@ public:
     // device does not sign up again and orphan it, and what is still owed to the server.
     static const std::vector<std::string>& SalvagedKeys();
 
+    // False when the file could be read but not written: what this run changes is lost at exit.
+    bool KeepsChanges() const { return keepsChanges_; }
+
     // Runs `writes`, a function that only calls setters, and stores everything they set in one step:
     // after a crash the store holds all of it or none. Getters called inside read the old values.
     // Inside another WriteTogether, the writes become part of the outer step.
@@ -245,6 +248,7 @@ private:
     DeviceTime deviceTime_;
     std::set<std::string, std::less<>> reported_;
     std::vector<engine::KeyValueWrite>* batch_ = nullptr;  // set while WriteTogether runs
+    bool keepsChanges_ = true;
 };
 
 // "yyyy-MM-dd HH:mm:ss zzz" of the device's local time now, e.g. "2024-03-09 17:05:00 +05:30".

@@ -58,6 +58,8 @@ void ServerSession::Awake() {
     IsAddCoinInProgress = false;
     IsUpdateAvailable = true;
     prefs.ServerTime(DeviceLocalTimeText());
+    if (!prefs.KeepsChanges())
+        if (auto* native = app().Find<quorvane::NativeUtility>()) native->ShowToast(kChangesNotKept);
     StartCoroutine(CountryListLater());
     AppVisit();
 }

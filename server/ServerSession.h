@@ -5,7 +5,8 @@
 // ServerSession::Instance(app).
 //
 // Timing (all routines of this component, so the test steps the Application's clocks):
-//   created:  "ServerTime" = device time, "appVisit"; 10 s of real time later "getAllCountry".
+//   created:  "ServerTime" = device time, "appVisit"; 10 s of real time later "getAllCountry". A
+//             preference file that cannot be written is said once, with a toast (kChangesNotKept).
 //   started:  the trick-shot levels are decoded and "getTrickShortData" (or "updateTrickShortData"
 //             with the pending progress) is sent; the home controller is looked for every 0.1 s of
 //             real time and asked to open the HOME tab.
@@ -45,6 +46,8 @@ public:
     static constexpr double kRetrySeconds = 5;
     static constexpr double kRetryOfflineSeconds = 10;
     static constexpr double kHomeLookupSeconds = 0.1;
+    static constexpr std::string_view kChangesNotKept =
+        "Your progress can't be saved on this device: changes made now will be lost when the game closes.";
     static constexpr std::string_view kStorePage =
         "https://play.google.com/store/apps/details?id=com.quorvane.carrom";
 

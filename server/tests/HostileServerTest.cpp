@@ -183,6 +183,7 @@ public:
         return Pump([&] { return Sent(action) >= count && !Session().IsSyncInProgress; });
     }
     ServerSession& Session() { return *ServerSession::Instance(app_); }
+    const std::vector<std::string>& Toasts() { return quorvane::NativeUtility::Of(app_).ToastsShown(); }
     PreferenceManager& Prefs() { return PreferenceManager::Of(app_); }
     Profile Stored() {
         PreferenceManager& p = Prefs();
@@ -383,6 +384,7 @@ TEST_F(HostileServerTest, AReadOnlyPreferenceFileKeepsItsAccountAndRegistersNoOt
     ASSERT_EQ(syncs.size(), 1u);
     EXPECT_NE(syncs[0].find("access_token=stored-token"), std::string::npos) << syncs[0];
     EXPECT_EQ(device->Stored(), kAfterGoodSync) << "this run plays with the server's figures";
+    EXPECT_EQ(device->Toasts(), (std::vector<std::string>{std::string(ServerSession::kChangesNotKept)}));
     EXPECT_EQ(ReadAll(device->PreferenceFile()), before);
 }
 
