@@ -20,6 +20,7 @@ while [ $# -gt 0 ]; do
     shift
 done
 case "$seconds" in ''|*[!0-9]*) echo "$0: --seconds takes a whole number, not '$seconds'" >&2; exit 2 ;; esac
+mkdir -p "$build" && build="$(cd "$build" && pwd)"
 command -v clang++ >/dev/null || { echo "$0: clang++ is not installed (scripts/install-deps.sh)" >&2; exit 1; }
 
 cmake -S "$here/server/records/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
