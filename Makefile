@@ -3,8 +3,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR ?= build/release
 TEST_DIR ?= build/test
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 300
 
-.PHONY: play test deps build-release build-test bench clean headless graph
+.PHONY: play test deps build-release build-test bench fuzz clean headless graph
 
 deps:
 	@./scripts/install-deps.sh
@@ -33,6 +34,11 @@ graph: deps
 	cmake -S . -B build/graph -DCARROM_BUILD_TESTS=OFF --graphviz=build/graph/carrom.dot > /dev/null
 	@if command -v dot >/dev/null; then dot -Tsvg build/graph/carrom.dot -o build/graph/carrom.svg; fi
 	@echo "build/graph/carrom.dot written"
+
+# The records decoder and the answer redaction under libFuzzer with ASan and UBSan, for FUZZ_SECONDS
+# (`make test` runs the same target for 20 s).
+fuzz: deps
+	JOBS=$(JOBS) ./scripts/fuzz.sh --seconds $(FUZZ_SECONDS) --build-dir build/fuzz
 
 clean:
 	rm -rf build

@@ -16,6 +16,8 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/curl/CurlHttpClient.h"
 #include "engine/resources/PictureCodec.h"
+#include "engine/storage/PrivateFiles.h"
+#include "server/AnswerRedaction.h"
 #include "server/Settings.h"
 
 namespace Carrom {
@@ -43,19 +45,6 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-void RedactJson(nlohmann::json& value) {
-    if (value.is_object()) {
-        for (auto& [key, member] : value.items()) {
-            if (IsSecretKey(key) && !member.is_object() && !member.is_array())
-                member = "<redacted>";
-            else
-                RedactJson(member);
-        }
-    } else if (value.is_array()) {
-        for (auto& member : value) RedactJson(member);
-    }
-}
-
 bool IsInside(const fs::path& file, const fs::path& dir) {
     std::error_code ec;
     const fs::path f = fs::weakly_canonical(file, ec);
@@ -67,19 +56,6 @@ bool IsInside(const fs::path& file, const fs::path& dir) {
 }
 
 }  // namespace
-
-bool IsSecretKey(std::string_view key) {
-    const std::string lower = Lower(key);
-    return lower.find("token") != std::string::npos || lower.find("password") != std::string::npos ||
-           lower.find("secret") != std::string::npos;
-}
-
-std::string RedactAnswer(std::string_view body) {
-    auto json = nlohmann::json::parse(body, nullptr, false);
-    if (json.is_discarded()) return "(" + std::to_string(body.size()) + " bytes, not JSON)";
-    RedactJson(json);
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 RestClientOptions RestClientOptions::ForThisBuild(const Settings& settings) {
     RestClientOptions o;
@@ -112,8 +88,12 @@ CallRestAPI& CallRestAPI::Of(engine::Application& app) {
     return app.Get<CallRestAPI>();
 }
 
+bool CallRestAPI::DebugLogEnabled() const {
+    return options_.debugLog && (options_.logLine || engine::LogEnabled(engine::LogLevel::Debug));
+}
+
 void CallRestAPI::DebugLog(const std::string& line) const {
-    if (!options_.debugLog) return;
+    if (!DebugLogEnabled()) return;
     if (options_.logLine)
         options_.logLine(line);
     else
@@ -135,7 +115,7 @@ engine::Routine CallRestAPI::PostDataUsingPostMethod(std::string url, std::strin
     request.timeoutSeconds = options_.requestTimeoutSeconds;
     for (const auto& [key, value] : payload) request.form.emplace_back(key, value.value_or(std::string()));
 
-    if (options_.debugLog) {
+    if (DebugLogEnabled()) {
         std::string line = request.url;
         for (const auto& [key, value] : request.form)
             line += "&" + key + "=" + (IsSecretKey(key) ? "<redacted>" : value);
@@ -158,6 +138,7 @@ engine::Routine CallRestAPI::PostDataUsingPostMethod(std::string url, std::strin
         probeRequest.url = options_.probeUrl;
         probeRequest.timeoutSeconds = options_.probeTimeoutSeconds;
         probeRequest.keepBody = false;
+        probeRequest.redirects = engine::HttpRedirects::HttpsOrSameLoopbackHost;
         const auto probe = http.Send(std::move(probeRequest));
         auto probed = [probe] { return probe->IsDone(); };
         co_await engine::WaitUntil{probed};
@@ -168,7 +149,9 @@ engine::Routine CallRestAPI::PostDataUsingPostMethod(std::string url, std::strin
             error = transfer->Result().error;
         }
     }
-    DebugLog("Result:  Action " + action + "  " + (result ? RedactAnswer(*result) : std::string("null")));
+    // Redacting parses the answer: only for a line that is written.
+    if (DebugLogEnabled())
+        DebugLog("Result:  Action " + action + "  " + (result ? RedactAnswer(*result) : std::string("null")));
     if (onResult) onResult(action, payload, code, result, error);
 }
 
@@ -191,6 +174,7 @@ engine::Routine CallRestAPI::GetSprite(std::string uri, std::function<void(Sprit
         request.url = uri;
         request.timeoutSeconds = options_.requestTimeoutSeconds;
         request.maxBodyBytes = 8u << 20;  // a user picture; anything bigger is not one
+        request.redirects = engine::HttpRedirects::HttpsOrSameLoopbackHost;
         const auto transfer = app_.Get<engine::HttpClient>().Send(std::move(request));
         while (!transfer->IsDone()) {
             if (onProgress) onProgress(transfer->Progress());
@@ -202,19 +186,16 @@ engine::Routine CallRestAPI::GetSprite(std::string uri, std::function<void(Sprit
                 uri, std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
             if (sprite) {
                 // Written beside and renamed over, so a reader never sees half a file and two screens
-                // loading the same picture simply replace each other's copy.
+                // loading the same picture simply replace each other's copy. Private, like every
+                // file the game keeps.
                 const fs::path target = GetPath(uri);
-                std::error_code ec;
-                fs::create_directories(options_.cacheDir, ec);
-                const fs::path partial =
-                    target.string() + ".part" + std::to_string(app_.random().NextU64() % 1000000);
-                if (engine::SavePng(*sprite, partial)) {
-                    fs::rename(partial, target, ec);
-                    if (ec) {
-                        engine::LogWarning("picture cache " + target.string() + ": " + ec.message());
-                        fs::remove(partial, ec);
-                    }
-                }
+                const auto png = engine::EncodePng(*sprite);
+                engine::StorageStatus status = engine::MakePrivateDirectory(options_.cacheDir);
+                if (status && png)
+                    status = engine::WritePrivateFile(
+                        target, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
+                if (!status)
+                    engine::LogWarning("picture cache " + target.string() + ": " + status.Error().message);
             }
         }
     }

@@ -7,6 +7,10 @@
 //
 //   owner.StartCoroutine(api.PostDataUsingPostMethod(baseUrl, "syncUserData", payload, OnResult));
 //
+// Redirects: an action follows none (a 3xx answer is a failed request, so the form and its token
+// never go to another host); a picture and the probe follow them to https, or on the same loopback
+// host (engine::HttpRedirects).
+//
 // Result codes: OK when an answer with a 2xx status arrived; otherwise the connectivity probe (one
 // more asynchronous GET, the frame loop never blocks) decides: it succeeds, so the server is at fault:
 // UNDEFINED_ERROR; it fails, so the device is offline: the failed request's HTTP status (0 when no
@@ -43,10 +47,10 @@ using OnResult = std::function<void(const std::string& action, const Payload& pa
 using Sprite = std::shared_ptr<const engine::Picture>;
 
 struct RestClientOptions {
-    std::string platform = "ANDROID";   // "IOS" on an iPhone
-    int versionCode = 0;                // the installed package's version code
-    bool isLive = false;                // "IsLive": "1" in a release build
-    bool debugLog = false;              // one line per request and per answer, tokens redacted
+    std::string platform = "ANDROID";  // "IOS" on an iPhone
+    int versionCode = 0;               // the installed package's version code
+    bool isLive = false;               // "IsLive": "1" in a release build
+    bool debugLog = false;  // one line per request and per answer, tokens redacted (server/AnswerRedaction.h)
     double requestTimeoutSeconds = 25;  // the whole POST, connection included
     double probeTimeoutSeconds = 10;
     std::string probeUrl;            // the connectivity probe's public page
@@ -96,15 +100,13 @@ public:
     const RestClientOptions& Options() const { return options_; }
 
 private:
+    // The debug lines are written: asked for, and either a line sink of our own or the engine log
+    // writing debug lines.
+    bool DebugLogEnabled() const;
     void DebugLog(const std::string& line) const;
 
     engine::Application& app_;
     RestClientOptions options_;
 };
-
-// Debug-log helpers: the values of every key that names a token or a secret are replaced.
-bool IsSecretKey(std::string_view key);
-// A JSON answer with secret values replaced; "(N bytes, not JSON)" for anything else.
-std::string RedactAnswer(std::string_view body);
 
 }  // namespace Carrom

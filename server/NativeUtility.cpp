@@ -9,6 +9,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/storage/PrivateFiles.h"
 #include "server/ToastView.h"
 
 namespace quorvane {
@@ -92,11 +93,11 @@ const std::string& NativeUtility::DeviceUniqueIdentifier() {
     bytes.resize(16, '\0');
     deviceId_ = Hex(bytes);
     if (!file.empty()) {
-        std::error_code ec;
-        fs::create_directories(options_.dataDir, ec);
-        std::ofstream out(file, std::ios::trunc);
-        out << deviceId_ << '\n';
-        if (!out) engine::LogWarning("could not keep the device identifier in " + file.string());
+        engine::StorageStatus status = engine::MakePrivateDirectory(options_.dataDir);
+        if (status) status = engine::WritePrivateFile(file, deviceId_ + '\n');
+        if (!status)
+            engine::LogWarning("could not keep the device identifier in " + file.string() + ": " +
+                               status.Error().message);
     }
     return deviceId_;
 }

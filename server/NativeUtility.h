@@ -46,7 +46,8 @@ public:
     static std::string VersionName();
     static int SDKInt() { return 0; }
 
-    // 32 lower-case hex digits, made once and kept in the data directory; a damaged file is replaced.
+    // 32 lower-case hex digits, made once and kept in the data directory (0600, the directory 0700);
+    // a damaged file is replaced.
     const std::string& DeviceUniqueIdentifier();
     // The device description sent as "device_info": JSON of deviceId, deviceName, deviceModel,
     // operatingSystem, deviceType and processorType, in that order.

@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/storage/PrivateFiles.h"
 #include "engine/storage/sqlite/SqliteKeyValueStore.h"
 #include "server/records/RecordParse.h"
 
@@ -18,12 +19,43 @@ PreferenceManager::PreferenceManager(std::shared_ptr<engine::KeyValueStore> stor
       builtInText_(std::move(builtInText)),
       deviceTime_(deviceTime ? std::move(deviceTime) : DeviceTime(DeviceLocalTimeText)) {}
 
+const std::vector<std::string>& PreferenceManager::SalvagedKeys() {
+    static const std::vector<std::string> keys = {"UserId",
+                                                  "accessToken",
+                                                  "UserName",
+                                                  "imageId",
+                                                  "countryName",
+                                                  "StateName",
+                                                  "LoginType",
+                                                  "isFBLogin",
+                                                  "isNewUser",
+                                                  "CoinBalance",
+                                                  "ReferralCode",
+                                                  "UsedReferralCode",
+                                                  "AndroidToken",
+                                                  "IOSToken",
+                                                  "FirebaseAppInstanceId",
+                                                  "IsInstallReferrerUrlSend",
+                                                  "TrickShotCompletedData",
+                                                  "TotalComputerMatch",
+                                                  "TotalComputerWonMatch",
+                                                  "TotalComputerlossMatch",
+                                                  "TotalLocalMatch",
+                                                  "AdsImpressionData"};
+    return keys;
+}
+
 std::string PreferenceManager::Install(engine::Application& app, const std::filesystem::path& dataDir,
                                        BuiltInText builtInText, DeviceTime deviceTime) {
-    auto opening = engine::SqliteKeyValueStore::OpenOrRecover(dataDir / kFileName);
+    // Another part of the game (the embedded server) may have made the directory first.
+    if (auto status = engine::MakePrivateDirectory(dataDir); !status)
+        engine::LogWarning("data directory " + dataDir.string() + ": " + status.Error().message);
+    auto opening = engine::SqliteKeyValueStore::OpenOrRecover(dataDir / kFileName, SalvagedKeys());
     std::shared_ptr<engine::KeyValueStore> store = std::move(opening.store);
-    app.services().Register<PreferenceManager>(std::make_shared<PreferenceManager>(
-        std::move(store), app.random(), std::move(builtInText), std::move(deviceTime)));
+    auto manager = std::make_shared<PreferenceManager>(std::move(store), app.random(), std::move(builtInText),
+                                                       std::move(deviceTime));
+    manager->keepsChanges_ = !opening.readOnly;
+    app.services().Register<PreferenceManager>(std::move(manager));
     return opening.problem;
 }
 
@@ -55,16 +87,38 @@ void PreferenceManager::Report(std::string_view key, const engine::StorageStatus
     engine::LogError("preference \"" + std::string(key) + "\" was not saved: " + status.Error().message);
 }
 
+void PreferenceManager::Write(engine::KeyValueWrite write) {
+    if (batch_)
+        batch_->push_back(std::move(write));
+    else
+        Report(write.key, store_->Apply({write}));
+}
+
+void PreferenceManager::WriteTogether(const std::function<void()>& writes) {
+    if (batch_) {  // inside an outer one: part of its step
+        writes();
+        return;
+    }
+    std::vector<engine::KeyValueWrite> batch;
+    batch_ = &batch;
+    writes();
+    batch_ = nullptr;
+    Report("(values written together)", store_->Apply(batch));
+}
+
 void PreferenceManager::SetInt(std::string_view key, int value) {
-    Report(key, store_->SetInt(key, value));
+    Write({std::string(key), std::int32_t{value}});
 }
 
 void PreferenceManager::SetString(std::string_view key, std::string_view value) {
-    Report(key, store_->SetString(key, value));
+    Write({std::string(key), std::string(value)});
 }
 
 void PreferenceManager::SetOptionalString(std::string_view key, std::optional<std::string_view> value) {
-    Report(key, value ? store_->SetString(key, *value) : store_->DeleteKey(key));
+    if (value)
+        Write({std::string(key), std::string(*value)});
+    else
+        Write({std::string(key), std::monostate{}});
 }
 
 std::string PreferenceManager::UserName() {

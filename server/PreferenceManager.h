@@ -8,7 +8,8 @@
 // `OnlineRoomName`, `PrivateRoomName`) the getter returns an optional.
 //
 // One PreferenceManager per Application, registered in its services (Install, Of). Main thread only.
-// A failing write keeps the old value and is logged once per key; the game goes on.
+// A failing write keeps the old value and is logged once per key; the game goes on. Values that
+// belong together (one answer's profile) are written in one step with WriteTogether.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/storage/KeyValueStore.h"
 #include "server/records/AdRecords.h"
@@ -39,12 +41,27 @@ public:
     PreferenceManager(std::shared_ptr<engine::KeyValueStore> store, engine::Random& random,
                       BuiltInText builtInText, DeviceTime deviceTime = {});
 
-    // Opens (or creates) the preference file in `dataDir` and registers the manager with `app`. A
-    // corrupt or unreadable file is moved aside and the game starts on defaults; the returned text
-    // says so (empty when the file opened cleanly) and has been logged.
+    // Opens (or creates) the preference file in `dataDir` (made private, 0700, as the game's own
+    // directory) and registers the manager with `app`. A file that reads but cannot be written is
+    // played with as it is, and changes last for this run only. A corrupt or unreadable file is
+    // moved aside and the game starts afresh, keeping what can still be read of kSalvagedKeys (the
+    // account first). The returned text says what happened (empty when the file opened cleanly) and
+    // has been logged, once.
     static std::string Install(engine::Application& app, const std::filesystem::path& dataDir,
                                BuiltInText builtInText, DeviceTime deviceTime = {});
     static PreferenceManager& Of(engine::Application& app);
+
+    // What a damaged file is searched for before a fresh one replaces it: the account, so that the
+    // device does not sign up again and orphan it, and what is still owed to the server.
+    static const std::vector<std::string>& SalvagedKeys();
+
+    // False when the file could be read but not written: what this run changes is lost at exit.
+    bool KeepsChanges() const { return keepsChanges_; }
+
+    // Runs `writes`, a function that only calls setters, and stores everything they set in one step:
+    // after a crash the store holds all of it or none. Getters called inside read the old values.
+    // Inside another WriteTogether, the writes become part of the outer step.
+    void WriteTogether(const std::function<void()>& writes);
 
     // Account: a copy of the server's user record, written after login, each sync and by the profile editor.
     int UserId() const { return Int("UserId", 0); }
@@ -223,12 +240,15 @@ private:
     void SetOptionalString(std::string_view key, std::optional<std::string_view> value);
     std::string WithBuiltIn(std::string_view key, std::string_view resource) const;
     void Report(std::string_view key, const engine::StorageStatus& status);
+    void Write(engine::KeyValueWrite write);
 
     std::shared_ptr<engine::KeyValueStore> store_;
     engine::Random& random_;
     BuiltInText builtInText_;
     DeviceTime deviceTime_;
     std::set<std::string, std::less<>> reported_;
+    std::vector<engine::KeyValueWrite>* batch_ = nullptr;  // set while WriteTogether runs
+    bool keepsChanges_ = true;
 };
 
 // "yyyy-MM-dd HH:mm:ss zzz" of the device's local time now, e.g. "2024-03-09 17:05:00 +05:30".

@@ -306,27 +306,47 @@ bool SendAction(engine::Component& owner, std::string action, Payload payload, O
     return true;
 }
 
-void StoreUserDetail(engine::Application& app, const UserDetail& u) {
+UserDetailUpdate ProfileOf(std::string_view answerText) {
+    auto parsed = ParseRecord<UserDetailAnswer>(answerText);
+    return parsed.value ? std::move(parsed.value->userDetail) : UserDetailUpdate{};
+}
+
+void StoreUserDetail(engine::Application& app, const UserDetailUpdate& u) {
     PreferenceManager& p = PreferenceManager::Of(app);
-    p.UserName(u.nickName);
-    p.ReferralCode(u.referralCode);
-    p.UsedReferralCode(u.usedReferralCode);
-    p.UserImageId(u.imageId);
-    p.CoinBalance(u.coin);
-    p.LoginType(u.loginType);
-    p.countryName(u.countryName);
-    p.UserState(u.state);
-    p.UserActualLevel(u.actualLevel);
-    p.UserCurrentLevel(u.currentLevel);
-    p.UserCurrentMaxLevel(u.currentMaxLevel);
-    p.IsAdFreeUser(u.isAdFreeUser);
-    p.ShareGameMsg(u.share);
-    p.ShareMatchMsg(u.shareMatch);
-    p.ShareFacebookFeedLink(u.fbFeedLink);
-    p.MatchingTimeRangeActiveForBot(u.matchingTimeRangeActiveForBot);
-    p.matchingType(u.matchingType);
-    p.PlayeRank(u.rank);
-    p.strikerSelectedName(u.strikerName);
+    auto blank = [](const std::optional<std::string>& text) {
+        return !text || text->find_first_not_of(" \t\r\n") == std::string::npos;
+    };
+    auto store = [&] {
+        if (!blank(u.nickName)) p.UserName(*u.nickName);
+        if (u.referralCode) p.ReferralCode(*u.referralCode);
+        if (u.usedReferralCode) p.UsedReferralCode(*u.usedReferralCode);
+        if (u.imageId) p.UserImageId(*u.imageId);
+        if (u.coin) p.CoinBalance(*u.coin);
+        if (u.loginType &&
+            (*u.loginType == Constant::LoginType::GUEST || *u.loginType == Constant::LoginType::FB_LOGIN))
+            p.LoginType(*u.loginType);
+        if (u.countryName) p.countryName(*u.countryName);
+        if (u.state) p.UserState(*u.state);
+        if (u.actualLevel) p.UserActualLevel(*u.actualLevel);
+        if (u.currentLevel) p.UserCurrentLevel(*u.currentLevel);
+        if (u.currentMaxLevel) p.UserCurrentMaxLevel(*u.currentMaxLevel);
+        if (u.isAdFreeUser) p.IsAdFreeUser(*u.isAdFreeUser);
+        if (u.share) p.ShareGameMsg(*u.share);
+        if (u.shareMatch) p.ShareMatchMsg(*u.shareMatch);
+        if (u.fbFeedLink) p.ShareFacebookFeedLink(*u.fbFeedLink);
+        if (u.matchingTimeRangeActiveForBot)
+            p.MatchingTimeRangeActiveForBot(*u.matchingTimeRangeActiveForBot);
+        if (u.matchingType) p.matchingType(*u.matchingType);
+        if (u.rank) p.PlayeRank(*u.rank);
+        if (!blank(u.strikerName)) p.strikerSelectedName(*u.strikerName);
+    };
+    p.WriteTogether(store);
+}
+
+std::optional<UserLoginDetail> ValidLogin(const ServerAnswer<LoginResponse>& answer) {
+    const UserLoginDetail& login = answer.record.userLoginDetail;
+    if (!answer.IsOk() || login.userId <= 0 || login.accessToken.empty()) return std::nullopt;
+    return login;
 }
 
 StrikerOutcome HandleStrikerAnswer(engine::Application& app, std::string_view action,
@@ -337,8 +357,13 @@ StrikerOutcome HandleStrikerAnswer(engine::Application& app, std::string_view ac
         out.strikers = answer.record.strikerDatas;
         for (const StrikerData& s : out.strikers)
             if (s.isSelected) out.equipped = s;
-        if (out.equipped) PreferenceManager::Of(app).strikerSelectedName(out.equipped->name);
-        if (action == "purchaseStriker") PreferenceManager::Of(app).CoinBalance(answer.record.coin);
+        PreferenceManager& prefs = PreferenceManager::Of(app);
+        prefs.WriteTogether([&] {
+            if (out.equipped && !out.equipped->name.empty()) prefs.strikerSelectedName(out.equipped->name);
+            if (action == "purchaseStriker")
+                if (auto balance = ParseRecord<CoinAnswer>(answer.body); balance.value && balance.value->coin)
+                    prefs.CoinBalance(*balance.value->coin);
+        });
     } else if (answer.answered && action == "purchaseStriker" && answer.Status() == RequestStatusWord::FAIL) {
         out.toast = std::string(Constant::AlertMessage::InsufficientBalance);
     }
@@ -398,7 +423,7 @@ ProfileOutcome HandleUpdateProfileAnswer(engine::Application& app,
     ProfileOutcome out;
     if (!answer.answered || answer.IsOk()) out.goHome = true;
     if (answer.IsOk()) {
-        StoreUserDetail(app, answer.record.userDetail);
+        StoreUserDetail(app, ProfileOf(answer.body));
         out.stored = true;
     } else if (answer.answered && answer.Status() == RequestStatusWord::FAIL) {
         out.alert = answer.record.requestStatus.message;
@@ -408,7 +433,7 @@ ProfileOutcome HandleUpdateProfileAnswer(engine::Application& app,
 
 bool HandlePromotionalClaimAnswer(engine::Application& app, const ServerAnswer<LoginResponse>& answer) {
     if (!answer.IsOk()) return false;
-    PreferenceManager::Of(app).CoinBalance(answer.record.userDetail.coin);
+    if (const auto coin = ProfileOf(answer.body).coin) PreferenceManager::Of(app).CoinBalance(*coin);
     return true;
 }
 

@@ -110,6 +110,7 @@ struct ServerAnswer {
     T record{};
     bool answered = false;  // resultCode was 200
     bool decoded = false;   // the body decoded into T
+    std::string body;       // the answer text, when decoded (what the record cannot tell: absent keys)
 
     bool IsOk() const { return answered && record.requestStatus.status == RequestStatusWord::OK; }
     const std::string& Status() const { return record.requestStatus.status; }
@@ -129,6 +130,7 @@ ServerAnswer<T> DecodeAnswer(std::string_view action, int resultCode,
     if (parsed.value) {
         answer.record = std::move(*parsed.value);
         answer.decoded = true;
+        answer.body = *result;
     } else {
         ReportUndecodable(action, parsed.error);
     }
@@ -194,7 +196,15 @@ ProfileOutcome HandleUpdateProfileAnswer(engine::Application& app, const ServerA
 // "updatePromotionalRewardData": "OK" stores the new balance; the offers are then asked for again.
 bool HandlePromotionalClaimAnswer(engine::Application& app, const ServerAnswer<LoginResponse>& answer);
 
-// Copies the server's user record into the preferences (the balance is replaced, never adjusted).
-void StoreUserDetail(engine::Application& app, const UserDetail& user);
+// The profile values an answer text carries; none when it does not decode.
+UserDetailUpdate ProfileOf(std::string_view answerText);
+// Copies the server's user record into the preferences (the balance is replaced, never adjusted):
+// only the values the answer carries and that the game can use (a blank name, an unknown login type
+// or an empty striker name are not); the others keep what is stored. Call inside WriteTogether to
+// make it part of a larger step; on its own it is one step.
+void StoreUserDetail(engine::Application& app, const UserDetailUpdate& user);
+// The answer's login: a valid "OK" with a user id above 0 and a token; nullopt for anything else,
+// which must leave the stored account as it is.
+std::optional<UserLoginDetail> ValidLogin(const ServerAnswer<LoginResponse>& answer);
 
 }  // namespace Carrom

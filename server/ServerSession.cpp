@@ -58,6 +58,8 @@ void ServerSession::Awake() {
     IsAddCoinInProgress = false;
     IsUpdateAvailable = true;
     prefs.ServerTime(DeviceLocalTimeText());
+    if (!prefs.KeepsChanges())
+        if (auto* native = app().Find<quorvane::NativeUtility>()) native->ShowToast(kChangesNotKept);
     StartCoroutine(CountryListLater());
     AppVisit();
 }
@@ -142,9 +144,13 @@ void ServerSession::CountryList() {
     Send("getAllCountry", ServerActions::GetAllCountry(ClientFields::Of(app())));
 }
 void ServerSession::GetTrickShotDataFromServer() {
+    // The answer to one that is out (either action's) brings the levels anyway.
+    if (trickShotRequestsOut_ > 0) return;
+    ++trickShotRequestsOut_;
     Send("getTrickShortData", ServerActions::GetTrickShortData(ClientFields::Of(app())));
 }
 void ServerSession::UpdateTrickShotData(std::string data) {
+    ++trickShotRequestsOut_;
     Send("updateTrickShortData", ServerActions::UpdateTrickShortData(ClientFields::Of(app()), data));
 }
 
@@ -161,7 +167,9 @@ void ServerSession::AddCoin(double coin, std::string_view source, std::string_vi
                    // every later sync of this run.
                    IsAddCoinInProgress = false;
                    if (answer.IsOk()) {
-                       PreferenceManager::Of(app()).CoinBalance(answer.record.coinBalance);
+                       if (auto balance = ParseRecord<CoinAnswer>(answer.body);
+                           balance.value && balance.value->coinBalance)
+                           PreferenceManager::Of(app()).CoinBalance(*balance.value->coinBalance);
                        DailyRewards = answer.record.dailyRewardData;
                        SpinRewards = answer.record.spinRewards;
                        GiftRewardData = answer.record.giftRewardData;
@@ -199,13 +207,16 @@ void ServerSession::UpdateAdClick(std::string_view adId, std::string_view adType
 }
 
 void ServerSession::SetUserLoginDetail(const UserLoginDetail& userLoginDetail) {
-    if (userLoginDetail.userId == 0) return;  // an absent record
+    // An absent or broken record: no user id -1 or empty token ever replaces the account.
+    if (userLoginDetail.userId <= 0 || userLoginDetail.accessToken.empty()) return;
     PreferenceManager& prefs = PreferenceManager::Of(app());
-    prefs.UserId(userLoginDetail.userId);
-    prefs.AccessToken(userLoginDetail.accessToken);
+    prefs.WriteTogether([&] {
+        prefs.UserId(userLoginDetail.userId);
+        prefs.AccessToken(userLoginDetail.accessToken);
+    });
 }
 
-void ServerSession::SetUserDetail(const UserDetail& userDetail) {
+void ServerSession::SetUserDetail(const UserDetailUpdate& userDetail) {
     StoreUserDetail(app(), userDetail);
     if (hooks.refreshHeader) hooks.refreshHeader();
 }
@@ -311,8 +322,9 @@ void ServerSession::OnResult(const std::string& action, const Payload& payload, 
         return OnTrickShotAnswer(action, resultCode, result);
     if (action == "getAllCountry") {
         const auto answer = DecodeAnswer<CountryStateCityData>(action, resultCode, result);
+        // The decoded record, not the text: what it held beyond the record is not kept.
         if (answer.IsOk())
-            PreferenceManager::Of(app()).CountryStateList(*result);
+            PreferenceManager::Of(app()).CountryStateList(RecordToText(answer.record));
         else if (answer.answered && answer.Status() == RequestStatusWord::USER_LOGOUT && FindHomeController())
             Logout();
         return;
@@ -342,10 +354,6 @@ void ServerSession::OnSyncAnswer(int resultCode, const std::optional<std::string
     const SyncResponse& sync = answer.record;
     if (answer.IsOk()) {
         LastSyncServerTime = sync.serverTime;
-        if (std::string start =
-                DateUtility::ServerTimeAtStartup(sync.serverTime, app().time().realtimeSinceStartup);
-            !start.empty())
-            prefs.ServerTime(start);
         Matches = sync.matches;
         SpinRewards = sync.spinRewards;
         GiftRewardData = sync.giftRewardData;
@@ -353,7 +361,13 @@ void ServerSession::OnSyncAnswer(int resultCode, const std::optional<std::string
         adData = sync.adData;
         adsSetting = sync.adsSettings;
         OnlineClubs = sync.onlineClubs;
-        SetUserDetail(sync.userDetail);
+        prefs.WriteTogether([&] {
+            if (std::string start =
+                    DateUtility::ServerTimeAtStartup(sync.serverTime, app().time().realtimeSinceStartup);
+                !start.empty())
+                prefs.ServerTime(start);
+            SetUserDetail(ProfileOf(answer.body));
+        });
         ScheduleSync(kNextSyncSeconds);
         if (hooks.adDataArrived) hooks.adDataArrived(adData);
         SendAction(*this, "getPromotionalRewardData",
@@ -389,6 +403,9 @@ void ServerSession::OnSyncAnswer(int resultCode, const std::optional<std::string
         IsSyncInProgress = false;
         Logout();
         return;
+    } else {
+        // Undecodable, refused or a word this client does not know: the server may mend itself.
+        ScheduleSync(kRetrySeconds);
     }
     IsSyncInProgress = false;
 }
@@ -402,11 +419,16 @@ void ServerSession::OnLoginAnswer(int resultCode, const std::optional<std::strin
         ScheduleSync(Utility::IsNetworkAvaliable(app()) ? kRetrySeconds : kRetryOfflineSeconds);
         return;
     }
-    prefs.IsFBLogin(false);
-    if (answer.decoded && answer.record.userLoginDetail.userId != 0) {
-        SetUserLoginDetail(answer.record.userLoginDetail);
-        SetUserDetail(answer.record.userDetail);
+    if (const auto login = ValidLogin(answer)) {
+        prefs.WriteTogether([&] {
+            prefs.IsFBLogin(false);
+            SetUserLoginDetail(*login);
+            SetUserDetail(ProfileOf(answer.body));
+        });
         if (hooks.openProfileEditor) hooks.openProfileEditor();
+    } else if (!loginRefusalLogged_) {
+        loginRefusalLogged_ = true;
+        engine::LogWarning("the guest login answer is not a valid \"OK\"; nothing of it is stored");
     }
     IsSyncInProgress = false;
     ScheduleSync(kFollowUpSyncSeconds);
@@ -414,11 +436,14 @@ void ServerSession::OnLoginAnswer(int resultCode, const std::optional<std::strin
 
 void ServerSession::OnTrickShotAnswer(const std::string& action, int resultCode,
                                       const std::optional<std::string>& result) {
+    trickShotRequestsOut_ = std::max(0, trickShotRequestsOut_ - 1);
     const auto answer = DecodeAnswer<::Carrom::TrickShotResponse>(action, resultCode, result);
     if (!answer.IsOk()) return;
     PreferenceManager& prefs = PreferenceManager::Of(app());
-    if (action == "updateTrickShortData") prefs.TrickShotCompletedData("");
-    prefs.TrickShotData(RecordToText(answer.record));
+    prefs.WriteTogether([&] {
+        if (action == "updateTrickShortData") prefs.TrickShotCompletedData("");
+        prefs.TrickShotData(RecordToText(answer.record));
+    });
     GetTrickShotData();
 }
 

@@ -5,14 +5,19 @@
 // ServerSession::Instance(app).
 //
 // Timing (all routines of this component, so the test steps the Application's clocks):
-//   created:  "ServerTime" = device time, "appVisit"; 10 s of real time later "getAllCountry".
+//   created:  "ServerTime" = device time, "appVisit"; 10 s of real time later "getAllCountry". A
+//             preference file that cannot be written is said once, with a toast (kChangesNotKept).
 //   started:  the trick-shot levels are decoded and "getTrickShortData" (or "updateTrickShortData"
 //             with the pending progress) is sent; the home controller is looked for every 0.1 s of
 //             real time and asked to open the HOME tab.
-//   HOME tab: OpenHomeTab clears PauseSync, syncs and asks for the trick-shot levels again.
+//   HOME tab: OpenHomeTab clears PauseSync, syncs and asks for the trick-shot levels again (unless
+//             a trick-shot request is still out: each is sent once, not once per caller).
 //   sync:     "userLogin" as a guest when nobody is signed in, else "syncUserData"; the next one 180 s
 //             of game time after a good sync, 2 s after a guest login or a counters report, and 5 s
-//             (10 s without any network) after a failed one.
+//             (10 s without any network) after a failed one. Every answer, whatever it holds, leads
+//             to a next sync: one that does not decode or is refused is retried after 5 s.
+// One answer's values are stored in one step (PreferenceManager::WriteTogether): a crash leaves the
+// device with that answer or the one before, never a mix. Only a valid "OK" login replaces the account.
 // The coin balance is only ever replaced by the server's figure. Main thread only.
 #include <functional>
 #include <optional>
@@ -41,6 +46,8 @@ public:
     static constexpr double kRetrySeconds = 5;
     static constexpr double kRetryOfflineSeconds = 10;
     static constexpr double kHomeLookupSeconds = 0.1;
+    static constexpr std::string_view kChangesNotKept =
+        "Your progress can't be saved on this device: changes made now will be lost when the game closes.";
     static constexpr std::string_view kStorePage =
         "https://play.google.com/store/apps/details?id=com.quorvane.carrom";
 
@@ -99,7 +106,8 @@ public:
     void UpdateAdClick(std::string_view adId, std::string_view adType, std::string_view adNetworkType);
 
     void SetUserLoginDetail(const UserLoginDetail& userLoginDetail);
-    void SetUserDetail(const UserDetail& userDetail);
+    // The values `userDetail` carries (absent ones keep what is stored), then the header refresh.
+    void SetUserDetail(const UserDetailUpdate& userDetail);
 
     // Trick-shot level store.
     void GetTrickShotData();
@@ -149,6 +157,8 @@ private:
     void OnAdImpressionsAcknowledged(const Payload& payload);
 
     bool duplicate_ = false;
+    int trickShotRequestsOut_ = 0;  // trick-shot requests sent and not yet answered
+    bool loginRefusalLogged_ = false;
 };
 
 // Makes the session object (GameUtility and ServerSession) with the first "Home" scene, and until

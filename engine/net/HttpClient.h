@@ -19,6 +19,16 @@ class FrameSystem;
 
 enum class HttpMethod { Get, Post };
 
+// What a 3xx answer leads to. A redirect can send a request, and what it carries, to a host the
+// caller never chose, so none is followed unless the request says so.
+enum class HttpRedirects {
+    Refuse,  // the 3xx answer is the result, and it does not succeed
+    // GET only: follows at most kMaxHttpRedirects, each to an https address on any host or to an
+    // address on the same loopback host; any other target fails the transfer.
+    HttpsOrSameLoopbackHost,
+};
+inline constexpr int kMaxHttpRedirects = 5;
+
 using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpRequest {
@@ -28,6 +38,7 @@ struct HttpRequest {
     double timeoutSeconds = 30;            // the whole transfer, connection included
     bool keepBody = true;                  // false: the body is read and dropped (reachability checks)
     std::size_t maxBodyBytes = 32u << 20;  // a longer answer fails the transfer
+    HttpRedirects redirects = HttpRedirects::Refuse;
 };
 
 struct HttpResult {

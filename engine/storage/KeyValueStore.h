@@ -10,11 +10,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "engine/storage/StorageResult.h"
 
 namespace engine {
+
+// One change of a batch: the key's new value, or std::monostate to delete the key.
+struct KeyValueWrite {
+    std::string key;
+    std::variant<std::monostate, std::int32_t, float, std::string> value;
+};
 
 class KeyValueStore {
 public:
@@ -32,6 +39,9 @@ public:
     // Deletes every key except those listed, in one step: a crash leaves either all or none deleted.
     virtual StorageStatus DeleteAllExcept(const std::vector<std::string>& keep) = 0;
     StorageStatus DeleteAll() { return DeleteAllExcept({}); }
+    // Applies the changes in order, in one step: a crash leaves all or none of them, and a failure
+    // keeps every old value.
+    virtual StorageStatus Apply(const std::vector<KeyValueWrite>& writes) = 0;
 };
 
 }  // namespace engine

@@ -13,6 +13,9 @@
 #include "engine/storage/sqlite/SqliteKeyValueStore.h"
 #include "server/CallRestAPI.h"
 #include "server/PreferenceManager.h"
+#include "server/ServerActions.h"
+#include "server/records/RecordParse.h"
+#include "server/records/TrickShotRecords.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -66,5 +69,37 @@ void BM_PreferenceWrite(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_PreferenceWrite)->Unit(benchmark::kMicrosecond)->Repetitions(7)->DisplayAggregatesOnly(true);
+
+// A hostile trick-shot answer of a million empty levels (3 MB): it is refused before it is parsed,
+// where it used to be decoded into a million default levels and stored. Reported: time to refuse.
+void BM_RefuseAMillionEmptyLevels(benchmark::State& state) {
+    std::string text = R"({"requestStatus":{"status":"OK"},"trickShots":[)";
+    for (int i = 0; i < 1000000; ++i) text += i ? ",{}" : "{}";
+    text += "]}";
+    int refused = 0;
+    for (auto _ : state) refused += !Carrom::ParseRecord<Carrom::TrickShotResponse>(text).value;
+    state.counters["refused"] = refused;
+    state.counters["answerMB"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK(BM_RefuseAMillionEmptyLevels)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One sync answer's whole profile in one committed transaction (it was nineteen).
+void BM_StoreOneProfile(benchmark::State& state) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("carrom-profile-bench-" + std::to_string(std::random_device{}()));
+    {
+        engine::Application app;
+        Carrom::PreferenceManager::Install(app, dir, [](std::string_view) { return std::nullopt; });
+        const Carrom::UserDetailUpdate profile = Carrom::ProfileOf(
+            R"({"userDetail":{"nickName":"Asha","referralCode":"A1","usedReferralCode":"U1","imageId":1,)"
+            R"("coin":100,"loginType":"GUEST","countryName":"India","state":"Goa","actualLevel":1,)"
+            R"("currentLevel":2,"currentMaxLevel":3,"isAdFreeUser":false,"share":"s1","shareMatch":"m1",)"
+            R"("fbFeedLink":"f1","matchingTimeRangeActiveForBot":"t1","matchingType":"k1","rank":4,)"
+            R"("strikerName":"Dragon"}})");
+        for (auto _ : state) Carrom::StoreUserDetail(app, profile);
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_StoreOneProfile)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 }  // namespace

@@ -109,6 +109,8 @@ CARROM_RECORD(AdImpressionData, impressionRequestId, id, adUnitId, adUnitName, a
 struct AdsImpression {
     std::vector<AdImpressionData> adsImprssions;
 };
+// As many as the server takes in one report; the device keeps no more waiting than it can send.
+CARROM_RECORD_LIMITS(AdsImpression, {"adsImprssions", 0, 500})
 CARROM_RECORD(AdsImpression, adsImprssions)
 
 }  // namespace Carrom

@@ -20,7 +20,11 @@ struct ParsedRecord {
     std::string error;  // empty when value is set
 };
 
-// Parses JSON text into a document; on failure returns nullopt and sets error.
+// More values than the largest answer the record bounds allow (every country with its states).
+inline constexpr std::size_t kMaxJsonValues = 400000;
+
+// Parses JSON text into a document; on failure returns nullopt and sets error. Text nested deeper
+// than 32 levels, or of more than kMaxJsonValues values, is refused before it is parsed.
 std::optional<nlohmann::json> ParseJsonText(std::string_view text, std::string& error);
 
 template <class T>

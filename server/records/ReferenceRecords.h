@@ -19,6 +19,7 @@ struct Country {
     std::string name;
     std::vector<State> states;
 };
+CARROM_RECORD_LIMITS(Country, {"states", 0, 128})
 CARROM_RECORD(Country, id, priority, name, states)
 
 // Answer of "getAllCountry".
@@ -26,6 +27,8 @@ struct CountryStateCityData {
     RequestStatus requestStatus;
     std::vector<Country> countryStateList;
 };
+// Every country of the world, with room to spare.
+CARROM_RECORD_LIMITS(CountryStateCityData, {"countryStateList", 0, 300})
 CARROM_RECORD(CountryStateCityData, requestStatus, countryStateList)
 
 }  // namespace Carrom

@@ -48,6 +48,7 @@ struct AllCoinRewards {
     SpinRewardData spinRewards;
     std::vector<RewardData> giftRewardData;
 };
+CARROM_RECORD_LIMITS(AllCoinRewards, {"coinBalance", 0, 2147483647})
 CARROM_RECORD(AllCoinRewards, requestStatus, coinBalance, dailyRewardData, spinRewards, giftRewardData)
 
 struct PromotionalData {

@@ -26,6 +26,8 @@ struct FriendResponse {
     RequestStatus requestStatus;
     std::vector<Friend> friends;
 };
+// As many friends as the server takes in one report.
+CARROM_RECORD_LIMITS(FriendResponse, {"friends", 0, 1000})
 CARROM_RECORD(FriendResponse, requestStatus, friends)
 
 struct LeaderBoard {
@@ -43,6 +45,7 @@ struct LeaderBoardResponse {
     std::vector<LeaderBoard> leaderBoards;
     std::string nextRankingDay;  // "yyyy-MM-dd HH:mm:ss", no offset
 };
+CARROM_RECORD_LIMITS(LeaderBoardResponse, {"leaderBoards", 0, 1000})
 CARROM_RECORD(LeaderBoardResponse, requestStatus, leaderBoards, nextRankingDay)
 
 }  // namespace Carrom

@@ -27,6 +27,7 @@ struct strikerResponse {
     int coin = 0;  // balance after the action
     std::vector<StrikerData> strikerDatas;
 };
+CARROM_RECORD_LIMITS(strikerResponse, {"coin", 0, 2147483647})
 CARROM_RECORD(strikerResponse, requestStatus, coin, strikerDatas)
 
 }  // namespace Carrom

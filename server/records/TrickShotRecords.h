@@ -2,6 +2,7 @@
 // Trick-shot levels and progress.
 #include "server/records/RequestStatus.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Carrom {
@@ -23,6 +24,8 @@ struct TrickShot {
     int maxTime = 120;  // time limit in seconds
     std::vector<TrickShotMen> trickShotMens;
 };
+// A level places at most the men of a board: 9 white, 9 black and the queen, with room to spare.
+CARROM_RECORD_LIMITS(TrickShot, {"trickShotMens", 0, 32})
 CARROM_RECORD(TrickShot, id, star, winCoin, requiredStar, threeStarMinTime, twoStarMinTime, maxTime,
               trickShotMens)
 
@@ -37,12 +40,15 @@ struct TrickShotResponse {
         return total;
     }
 };
+inline constexpr std::int64_t kMaxTrickShotLevels = 500;  // as many as the server takes in a report
+CARROM_RECORD_LIMITS(TrickShotResponse, {"trickShots", 0, kMaxTrickShotLevels})
 CARROM_RECORD(TrickShotResponse, requestStatus, trickShots)
 
 // Levels completed on a device and not yet acknowledged, sent as "trick_short_data".
 struct TrickShotData {
     std::vector<TrickShot> trickShots;
 };
+CARROM_RECORD_LIMITS(TrickShotData, {"trickShots", 0, kMaxTrickShotLevels})
 CARROM_RECORD(TrickShotData, trickShots)
 
 }  // namespace Carrom

@@ -11,6 +11,7 @@
 #include "engine/net/tests/support/TestCertificates.h"
 #include "engine/net/tests/support/TestHttpServer.h"
 #include "engine/resources/PictureCodec.h"
+#include "server/AnswerRedaction.h"
 
 namespace Carrom {
 namespace {
@@ -32,6 +33,8 @@ TestResponse Route(const TestRequest& r) {
             200,
             R"({"requestStatus":{"status":"OK"},"userLoginDetail":{"access_token":"fresh-secret","user_id":7}})"};
     if (r.target == "/carrom/v1/json?action=empty") return {200, "{}"};
+    if (r.target == "/carrom/v1/json?action=deep")
+        return {200, std::string(100000, '[') + std::string(100000, ']')};
     if (r.target == "/carrom/v1/json?action=missing") return {404, "no such action"};
     if (r.target == "/carrom/v1/json?action=busy") return {503, "busy"};
     if (r.target == "/carrom/v1/json?action=slow")
@@ -147,6 +150,20 @@ TEST_F(CallRestAPITest, SendsTheEnvelopeExactlyAndLogsNoToken) {
     EXPECT_NE(log_[1].find("\"user_id\":7"), std::string::npos) << log_[1];
 }
 
+// The debug line of an answer nested deeper than any record (100,000 levels, enough to overflow the
+// stack of a recursive walk) is neither parsed nor rebuilt: the answer reaches the caller untouched,
+// and the line says only what it was.
+TEST_F(CallRestAPITest, ADeeplyNestedAnswerIsLoggedWithoutBeingParsed) {
+    const Delivery d = Post(Base(), "deep");
+    EXPECT_EQ(d.code, CallRestAPI::OK);
+    ASSERT_TRUE(d.result);
+    EXPECT_EQ(d.result->size(), 200000u);
+    ASSERT_EQ(log_.size(), 2u);
+    EXPECT_EQ(log_[1], "Result:  Action deep  (200000 bytes, not JSON)");
+    EXPECT_EQ(RedactAnswer(R"({"a":[{"accessToken":"x","n":1}],"Password":"p"})"),
+              R"({"Password":"<redacted>","a":[{"accessToken":"<redacted>","n":1}]})");
+}
+
 TEST_F(CallRestAPITest, ServerFaultsWhileOnlineBecome500AndEmptyAnswersStay200) {
     const struct {
         std::string action;
@@ -245,6 +262,10 @@ TEST_F(CallRestAPITest, PicturesAreFetchedOnceThenReadFromTheCache) {
 
     const fs::path cached = api_->GetPath(url);
     EXPECT_EQ(cached.parent_path(), cacheDir_);
+    // Other players' pictures are nobody else's business on this machine.
+    EXPECT_EQ(fs::status(cacheDir_).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(cached).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(cached.extension(), ".jpg");
     const auto reread = engine::LoadPictureFile("cached", cached);
     ASSERT_NE(reread, nullptr) << "the cache holds a decodable PNG";

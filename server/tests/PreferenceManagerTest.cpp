@@ -238,6 +238,19 @@ TEST_F(PreferenceManagerTest, EveryReturnedWriteSurvivesSigkill) {
     EXPECT_LE(tokenRound, p->UserId() - 1);
 }
 
+// The embedded server may make the data directory first, with the umask's 0755: the game's own
+// directory is private whoever made it.
+TEST_F(PreferenceManagerTest, TheDataDirectoryIsPrivateWhoeverMadeItFirst) {
+    fs::create_directories(dir_ / "server");
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    engine::Application app;
+    EXPECT_EQ(PreferenceManager::Install(app, dir_, ShippedText), "");
+    EXPECT_EQ(fs::status(dir_).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir_ / PreferenceManager::kFileName).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(PreferenceManagerTest, InstallMovesACorruptFileAsideAndStartsOnDefaults) {
     fs::create_directories(dir_);
     { std::ofstream(dir_ / PreferenceManager::kFileName) << "garbage that is not a database"; }

@@ -221,11 +221,14 @@ TEST_F(ServerSessionTest, NewDeviceStartsUpLogsInAsGuestAndTakesItsAccountFromTh
     EXPECT_EQ(Session().LastSyncServerTime, synced.value->serverTime);
     EXPECT_EQ(Session().OnlineClubs.size(), synced.value->onlineClubs.size());
 
-    // The trick-shot levels are the server's.
+    // The trick-shot levels are the server's, asked for once although start-up and the HOME tab both
+    // want them; every other start-up request goes once too.
     const auto levels = ParseRecord<TrickShotResponse>(Requests("getTrickShortData").back().answer);
     ASSERT_TRUE(levels.value);
+    ASSERT_TRUE(Pump([&] { return Session().TrickShots.size() == levels.value->trickShots.size(); }));
     EXPECT_FALSE(Session().TrickShots.empty());
-    EXPECT_EQ(Session().TrickShots.size(), levels.value->trickShots.size());
+    for (const char* action : {"appVisit", "getTrickShortData", "userLogin"})
+        EXPECT_EQ(Sent(action), 1) << action;
 
     // The country list 10 s of real time after creation, the next sync 180 s after the good one.
     Advance(ServerSession::kCountryListDelaySeconds);

@@ -91,6 +91,11 @@ TEST_F(NativeUtilityTest, DeviceIdentifierIsMadeOnceAndKept) {
         first = Install(app).DeviceUniqueIdentifier();
     }
     EXPECT_EQ(first.size(), 32u);
+    // It names the device to the server: readable by its user only, in a private directory.
+    const fs::path file = dir_ / quorvane::NativeUtility::kDeviceIdFile;
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir_).permissions() & fs::perms::all, fs::perms::owner_all);
     engine::Application again;
     EXPECT_EQ(Install(again).DeviceUniqueIdentifier(), first);
     EXPECT_NE(Install(again).DeviceInfo().find("\"deviceId\":\"" + first + "\""), std::string::npos);

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <mutex>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/net/FormEncoding.h"
@@ -34,16 +36,61 @@ long Millis(double seconds) {
     return static_cast<long>(std::max(1.0, seconds * 1000.0));
 }
 
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+struct UrlParts {
+    std::string scheme, host;
+};
+
+std::optional<UrlParts> PartsOf(const std::string& address) {
+    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return std::nullopt;
+    UrlParts parts;
+    for (auto [part, out] :
+         {std::pair{CURLUPART_SCHEME, &parts.scheme}, std::pair{CURLUPART_HOST, &parts.host}}) {
+        char* text = nullptr;
+        if (curl_url_get(url.get(), part, &text, 0) != CURLUE_OK) return std::nullopt;
+        *out = text;
+        curl_free(text);
+    }
+    std::transform(parts.host.begin(), parts.host.end(), parts.host.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return parts;
+}
+
+bool IsLoopbackHost(const std::string& host) {
+    return host == "localhost" || host == "[::1]" || host.starts_with("127.");
+}
+
+// Empty when `from` may be redirected to `to`, else why not.
+std::string RedirectRefusal(const std::string& from, const std::string& to) {
+    const auto source = PartsOf(from);
+    const auto target = PartsOf(to);
+    if (!source || !target) return "redirect to an address that does not parse";
+    if (target->scheme == "https") return {};
+    if (target->scheme == "http" && IsLoopbackHost(source->host) && target->host == source->host) return {};
+    return "redirect to " + target->scheme + "://" + target->host + " refused";
+}
+
+bool IsRedirectStatus(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 }  // namespace
 
 struct CurlHttpClient::Active {
     EasyPtr easy;
     std::weak_ptr<HttpTransfer> transfer;
+    std::string url;  // where the transfer is now, after the redirects followed so far
+    int redirectsFollowed = 0;
     std::string body;
     std::string postData;
     std::size_t maxBodyBytes = 0;
     bool keepBody = true;
     bool overflowed = false;
+    std::string refusal;  // why a redirect was not followed
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     static size_t Write(char* data, size_t size, size_t count, void* self) {
@@ -98,11 +145,14 @@ void CurlHttpClient::Start(const std::shared_ptr<HttpTransfer>& transfer) {
     auto set = [&](CURLoption option, auto value) {
         ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
     };
-    set(CURLOPT_URL, request.url.c_str());
+    assert((request.redirects == HttpRedirects::Refuse || request.method == HttpMethod::Get) &&
+           "only a GET follows redirects");
+    active->url = request.url;
+    set(CURLOPT_URL, active->url.c_str());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, 5L);
+    // Redirects are followed here, hop by hop, never by curl: it would resend a POST body to
+    // whatever host the answer names.
+    set(CURLOPT_FOLLOWLOCATION, 0L);
     set(CURLOPT_NOSIGNAL, 1L);  // time-outs without SIGALRM: signals and a game loop do not mix
     set(CURLOPT_TIMEOUT_MS, Millis(request.timeoutSeconds));
     set(CURLOPT_CONNECTTIMEOUT_MS, Millis(std::min(request.timeoutSeconds, options_.connectTimeoutSeconds)));
@@ -163,7 +213,9 @@ void CurlHttpClient::Poll() {
         if (message->msg != CURLMSG_DONE) continue;
         auto it = active_.find(message->easy_handle);
         if (it == active_.end()) continue;
-        Finish(*it->second, message->data.result);
+        const int code = message->data.result;
+        if (FollowRedirect(*it->second, code)) continue;
+        Finish(*it->second, code);
         Forget(message->easy_handle);
     }
 
@@ -179,6 +231,41 @@ void CurlHttpClient::Poll() {
     }
 }
 
+bool CurlHttpClient::FollowRedirect(Active& active, int curlCode) {
+    auto transfer = active.transfer.lock();
+    if (!transfer || curlCode != CURLE_OK) return false;
+    if (transfer->Request().redirects != HttpRedirects::HttpsOrSameLoopbackHost) return false;
+    long status = 0;
+    curl_easy_getinfo(active.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (!IsRedirectStatus(status)) return false;
+    char* location = nullptr;
+    curl_easy_getinfo(active.easy.get(), CURLINFO_REDIRECT_URL, &location);
+    std::string refusal;
+    if (!location)
+        refusal = "redirect without a location";
+    else if (active.redirectsFollowed >= kMaxHttpRedirects)
+        refusal = "more than " + std::to_string(kMaxHttpRedirects) + " redirects";
+    else
+        refusal = RedirectRefusal(active.url, location);
+    if (!refusal.empty()) {
+        active.refusal = std::move(refusal);
+        return false;
+    }
+    CURLM* multi = static_cast<CURLM*>(multi_.get());
+    CURL* easy = active.easy.get();
+    curl_multi_remove_handle(multi, easy);
+    active.url = location;
+    ++active.redirectsFollowed;
+    active.body.clear();
+    active.errorBuffer[0] = '\0';
+    if (curl_easy_setopt(easy, CURLOPT_URL, active.url.c_str()) != CURLE_OK ||
+        curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        active.refusal = "could not follow the redirect";
+        return false;
+    }
+    return true;
+}
+
 void CurlHttpClient::Finish(Active& active, int curlCode) {
     auto transfer = active.transfer.lock();
     if (!transfer) return;
@@ -186,7 +273,10 @@ void CurlHttpClient::Finish(Active& active, int curlCode) {
     long status = 0;
     curl_easy_getinfo(active.easy.get(), CURLINFO_RESPONSE_CODE, &status);
     const auto code = static_cast<CURLcode>(curlCode);
-    if (code == CURLE_OK) {
+    if (!active.refusal.empty()) {
+        result.status = status;
+        result.error = active.refusal;
+    } else if (code == CURLE_OK) {
         result.answered = true;
         result.status = status;
         result.body = std::move(active.body);

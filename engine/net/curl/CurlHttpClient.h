@@ -4,8 +4,8 @@
 // host and are reused (one multi handle, one connection cache).
 //
 // TLS is validated as usual: the peer certificate against the system's trust store (or `caFile`
-// instead, when set) and the host name against the certificate. Redirects are followed over http
-// and https only. Main thread only.
+// instead, when set) and the host name against the certificate. Redirects are followed only as each
+// request allows (HttpRequest::redirects), one checked hop at a time. Main thread only.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -47,6 +47,9 @@ private:
 
     void Start(const std::shared_ptr<HttpTransfer>& transfer);
     void Finish(Active& active, int curlCode);
+    // Restarts the transfer at the address its 3xx answer names, when its policy lets it go there;
+    // false when the transfer is finished instead.
+    bool FollowRedirect(Active& active, int curlCode);
     void Forget(void* easy);
 
     CurlHttpClientOptions options_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <random>
 
@@ -168,6 +169,73 @@ TEST_F(CurlHttpClientTlsTest, TrustsOnlyTheConfiguredAuthority) {
         if (!c.succeeded) {
             EXPECT_FALSE(t->Result().answered);
             EXPECT_NE(t->Result().error.find("certificate"), std::string::npos) << t->Result().error;
+        }
+    }
+}
+
+// A redirect may name any host: an action's form (and its token) must never follow it, and a picture
+// follows only to https, or on the loopback host it came from.
+TEST_F(CurlHttpClientTlsTest, FollowsOnlyTheRedirectsItsRequestAllows) {
+    const auto certs = testing::TestCertificates::Make("carrom test authority");
+    std::atomic<int> landed{0};
+    auto land = [&](const TestRequest&) {
+        ++landed;
+        return TestResponse{200, "landed"};
+    };
+    TestHttpServer plain(land);
+    TestHttpServer secure(land, TestHttpServer::Tls{certs.serverCertPem, certs.serverKeyPem});
+    const std::string plainPort = std::to_string(plain.Port());
+    TestHttpServer origin([&](const TestRequest& r) {
+        auto to = [](int status, std::string location) {
+            TestResponse answer{status, "moved"};
+            answer.headers.emplace_back("Location", std::move(location));
+            return answer;
+        };
+        if (r.target == "/same-host") return to(302, "http://127.0.0.1:" + plainPort + "/landed");
+        if (r.target == "/other-host") return to(302, "http://localhost:" + plainPort + "/landed");
+        if (r.target == "/https")
+            return to(301, "https://localhost:" + std::to_string(secure.Port()) + "/landed");
+        if (r.target == "/keep-post") return to(307, "http://127.0.0.1:" + plainPort + "/landed");
+        if (r.target == "/see-other") return to(303, "http://127.0.0.1:" + plainPort + "/landed");
+        return to(302, "/loop");  // forever
+    });
+    CurlHttpClient client(CurlHttpClientOptions{testing::WriteTextFile(dir_ / "ca.pem", certs.caPem)});
+    using R = HttpRedirects;
+    const struct {
+        HttpMethod method;
+        const char* path;
+        R redirects;
+        bool succeeded;
+        long status;
+        int landedDelta;
+    } cases[] = {
+        {HttpMethod::Post, "/keep-post", R::Refuse, false, 307, 0},
+        {HttpMethod::Post, "/see-other", R::Refuse, false, 303, 0},
+        {HttpMethod::Get, "/same-host", R::Refuse, false, 302, 0},
+        {HttpMethod::Get, "/same-host", R::HttpsOrSameLoopbackHost, true, 200, 1},
+        {HttpMethod::Get, "/https", R::HttpsOrSameLoopbackHost, true, 200, 1},
+        {HttpMethod::Get, "/other-host", R::HttpsOrSameLoopbackHost, false, 302, 0},
+        {HttpMethod::Get, "/loop", R::HttpsOrSameLoopbackHost, false, 302, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const int before = landed;
+        const size_t asked = origin.Requests().size();
+        HttpRequest r;
+        r.method = c.method;
+        r.url = origin.Origin() + c.path;
+        r.form = {{"access_token", "secret"}};
+        r.redirects = c.redirects;
+        auto t = client.Send(r);
+        ASSERT_TRUE(Finish(client, t));
+        EXPECT_EQ(t->Result().Succeeded(), c.succeeded) << t->Result().error;
+        EXPECT_EQ(t->Result().status, c.status);
+        EXPECT_EQ(landed - before, c.landedDelta);
+        if (c.succeeded) {
+            EXPECT_EQ(t->Result().body, "landed");
+        }
+        if (std::string_view(c.path) == "/loop") {  // the first request and the five redirects it may follow
+            EXPECT_EQ(origin.Requests().size() - asked, static_cast<size_t>(kMaxHttpRedirects + 1));
         }
     }
 }

@@ -52,4 +52,19 @@ StorageStatus MemoryKeyValueStore::DeleteAllExcept(const std::vector<std::string
     return {};
 }
 
+StorageStatus MemoryKeyValueStore::Apply(const std::vector<KeyValueWrite>& writes) {
+    for (const KeyValueWrite& write : writes) {
+        std::visit(
+            [&](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::monostate>)
+                    (void)DeleteKey(write.key);
+                else
+                    values_.insert_or_assign(write.key, Value(value));
+            },
+            write.value);
+    }
+    return {};
+}
+
 }  // namespace engine

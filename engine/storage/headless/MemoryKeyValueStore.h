@@ -19,6 +19,7 @@ public:
     StorageStatus SetString(std::string_view key, std::string_view value) override;
     StorageStatus DeleteKey(std::string_view key) override;
     StorageStatus DeleteAllExcept(const std::vector<std::string>& keep) override;
+    StorageStatus Apply(const std::vector<KeyValueWrite>& writes) override;
 
 private:
     using Value = std::variant<std::int32_t, float, std::string>;

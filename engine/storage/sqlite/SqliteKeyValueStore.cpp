@@ -9,8 +9,11 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <type_traits>
 
 #include "engine/core/Log.h"
+#include "engine/storage/PrivateFiles.h"
 #include "engine/storage/headless/MemoryKeyValueStore.h"
 
 namespace engine {
@@ -22,35 +25,79 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT "
     "ROWID";
 
-StorageError SystemError(const std::string& what) {
-    return StorageError{0, what + ": " + std::strerror(errno)};
-}
-
-// Makes every missing directory of `dir` with mode 0700 (mkdir honours the umask, which can only
-// take permissions away).
-StorageStatus MakePrivateDirectories(const fs::path& dir) {
-    if (dir.empty()) return {};
-    std::error_code ec;
-    if (fs::is_directory(dir, ec)) return {};
-    if (auto parent = dir.parent_path(); parent != dir) {
-        if (auto status = MakePrivateDirectories(parent); !status) return status;
+// A file this process may open for reading but not for writing (its mode, a read-only mount).
+bool ReadableButNotWritable(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
     }
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        return SystemError("create directory " + dir.string());
-    return {};
+    if (errno != EACCES && errno != EPERM && errno != EROFS) return false;
+    const int readable = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (readable < 0) return false;
+    ::close(readable);
+    return true;
 }
 
-// Creates the file as 0600 before SQLite sees it (SQLite would create it 0644), or tightens an existing one.
-StorageStatus MakePrivateFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return SystemError("open " + path.string());
-    struct stat info {};
-    const bool ok = ::fstat(fd, &info) == 0 && ((info.st_mode & 0077) == 0 || ::fchmod(fd, 0600) == 0);
-    const int savedErrno = errno;
-    ::close(fd);
-    errno = savedErrno;
-    if (!ok) return SystemError("restrict permissions of " + path.string());
-    return {};
+std::optional<KeyValueWrite> RowValue(int kind, const SqliteDatabase::Statement& row, int column,
+                                      std::string key) {
+    switch (kind) {
+        case 1:  // the store's kinds: integer, float, text
+            return KeyValueWrite{std::move(key), static_cast<std::int32_t>(row.ColumnInt64(column))};
+        case 2:
+            return KeyValueWrite{std::move(key), static_cast<float>(row.ColumnDouble(column))};
+        case 3:
+            return KeyValueWrite{std::move(key), row.ColumnText(column)};
+        default:
+            return std::nullopt;
+    }
+}
+
+// Every row of a healthy file opened read-only; nullopt when the file does not read cleanly.
+std::optional<std::vector<KeyValueWrite>> ReadEverything(const fs::path& path) {
+    auto opened = SqliteDatabase::Open(path.string(), SqliteDatabase::OpenMode::ReadOnly);
+    if (!opened) return std::nullopt;
+    SqliteDatabase& db = opened.Value();
+    auto check = db.Prepare("PRAGMA quick_check");
+    if (!check) return std::nullopt;
+    auto checked = check.Value().Step();
+    if (!checked || !checked.Value() || check.Value().ColumnText(0) != "ok") return std::nullopt;
+    auto rows = db.Prepare("SELECT key, kind, value FROM kv");
+    if (!rows) return std::nullopt;
+    std::vector<KeyValueWrite> out;
+    for (;;) {
+        auto row = rows.Value().Step();
+        if (!row) return std::nullopt;
+        if (!row.Value()) break;
+        if (auto value = RowValue(rows.Value().ColumnInt(1), rows.Value(), 2, rows.Value().ColumnText(0)))
+            out.push_back(std::move(*value));
+    }
+    return out;
+}
+
+// Looks each key up on its own: a lookup walks only the pages on the way to its key, so it finds the
+// key unless one of those pages is the damaged one. What fails to read is left behind.
+std::vector<KeyValueWrite> Salvage(const fs::path& path, const std::vector<std::string>& keys) {
+    std::vector<KeyValueWrite> out;
+    if (keys.empty()) return out;
+    auto opened = SqliteDatabase::Open(path.string(), SqliteDatabase::OpenMode::ReadOnly);
+    if (!opened) return out;
+    auto lookup = opened.Value().Prepare("SELECT kind, value FROM kv WHERE key = ?1");
+    if (!lookup) return out;
+    SqliteDatabase::Statement& get = lookup.Value();
+    for (const std::string& key : keys) {
+        if (!get.Reset() || !get.Bind(1, key)) continue;
+        auto row = get.Step();
+        if (!row || !row.Value()) continue;
+        if (auto value = RowValue(get.ColumnInt(0), get, 1, key)) out.push_back(std::move(*value));
+    }
+    return out;
+}
+
+std::unique_ptr<KeyValueStore> InMemory(const std::vector<KeyValueWrite>& values) {
+    auto store = std::make_unique<MemoryKeyValueStore>();
+    (void)store->Apply(values);
+    return store;
 }
 
 std::string TimestampSuffix() {
@@ -121,23 +168,45 @@ StorageResult<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(co
         path, std::move(db), std::move(get.Value()), std::move(put.Value()), std::move(erase.Value())));
 }
 
-KeyValueStoreOpening SqliteKeyValueStore::OpenOrRecover(const fs::path& path) {
+KeyValueStoreOpening SqliteKeyValueStore::OpenOrRecover(const fs::path& path,
+                                                        const std::vector<std::string>& salvageKeys) {
     KeyValueStoreOpening out;
     auto first = Open(path);
     if (first) {
         out.store = std::move(first.Value());
         return out;
     }
-    out.problem = "the store " + path.string() + " is unusable (" + first.Error().message + ")";
     std::error_code ec;
-    if (fs::exists(path, ec)) {
+    const bool exists = fs::exists(path, ec);
+    if (exists && ReadableButNotWritable(path)) {
+        if (auto everything = ReadEverything(path)) {
+            out.store = InMemory(*everything);
+            out.inMemoryOnly = true;
+            out.readOnly = true;
+            out.problem = "the store " + path.string() +
+                          " can be read but not written: changes made in this run will not be kept";
+            LogWarning(out.problem);
+            return out;
+        }
+    }
+    out.problem = "the store " + path.string() + " is unusable (" + first.Error().message + ")";
+    // Read before anything moves, so that even a run kept in memory goes on with the account.
+    std::vector<KeyValueWrite> salvaged = exists ? Salvage(path, salvageKeys) : std::vector<KeyValueWrite>{};
+    for (const KeyValueWrite& write : salvaged) out.salvaged.push_back(write.key);
+    const std::string kept =
+        salvaged.empty() ? "" : "; " + std::to_string(salvaged.size()) + " values read back from it";
+    if (exists) {
         auto moved = MoveAside(path);
         if (moved) {
             out.movedAsideTo = moved.Value();
             out.problem += "; moved aside to " + moved.Value().string();
             if (auto fresh = Open(path)) {
+                if (auto status = fresh.Value()->Apply(salvaged); !status) {
+                    out.problem += "; the values read back were not saved (" + status.Error().message + ")";
+                    out.salvaged.clear();
+                }
                 out.store = std::move(fresh.Value());
-                out.problem += "; starting on defaults";
+                out.problem += out.salvaged.empty() ? "; starting on defaults" : kept;
                 LogError(out.problem);
                 return out;
             } else {
@@ -147,8 +216,8 @@ KeyValueStoreOpening SqliteKeyValueStore::OpenOrRecover(const fs::path& path) {
             out.problem += "; " + moved.Error().message;
         }
     }
-    out.problem += "; settings are kept for this run only";
-    out.store = std::make_unique<MemoryKeyValueStore>();
+    out.problem += kept + "; settings are kept for this run only";
+    out.store = InMemory(salvaged);
     out.inMemoryOnly = true;
     LogError(out.problem);
     return out;
@@ -206,6 +275,32 @@ StorageStatus SqliteKeyValueStore::SetFloat(std::string_view key, float value) {
 
 StorageStatus SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
     return Put(key, kString, [&](SqliteDatabase::Statement& s) { return s.Bind(3, value); });
+}
+
+StorageStatus SqliteKeyValueStore::Write(const KeyValueWrite& write) {
+    return std::visit(
+        [&](const auto& value) -> StorageStatus {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return DeleteKey(write.key);
+            else if constexpr (std::is_same_v<T, std::int32_t>)
+                return SetInt(write.key, value);
+            else if constexpr (std::is_same_v<T, float>)
+                return SetFloat(write.key, value);
+            else
+                return SetString(write.key, value);
+        },
+        write.value);
+}
+
+StorageStatus SqliteKeyValueStore::Apply(const std::vector<KeyValueWrite>& writes) {
+    if (writes.empty()) return {};
+    (void)get_.Reset();
+    auto tx = SqliteDatabase::Transaction::Begin(db_);
+    if (!tx) return tx.Error();
+    for (const KeyValueWrite& write : writes)
+        if (auto status = Write(write); !status) return status;  // the dropped transaction rolls back
+    return tx.Value().Commit();
 }
 
 StorageStatus SqliteKeyValueStore::DeleteKey(std::string_view key) {

@@ -8,6 +8,7 @@
 
 #include "engine/storage/headless/MemoryKeyValueStore.h"
 #include "engine/storage/sqlite/SqliteKeyValueStore.h"
+#include "engine/storage/tests/support/ObeyFileModes.h"
 
 namespace engine {
 namespace {
@@ -89,6 +90,22 @@ TEST_P(KeyValueStoreContract, DeleteAllExceptKeepsExactlyTheListedKeys) {
     EXPECT_FALSE(store->Has("keep1"));
 }
 
+TEST_P(KeyValueStoreContract, ApplyMakesEveryChangeInOrder) {
+    auto store = Make();
+    ASSERT_TRUE(store->SetString("gone", "x"));
+    ASSERT_TRUE(store->Apply({{"n", std::int32_t{1}},
+                              {"n", std::int32_t{2}},
+                              {"f", 0.5f},
+                              {"s", std::string("text")},
+                              {"gone", std::monostate{}}}));
+    ASSERT_TRUE(store->Apply({}));
+    store = Reopen(std::move(store));
+    EXPECT_EQ(store->GetInt("n"), 2);
+    EXPECT_EQ(store->GetFloat("f"), 0.5f);
+    EXPECT_EQ(store->GetString("s"), "text");
+    EXPECT_FALSE(store->Has("gone"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, KeyValueStoreContract, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Sqlite" : "Memory"; });
 
@@ -149,6 +166,78 @@ TEST_F(SqliteKeyValueStoreFile, ACorruptFileIsMovedAsideOnceAndTheStoreStartsEmp
     for (const auto& entry : fs::directory_iterator(dir_))
         asideFiles += entry.path().filename().string().find(".corrupt-") != std::string::npos;
     EXPECT_EQ(asideFiles, 1);
+}
+
+// A file that can be read but not written (its mode, a read-only mount) is neither moved nor replaced:
+// its values are played with in memory, and the file stays exactly as it was.
+TEST_F(SqliteKeyValueStoreFile, AReadOnlyFileIsReadIntoMemoryAndLeftAlone) {
+    const fs::path path = dir_ / "prefs.db";
+    {
+        auto store = SqliteKeyValueStore::Open(path);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(
+            store.Value()->Apply({{"UserId", std::int32_t{41}}, {"accessToken", std::string("kept")}}));
+    }
+    const std::string before = ReadAll(path);
+    fs::permissions(path, fs::perms::owner_read, fs::perm_options::replace);
+    {
+        testing::ObeyFileModes obey;
+        ASSERT_TRUE(obey.Holds());
+        auto opening = SqliteKeyValueStore::OpenOrRecover(path, {"UserId"});
+        EXPECT_TRUE(opening.readOnly);
+        EXPECT_TRUE(opening.inMemoryOnly);
+        EXPECT_TRUE(opening.movedAsideTo.empty());
+        EXPECT_NE(opening.problem.find("will not be kept"), std::string::npos) << opening.problem;
+        EXPECT_EQ(opening.store->GetInt("UserId"), 41);
+        EXPECT_EQ(opening.store->GetString("accessToken"), "kept");
+        ASSERT_TRUE(opening.store->SetInt("UserId", 99));
+        EXPECT_EQ(opening.store->GetInt("UserId"), 99);
+    }
+    EXPECT_EQ(ReadAll(path), before);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
+    EXPECT_LE(entries, 3) << "no copy moved aside, nothing but the file and its journal";
+}
+
+// A page of the table goes bad (a disk, a crash of the file system): the keys asked for are looked up
+// one by one past it and carried into the fresh file; the damaged copy stays beside it.
+TEST_F(SqliteKeyValueStoreFile, ADamagedPageKeepsTheKeysThatCanStillBeRead) {
+    const fs::path path = dir_ / "prefs.db";
+    {
+        auto store = SqliteKeyValueStore::Open(path);
+        ASSERT_TRUE(store);
+        std::vector<KeyValueWrite> writes = {{"UserId", std::int32_t{41}},
+                                             {"accessToken", std::string("kept-token")},
+                                             {"CoinBalance", std::int32_t{1200}}};
+        // Padding sorts after the account keys and fills pages of its own, the last of which is damaged.
+        for (int i = 0; i < 200; ++i)
+            writes.push_back({"zz-pad-" + std::to_string(1000 + i), std::string(500, 'p')});
+        ASSERT_TRUE(store.Value()->Apply(writes));
+    }  // closing checkpoints the log into the file
+    ASSERT_FALSE(fs::exists(path.string() + "-wal"));
+    const auto size = fs::file_size(path);
+    ASSERT_GT(size, 16u * 4096u);
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(size - 4096));
+        const std::string garbage(4096, '\xA5');
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    const std::string damaged = ReadAll(path);
+
+    auto opening =
+        SqliteKeyValueStore::OpenOrRecover(path, {"UserId", "accessToken", "CoinBalance", "never-written"});
+    EXPECT_FALSE(opening.inMemoryOnly);
+    EXPECT_NE(opening.problem.find("moved aside"), std::string::npos) << opening.problem;
+    EXPECT_EQ(opening.salvaged, (std::vector<std::string>{"UserId", "accessToken", "CoinBalance"}));
+    EXPECT_EQ(ReadAll(opening.movedAsideTo), damaged);
+    opening.store.reset();
+    auto reopened = SqliteKeyValueStore::Open(path);
+    ASSERT_TRUE(reopened) << reopened.Error().message;
+    EXPECT_EQ(reopened.Value()->GetInt("UserId"), 41);
+    EXPECT_EQ(reopened.Value()->GetString("accessToken"), "kept-token");
+    EXPECT_EQ(reopened.Value()->GetInt("CoinBalance"), 1200);
+    EXPECT_FALSE(reopened.Value()->Has("zz-pad-1000"));
 }
 
 TEST_F(SqliteKeyValueStoreFile, WithNowhereToWriteItFallsBackToMemory) {

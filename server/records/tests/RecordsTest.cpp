@@ -88,5 +88,80 @@ TEST(RecordsTest, EncodingWritesEveryFieldInDeclarationOrderAndRoundTrips) {
     EXPECT_EQ(levels.TotalStarCollected(), 5);
 }
 
+std::string Repeated(std::string_view item, size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += (i ? "," : "") + std::string(item);
+    return out;
+}
+
+// What a hostile server sends beyond what the game can use is refused whole, with the key that broke
+// the bound; at the bound itself the answer is taken.
+TEST(RecordsTest, ValuesBeyondTheirBoundsAreRefusedAndValuesAtThemTaken) {
+    const std::string nul = "\\u0000";
+    struct Case {
+        std::string text;
+        bool decodes;
+        const char* expectedInError;
+    };
+    const std::string okStatus = R"("requestStatus":{"status":"OK"})";
+    const Case levels[] = {
+        {"{" + okStatus + R"(,"trickShots":[)" + Repeated("{}", 500) + "]}", true, ""},
+        {"{" + okStatus + R"(,"trickShots":[)" + Repeated("{}", 501) + "]}", false,
+         "trickShots: more than 500 items"},
+        {R"({"trickShots":[{"trickShotMens":[)" + Repeated("{}", 33) + "]}]}", false,
+         "trickShots[0].trickShotMens: more than 32 items"},
+        {R"({"trickShots":[{"trickShotMens":[{"xPosition":0.024e257}]}]})", false,
+         "trickShots[0].trickShotMens[0].xPosition: number out of range"},
+        {R"({"trickShots":[{"trickShotMens":[{"xPosition":1e400}]}]})", false, "not valid JSON"},
+        {R"({"trickShots":[{"trickShotMens":[{"xPosition":-3.4e38}]}]})", true, ""},
+        {R"({"requestStatus":{"message":")" + std::string(1025, 'm') + R"("}})", false,
+         "requestStatus.message: more than 1024 bytes"},
+        {R"({"requestStatus":{"message":")" + std::string(1024, 'm') + R"("}})", true, ""},
+        {R"({"requestStatus":{"title":"a)" + nul + R"(b"}})", false, "requestStatus.title: text holds a NUL"},
+    };
+    for (const Case& c : levels) {
+        const auto parsed = ParseRecord<TrickShotResponse>(c.text);
+        EXPECT_EQ(parsed.value.has_value(), c.decodes) << c.text.substr(0, 80) << ": " << parsed.error;
+        EXPECT_NE(parsed.error.find(c.expectedInError), std::string::npos) << parsed.error;
+    }
+    const Case accounts[] = {
+        {R"({"userDetail":{"nickName":")" + std::string(81, 'n') + R"("}})", false,
+         "userDetail.nickName: more than 80"},
+        {R"({"userDetail":{"nickName":")" + std::string(80, 'n') + R"("}})", true, ""},
+        {R"({"userDetail":{"coin":-1}})", false, "userDetail.coin: -1 is outside 0 to 2147483647"},
+        {R"({"userDetail":{"coin":2147483648}})", false, "userDetail.coin: integer out of range"},
+        {R"({"userLoginDetail":{"userId":-1,"accessToken":"t"}})", false,
+         "userLoginDetail.userId: -1 is outside"},
+        {R"({"userLoginDetail":{"accessToken":")" + std::string(257, 't') + R"("}})", false,
+         "userLoginDetail.accessToken: more than 256 bytes"},
+        {R"({"userDetail":{"nickName":")" + nul + R"("}})", false, "text holds a NUL"},
+    };
+    for (const Case& c : accounts) {
+        const auto parsed = ParseRecord<LoginResponse>(c.text);
+        EXPECT_EQ(parsed.value.has_value(), c.decodes) << c.text.substr(0, 80) << ": " << parsed.error;
+        EXPECT_NE(parsed.error.find(c.expectedInError), std::string::npos) << parsed.error;
+    }
+    // A million empty levels is a 2 MB answer that would be a hundred times that once stored.
+    EXPECT_FALSE(ParseRecord<TrickShotResponse>(R"({"trickShots":[)" + Repeated("{}", 1000000) + "]}").value);
+    EXPECT_FALSE(
+        ParseRecord<CountryStateCityData>(R"({"countryStateList":[)" + Repeated("{}", 301) + "]}").value);
+    EXPECT_FALSE(ParseRecord<SyncResponse>(R"({"giftRewardData":[)" + Repeated("{}", 257) + "]}").value);
+    EXPECT_FALSE(ParseRecord<SyncResponse>(std::string(25000, '[') + std::string(25000, ']')).value);
+}
+
+TEST(RecordsTest, AProfileUpdateTellsAbsentAndNullFromValues) {
+    const auto absent = ParseRecord<UserDetailAnswer>(R"({"userDetail":{"nickName":null}})");
+    ASSERT_TRUE(absent.value) << absent.error;
+    EXPECT_FALSE(absent.value->userDetail.nickName);
+    EXPECT_FALSE(absent.value->userDetail.coin);
+    const auto given =
+        ParseRecord<UserDetailAnswer>(R"({"userDetail":{"nickName":"","coin":0,"isAdFreeUser":false}})");
+    ASSERT_TRUE(given.value) << given.error;
+    EXPECT_EQ(given.value->userDetail.nickName, "");
+    EXPECT_EQ(given.value->userDetail.coin, 0);
+    EXPECT_EQ(given.value->userDetail.isAdFreeUser, false);
+    EXPECT_FALSE(ParseRecord<UserDetailAnswer>(R"({"userDetail":{"coin":-5}})").value);
+}
+
 }  // namespace
 }  // namespace Carrom

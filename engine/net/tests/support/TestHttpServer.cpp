@@ -92,6 +92,7 @@ struct TestHttpServer::Impl {
             http::response<http::string_body> response{static_cast<http::status>(answer.status),
                                                        request.version()};
             response.set(http::field::content_type, answer.contentType);
+            for (const auto& [name, value] : answer.headers) response.set(name, value);
             response.keep_alive(request.keep_alive());
             response.body() = answer.body;
             response.prepare_payload();

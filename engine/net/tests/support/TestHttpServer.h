@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine::testing {
@@ -27,6 +28,7 @@ struct TestResponse {
     // Sends the status line, the headers and half of `body`, then holds the connection open without
     // sending more until the client goes away or the server stops (a body slower than any time-out).
     bool stallBody = false;
+    std::vector<std::pair<std::string, std::string>> headers = {};  // more header lines ("Location", ...)
 };
 
 class TestHttpServer {
