@@ -14,6 +14,7 @@
 #include "engine/net/curl/CurlHttpClient.h"
 #include "engine/platform/WindowLoop.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/storage/PrivateFiles.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ constexpr double kHeadlessFrameStep = 1.0 / 60;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Everything the game and its embedded servers create under its folders is the player's alone.
+    engine::UsePrivateFileModes();
     // A player who starts the game from a terminal sees warnings and errors only.
     engine::SetLogThreshold(engine::LogLevel::Warning);
     Carrom::CarromOptions o;

@@ -21,6 +21,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/storage/PrivateFiles.h"
 #include "engine/ui/EventSystem.h"
 #include "local/CarromRules.h"
 #include "local/ComputerView.h"
@@ -34,6 +35,8 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
+    // Everything the game and its embedded servers create under its folders is the player's alone.
+    engine::UsePrivateFileModes();
     std::string out, scene = "Local", open;
     std::string dataDir = (fs::temp_directory_path() / "carrom-local-shot").string();
     int frames = 240;
