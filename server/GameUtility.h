@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Constant.h"
 #include "common/PlayerDetail.h"
 #include "common/Types.h"
 #include "engine/core/Component.h"
@@ -84,7 +85,7 @@ public:
     // Resource folders of the sprite sets.
     static constexpr std::string_view kStrikerFolder = "Striker/Striker";
     static constexpr std::string_view kStrikerPowerFolder = "Striker/StrikerPower";
-    static constexpr std::string_view kAvatarFolder = "UISprite/Avatar";
+    static constexpr std::string_view kAvatarFolder = Constant::AvatarFolder;
     static constexpr std::string_view kFlagFolder = "UISprite/Flags";
     static constexpr std::string_view kIndicatorFolder = "UISprite/turnIndicator";
 
