@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "carrom: %s\n", loaded.error.c_str());
         return 2;
     }
+    // The command line's --log-level, else the settings file's.
+    if (cli.count("--log-level") == 0)
+        engine::SetLogThreshold(*engine::ParseLogLevel(loaded.settings->logLevel));
     Carrom::GameOptions options;
     options.display = !o.headless    ? Carrom::GameDisplay::Window
                       : o.screenshot ? Carrom::GameDisplay::Offscreen

@@ -104,6 +104,8 @@ std::string ApplyFile(Settings& s, const fs::path& file) {
             s.cacheDir = v;
         else if (key == "caFile")
             s.caFile = v;
+        else if (key == "logLevel")
+            s.logLevel = v;
         else
             return where + " is not a setting";
     }
@@ -177,6 +179,8 @@ std::string Settings::Validate() const {
     if (!cacheDir.is_absolute()) return "cacheDir \"" + cacheDir.string() + "\" must be an absolute path";
     if (!caFile.empty() && !caFile.is_absolute())
         return "caFile \"" + caFile.string() + "\" must be an absolute path";
+    if (logLevel != "debug" && logLevel != "info" && logLevel != "warning" && logLevel != "error")
+        return "logLevel must be debug, info, warning or error, not \"" + logLevel + "\"";
     if (!(requestTimeoutSeconds > 0 && requestTimeoutSeconds <= 300))
         return "requestTimeoutSeconds must be more than 0 and at most 300";
     return {};

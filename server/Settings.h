@@ -10,7 +10,9 @@
 //   --cache-dir=<dir>     "cacheDir"
 //   --ca-file=<file>      "caFile"
 //
-// The file holds one JSON object with any of the keys above and "requestTimeoutSeconds"; an unknown
+// The file holds one JSON object with any of the keys above, "requestTimeoutSeconds" and "logLevel"
+// (the lowest level of log lines written: "debug", "info", "warning" or "error"; the program's
+// --log-level overrides it); an unknown
 // key is refused so that a misspelt one is not silently ignored. Command-line arguments that are not
 // ours are left to their owners. Everything is checked on load and refused with a message.
 #include <filesystem>
@@ -33,6 +35,7 @@ struct Settings {
     std::filesystem::path cacheDir;  // downloaded pictures; default $XDG_CACHE_HOME/carrom or ~/.cache/carrom
     std::filesystem::path caFile;    // PEM bundle trusted instead of the system store; empty: system store
     double requestTimeoutSeconds = 25;
+    std::string logLevel = "warning";
 
     // Reads an environment variable; the real one is getenv.
     using Environment = std::function<std::optional<std::string>(std::string_view name)>;

@@ -62,7 +62,8 @@ TEST_F(SettingsTest, DirectoriesFollowTheXdgVariablesThenHome) {
 
 TEST_F(SettingsTest, TheCommandLineOverridesTheFileWhichOverridesTheDefaults) {
     const std::string file = File("s.json", R"({"serverBaseUrl": "https://file.example/api/carrom/v1/",
-        "probeUrl": "http://probe.example/", "dataDir": "/from/file", "requestTimeoutSeconds": 3.5})");
+        "probeUrl": "http://probe.example/", "dataDir": "/from/file", "requestTimeoutSeconds": 3.5,
+        "logLevel": "debug"})");
     const auto loaded =
         Settings::Load({"--verbose", "--settings", file, "--data-dir=/from/flag", "--ca-file", "/ca.pem"},
                        Env({{"HOME", "/h"}}));
@@ -73,6 +74,7 @@ TEST_F(SettingsTest, TheCommandLineOverridesTheFileWhichOverridesTheDefaults) {
     EXPECT_EQ(loaded.settings->cacheDir, "/h/.cache/carrom");
     EXPECT_EQ(loaded.settings->caFile, "/ca.pem");
     EXPECT_EQ(loaded.settings->requestTimeoutSeconds, 3.5);
+    EXPECT_EQ(loaded.settings->logLevel, "debug");
 
     // Without --settings, the file in the config directory is read when it exists.
     fs::create_directories(dir_ / "carrom");
@@ -99,6 +101,7 @@ TEST_F(SettingsTest, RefusesWhatCannotBeTrusted) {
         {{"--ca-file=ca.pem"}, "", "absolute"},
         {{"--data-dir"}, "", "needs a value"},
         {{}, R"({"requestTimeoutSeconds": 0})", "requestTimeoutSeconds"},
+        {{}, R"({"logLevel": "loud"})", "logLevel"},
         {{}, R"({"serverBaseURL": "https://x/carrom/v1/"})", "is not a setting"},
         {{}, R"({"dataDir": 5})", "must be a string"},
         {{}, "not json", "not a JSON object"},
