@@ -40,6 +40,38 @@ std::string ErrorBody(const char* message) {
            message + "\"}}";
 }
 
+// Transfer-Encoding as a server that may sit behind a proxy must read it: a single "chunked" and no
+// Content-Length beside it, or the request is refused and the connection closed (the bytes after a
+// refused header cannot be trusted to start the next request). 501 for a coding we do not know.
+std::optional<std::pair<unsigned, const char*>> FramingRefusal(const http::request_header<>& header) {
+    const bool hasLength = header.count(http::field::content_length) != 0;
+    if (header.count(http::field::content_length) > 1)
+        return std::make_pair(400u, "Only one Content-Length is allowed.");
+    int codings = 0;
+    bool unknown = false;
+    const auto range = header.equal_range(http::field::transfer_encoding);
+    for (auto field = range.first; field != range.second; ++field) {
+        const auto value = field->value();
+        std::size_t start = 0;
+        while (start <= value.size()) {
+            auto end = value.find(',', start);
+            if (end == beast::string_view::npos) end = value.size();
+            auto token = value.substr(start, end - start);
+            while (!token.empty() && (token.front() == ' ' || token.front() == '\t')) token.remove_prefix(1);
+            while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) token.remove_suffix(1);
+            ++codings;
+            if (!beast::iequals(token, "chunked")) unknown = true;
+            start = end + 1;
+        }
+    }
+    if (codings == 0) return std::nullopt;
+    if (hasLength) return std::make_pair(400u, "Transfer-Encoding and Content-Length must not both be sent.");
+    if (header.version() < 11) return std::make_pair(400u, "Transfer-Encoding needs HTTP/1.1.");
+    if (unknown) return std::make_pair(501u, "Only the chunked transfer coding is supported.");
+    if (codings > 1) return std::make_pair(400u, "The chunked transfer coding may be applied only once.");
+    return std::nullopt;
+}
+
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>> {
 public:
@@ -70,6 +102,19 @@ private:
         parser_->body_limit(shared_->options.maxBodyBytes);
         parser_->header_limit(static_cast<std::uint32_t>(shared_->options.maxHeaderBytes));
         beast::get_lowest_layer(stream_).expires_after(shared_->options.idleTimeout);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                beast::bind_front_handler(&Session::OnHeader, this->shared_from_this()));
+    }
+
+    // The body is framed only after the header passed FramingRefusal: a proxy in front of us may
+    // frame the same bytes differently, and a request smuggled past it must not reach the handler.
+    void OnHeader(beast::error_code ec, std::size_t bytes) {
+        if (ec) return OnRead(ec, bytes);
+        if (const auto refusal = FramingRefusal(parser_->get())) {
+            return Respond({refusal->first, "application/json", ErrorBody(refusal->second),
+                            std::string("refused: ") + refusal->second},
+                           11, false, std::chrono::steady_clock::now(), "-", "-");
+        }
         http::async_read(stream_, buffer_, *parser_,
                          beast::bind_front_handler(&Session::OnRead, this->shared_from_this()));
     }
