@@ -2,6 +2,8 @@
 
 #include "services/gameserver/SqliteGameStore.h"
 
+#include "engine/core/Log.h"
+
 #include <sched.h>
 
 #include <algorithm>
@@ -206,6 +208,10 @@ bool GameServer::Listen(std::string& error) {
         return false;
     }
     options.threads = threads_;
+    options.handlerThreads = handlerThreads_;
+    options.maxConnections = settings_.maxConnections;
+    options.logRequests =
+        engine::ParseLogLevel(settings_.logLevel).value_or(engine::LogLevel::Info) <= engine::LogLevel::Info;
     options.maxBodyBytes = settings_.maxBodyBytes;
     options.certificateFile = settings_.certificateFile;
     options.privateKeyFile = settings_.privateKeyFile;

@@ -941,10 +941,18 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
         }
         store->idleReaders_.push_back(std::move(reader.Value()));
     }
+    store->writerThread_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
     return store;
 }
 
-SqliteGameStore::~SqliteGameStore() = default;
+SqliteGameStore::~SqliteGameStore() {
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    jobQueued_.notify_all();
+    if (writerThread_.joinable()) writerThread_.join();
+}
 
 std::string SqliteGameStore::Read(const std::function<void(GameStoreReader&)>& fn) {
     std::unique_ptr<Connection> connection;
@@ -977,22 +985,73 @@ std::string SqliteGameStore::Read(const std::function<void(GameStoreReader&)>& f
 }
 
 std::string SqliteGameStore::Write(const std::function<bool(GameStoreWriter&)>& fn) {
-    // One writer at a time inside the process, so writers queue on the mutex instead of spinning in
-    // SQLite's busy handler; BEGIN IMMEDIATE still guards against another process on the same file.
-    std::lock_guard lock(writeMutex_);
-    auto tx = SqliteDatabase::Transaction::Begin(writer_->db);
-    if (!tx) return tx.Error().message;
-    try {
-        SqliteSession session(*writer_);
-        const bool keep = fn(session);
-        writer_->ResetAll();
-        if (!keep) return {};  // the rules refused: the dropped transaction rolls back whatever was done
-        Check(tx.Value().Commit());
-    } catch (const std::exception& e) {
-        writer_->ResetAll();
-        return e.what();
+    Job job;
+    job.fn = &fn;
+    std::unique_lock lock(queueMutex_);
+    if (stopping_) return "the store is closing";
+    queue_.push_back(&job);
+    jobQueued_.notify_one();
+    jobsDone_.wait(lock, [&] { return job.done; });
+    return job.error;
+}
+
+void SqliteGameStore::WriterLoop() {
+    std::vector<Job*> batch;
+    for (;;) {
+        {
+            std::unique_lock lock(queueMutex_);
+            jobQueued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, and nothing left to write
+            while (!queue_.empty() && batch.size() < kMaxBatch) {
+                batch.push_back(queue_.front());
+                queue_.pop_front();
+            }
+        }
+        RunBatch(batch);
+        {
+            std::lock_guard lock(queueMutex_);
+            for (Job* job : batch) job->done = true;
+        }
+        jobsDone_.notify_all();
+        batch.clear();
     }
-    return {};
+}
+
+void SqliteGameStore::RunBatch(std::vector<Job*>& batch) {
+    auto failAll = [&](const std::string& error) {
+        for (Job* job : batch)
+            if (job->error.empty()) job->error = error;
+    };
+    // BEGIN IMMEDIATE still guards against another process on the same file.
+    auto tx = SqliteDatabase::Transaction::Begin(writer_->db);
+    if (!tx) return failAll(tx.Error().message);
+    bool anyKept = false;
+    for (Job* job : batch) {
+        bool keep = false;
+        try {
+            Step(writer_->Query("SAVEPOINT job"));
+            SqliteSession session(*writer_);
+            keep = (*job->fn)(session);
+        } catch (const std::exception& e) {
+            job->error = e.what();
+        } catch (...) {
+            job->error = "unknown failure in a write";
+        }
+        writer_->ResetAll();
+        try {
+            // The rules refused, or something failed: undo this function's work alone.
+            if (!keep) Step(writer_->Query("ROLLBACK TO job"));
+            Step(writer_->Query("RELEASE job"));
+        } catch (const std::exception& e) {
+            // The transaction itself is gone (SQLite aborts it on some I/O errors): nothing of the
+            // batch is written.
+            writer_->ResetAll();
+            return failAll(std::string("write batch aborted: ") + e.what());
+        }
+        anyKept = anyKept || keep;
+    }
+    if (!anyKept) return;  // nothing to sync: the dropped transaction rolls back
+    if (auto committed = tx.Value().Commit(); !committed) failAll(committed.Error().message);
 }
 
 }  // namespace Carrom::GameServer
