@@ -46,7 +46,7 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
     server->clock_ = options.clock ? options.clock : &server->systemClock_;
     server->threads_ = server->settings_.threads > 0 ? server->settings_.threads : UsableCores();
     server->handlerThreads_ = server->settings_.handlerThreads > 0 ? server->settings_.handlerThreads
-                                                                   : std::min(64, 8 * server->threads_);
+                                                                   : std::min(256, 16 * server->threads_);
     if (options.log) {
         server->log_ = std::move(options.log);
     } else {
@@ -75,9 +75,10 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
         return nullptr;
     }
     const auto path = (std::filesystem::path(server->dataDir_) / kDatabaseFile).string();
-    // A reader per handler thread, so a sync never queues for a connection, and one more for
-    // whoever else reads (the embedding game, maintenance).
-    auto store = SqliteGameStore::Open(path, server->handlerThreads_ + 1, error);
+    // Reads are CPU work: two readers per core keep every core busy while some wait on the disk,
+    // and one more serves whoever else reads (the embedding game, maintenance). More would only
+    // hold page caches.
+    auto store = SqliteGameStore::Open(path, std::min(server->handlerThreads_, 2 * UsableCores()) + 1, error);
     if (!store) {
         error = path + ": " + error;
         return nullptr;

@@ -327,6 +327,7 @@ struct HttpServer::Impl {
         net::executor_work_guard<net::io_context::executor_type> work = net::make_work_guard(ioc);
         std::optional<tcp::acceptor> acceptor;
         net::steady_timer pause{ioc};
+        std::optional<tcp::socket> parked;  // accepted over the cap, waiting for room
         std::chrono::milliseconds backoff{0};
         std::thread thread;
     };
@@ -360,12 +361,28 @@ struct HttpServer::Impl {
         });
     }
 
+    // Counts a connection in, unless the cap is reached.
+    bool TryOpen() {
+        int open = shared->open.load(std::memory_order_relaxed);
+        while (open < shared->maxConnections)
+            if (shared->open.compare_exchange_weak(open, open + 1, std::memory_order_relaxed)) return true;
+        return false;
+    }
+
+    void AtCap(Worker& worker) {
+        Log(capReached, "connection cap reached: " + std::to_string(shared->maxConnections) +
+                            " open, new connections wait until some close");
+        Pause(worker, kCapPause);
+    }
+
     void Accept(Worker& worker) {
-        if (shared->open.load(std::memory_order_relaxed) >= shared->maxConnections) {
-            Log(capReached, "connection cap reached: " + std::to_string(shared->maxConnections) +
-                                " open, new connections wait in the listen queue");
-            return Pause(worker, kCapPause);
+        // A connection taken while the other workers filled the cap waits here, unserved.
+        if (worker.parked) {
+            if (!TryOpen()) return AtCap(worker);
+            StartSession(std::move(*worker.parked));
+            worker.parked.reset();
         }
+        if (shared->open.load(std::memory_order_relaxed) >= shared->maxConnections) return AtCap(worker);
         worker.acceptor->async_accept(worker.ioc, [this, &worker](beast::error_code ec, tcp::socket socket) {
             if (ec == net::error::operation_aborted || !worker.acceptor->is_open()) return;
             if (ec) {
@@ -377,25 +394,32 @@ struct HttpServer::Impl {
                 return Pause(worker, worker.backoff);
             }
             worker.backoff = std::chrono::milliseconds(0);
-            shared->open.fetch_add(1, std::memory_order_relaxed);
-            beast::error_code optionError;
-            // Answers are written in one go; waiting for the peer's ACK before sending would only
-            // add latency.
-            socket.set_option(tcp::no_delay(true), optionError);
-            beast::error_code endpointError;
-            const auto endpoint = socket.remote_endpoint(endpointError);
-            std::string remote =
-                endpointError ? "?" : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
-            if (tls)
-                std::make_shared<Session<TlsStream>>(TlsStream(std::move(socket), *tls), shared,
-                                                     std::move(remote))
-                    ->Start();
-            else
-                std::make_shared<Session<PlainStream>>(PlainStream(std::move(socket)), shared,
-                                                       std::move(remote))
-                    ->Start();
+            if (!TryOpen()) {
+                worker.parked.emplace(std::move(socket));
+                return AtCap(worker);
+            }
+            StartSession(std::move(socket));
             Accept(worker);
         });
+    }
+
+    // The socket is counted in already (TryOpen); its session counts it out.
+    void StartSession(tcp::socket socket) {
+        beast::error_code optionError;
+        // Answers are written in one go; waiting for the peer's ACK before sending would only add
+        // latency.
+        socket.set_option(tcp::no_delay(true), optionError);
+        beast::error_code endpointError;
+        const auto endpoint = socket.remote_endpoint(endpointError);
+        std::string remote =
+            endpointError ? "?" : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+        if (tls)
+            std::make_shared<Session<TlsStream>>(TlsStream(std::move(socket), *tls), shared,
+                                                 std::move(remote))
+                ->Start();
+        else
+            std::make_shared<Session<PlainStream>>(PlainStream(std::move(socket)), shared, std::move(remote))
+                ->Start();
     }
 };
 

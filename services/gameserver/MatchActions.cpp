@@ -203,10 +203,21 @@ AnswerJson MatchActions::CreateMatchHistory(ActionContext& c) {
         prize = table->winAmounts;
     }
 
+    // The bot pool, read before the write: the writer runs every server's write in turn, so what
+    // can be read beforehand (and the answer, after) stays out of it.
+    std::vector<std::int64_t> bots;
+    if (ids->size() == 1) ReadStore(c, [&](GameStoreReader& r) { bots = r.BotUserIds(); });
+    // The draws a new bot match may need: its opponent and the seed the bot plays by.
+    const auto pick = AccessTokens::RandomBelow(static_cast<unsigned>(std::max<std::size_t>(1, bots.size())));
+    const auto seedHigh = AccessTokens::RandomBelow(1u << 21);
+    const auto seedLow = AccessTokens::RandomBelow(0xffffffffu);
+    if (!pick || !seedHigh || !seedLow) throw StorageFault("the random source failed");
+
     AnswerJson answer;
+    std::optional<MatchRow> joined;  // the match the player is in, answered after the write
+    bool roomChanged = false;
     WriteStore(c, [&](GameStoreWriter& w) {
         std::string room = *roomId;
-        bool roomChanged = false;
         if (friendMatch) {
             const auto privateRoom = w.FindPrivateRoom(room);
             if (!privateRoom) {
@@ -236,7 +247,7 @@ AnswerJson MatchActions::CreateMatchHistory(ActionContext& c) {
                                              ResponseCode::Refused);
                     return false;
                 }
-                answer = MatchAnswer(parts_, w, *latest);
+                joined = *latest;
                 return true;
             }
             if (friendMatch) {
@@ -255,14 +266,11 @@ AnswerJson MatchActions::CreateMatchHistory(ActionContext& c) {
         std::stable_partition(seats.begin(), seats.end(), [&](std::int64_t id) { return id == c.userId; });
         bool botMatch = false;
         if (seats.size() == 1) {
-            const auto bots = w.BotUserIds();
             if (bots.empty()) {
                 answer =
                     Fail<MatchData>("No opponent is available. Please retry.", ResponseCode::ServerError);
                 return false;
             }
-            const auto pick = AccessTokens::RandomBelow(static_cast<unsigned>(bots.size()));
-            if (!pick) throw StorageFault("the random source failed");
             seats.push_back(bots[*pick]);
             botMatch = true;
         } else {
@@ -285,10 +293,7 @@ AnswerJson MatchActions::CreateMatchHistory(ActionContext& c) {
         if (botMatch) {
             // The replay of the match recomputes the bot's shots from this seed, so the device
             // cannot choose a bot that plays badly.
-            const auto high = AccessTokens::RandomBelow(1u << 21);
-            const auto low = AccessTokens::RandomBelow(0xffffffffu);
-            if (!high || !low) throw StorageFault("the random source failed");
-            match.botSeed = (static_cast<std::int64_t>(*high) << 32 | *low) + 1;
+            match.botSeed = (static_cast<std::int64_t>(*seedHigh) << 32 | *seedLow) + 1;
         }
         match.createdMs = c.nowMs;
         match.lastActivityMs = c.nowMs;
@@ -300,9 +305,11 @@ AnswerJson MatchActions::CreateMatchHistory(ActionContext& c) {
             answer = Fail<MatchData>("You do not have enough coins for this table.", ResponseCode::Refused);
             return false;
         }
-        answer = MatchAnswer(parts_, w, match, roomChanged);
+        joined = match;
         return true;
     });
+    if (joined)
+        ReadStore(c, [&](GameStoreReader& r) { answer = MatchAnswer(parts_, r, *joined, roomChanged); });
     return answer;
 }
 
@@ -581,16 +588,20 @@ AnswerJson MatchActions::UpdateOfflineMatches(ActionContext& c) {
     WriteStore(c, [&](GameStoreWriter& w) {
         auto user = w.FindUser(c.userId);
         if (!user) return false;
-        // No more matches than could have been played since the last report (or since the account
-        // was made), one per kMinOfflineMatchSeconds.
-        const std::int64_t since = std::max(user->offlineReportMs, user->createdMs);
-        const std::int64_t possible = (c.nowMs - since) / (kMinOfflineMatchSeconds * 1000);
-        if (*total > possible) {
+        // No more matches than could have been played since the last report, one per
+        // kMinOfflineMatchSeconds: time banks matches, up to a day's worth, and a new account starts
+        // with a few (the device may have played before it signed in).
+        const std::int64_t perMatchMs = kMinOfflineMatchSeconds * 1000;
+        std::int64_t since = user->offlineReportMs > 0
+                                 ? user->offlineReportMs
+                                 : user->createdMs - kOfflineMatchesAtStart * perMatchMs;
+        since = std::max(since, c.nowMs - kMaxBankedOfflineMatches * perMatchMs);
+        if (*total > (c.nowMs - since) / perMatchMs) {
             answer = Fail("More matches were reported than could have been played since the last report.");
             return false;
         }
         // The report uses up the time its matches took, so a second one cannot count it again.
-        user->offlineReportMs = since + *total * kMinOfflineMatchSeconds * 1000;
+        user->offlineReportMs = since + *total * perMatchMs;
         if (*matchType == "LOCAL") {
             PlayerProgress::AddCount(user->localMatches, *total);
         } else {

@@ -15,7 +15,8 @@
 // replayer such a claim is refused and pays nothing.
 //
 // Offline totals ("updateMatchHistoryForLocalAndComputer") are bounded by the time since the last
-// report, one match per kMinOfflineMatchSeconds, and every counter saturates.
+// report, one match per kMinOfflineMatchSeconds (banked up to kMaxBankedOfflineMatches, a new
+// account starting with kOfflineMatchesAtStart), and every counter saturates.
 #include "services/gameserver/ActionRouter.h"
 
 namespace Carrom::GameServer {
@@ -25,6 +26,8 @@ public:
     static constexpr std::size_t kMaxRoomIdBytes = 64;
     static constexpr int kPrivateRoomCodeLength = 6;
     static constexpr std::int64_t kMinOfflineMatchSeconds = 60;
+    static constexpr std::int64_t kOfflineMatchesAtStart = 10;
+    static constexpr std::int64_t kMaxBankedOfflineMatches = 24 * 60;
     static constexpr const char* kVoid = "VOID";
 
     // Voids the active matches whose join time is up with a seat still empty (at most `limit`);

@@ -5,7 +5,9 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -81,21 +83,30 @@ TEST_F(OverloadTest, OutOfDescriptorsTheAcceptorBacksOffAndLogsOncePerInterval) 
     const auto openNow = static_cast<rlim_t>(std::distance(
         std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
     rlimit tight = original;
-    tight.rlim_cur = openNow + 24;
+    tight.rlim_cur = openNow + 64;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
 
-    // Connect until the table is full; the server's side of the later ones cannot be accepted.
+    // A client socket made beforehand, then the descriptor table filled: the client's connection
+    // waits in the listen queue, and the server has no descriptor to accept it with.
     net::io_context ioc;
-    std::vector<std::unique_ptr<tcp::socket>> clients;
-    for (int i = 0; i < 40; ++i) {
-        auto socket = Connect(ioc);
-        if (!socket) break;
-        clients.push_back(std::move(socket));
-    }
+    auto waiting = std::make_unique<tcp::socket>(ioc);
+    waiting->open(tcp::v4());
+    std::vector<int> filler;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
+    boost::system::error_code connectError;
+    waiting->connect({net::ip::make_address("127.0.0.1"), Server().Port()}, connectError);
     const bool failed = WaitFor([&] { return LinesWith("accept failed") > 0; });
-    clients.clear();
+    for (const int fd : filler) ::close(fd);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &original), 0);
-    ASSERT_TRUE(failed) << "the descriptor table never ran full";
+    ASSERT_FALSE(connectError) << connectError.message();
+    ASSERT_TRUE(failed) << "the server never ran out of descriptors";
+    // The waiting connection is served once a descriptor is free, and the trouble was logged once
+    // although every retry failed until then.
+    net::write(*waiting, net::buffer(Request()));
+    char byte = 0;
+    boost::system::error_code ec;
+    waiting->read_some(net::buffer(&byte, 1), ec);
+    EXPECT_FALSE(ec) << ec.message();
     EXPECT_EQ(LinesWith("accept failed"), 1);
 
     // With descriptors free again the server serves as before.

@@ -1,5 +1,6 @@
 // What a hostile device must not get: other players' coins, sessions that never end, rewards from
 // nothing, counters that wrap, text that is not text.
+#include "services/gameserver/MatchActions.h"
 #include "services/gameserver/tests/ServerFixture.h"
 
 #include <limits>
@@ -240,10 +241,17 @@ TEST_F(TrustTest, OfflineTotalsAreBoundedByTimeAndCountersSaturate) {
     };
     EXPECT_EQ(MessageOf(report(10000, 10000)),
               "More matches were reported than could have been played since the last report.");
+    // A new account may report a few at once; then one a minute.
+    EXPECT_EQ(StatusOf(report(MatchActions::kOfflineMatchesAtStart, 0)), "OK");
+    EXPECT_EQ(StatusOf(report(1, 1)), "FAIL");
     clock.Advance(10min);
     EXPECT_EQ(StatusOf(report(10, 10)), "OK");
     EXPECT_EQ(StatusOf(report(1, 1)), "FAIL");  // those ten minutes are used up
     EXPECT_EQ(Row(a).computer.totalWonmatches, 10);
+    // A long absence banks no more than a day of matches.
+    clock.Advance(72h);
+    EXPECT_EQ(StatusOf(report(MatchActions::kMaxBankedOfflineMatches + 1, 0)), "FAIL");
+    EXPECT_EQ(StatusOf(report(MatchActions::kMaxBankedOfflineMatches, 0)), "OK");
 
     // A player at the very top of every counter stays there instead of wrapping negative.
     constexpr int kMax = std::numeric_limits<int>::max();
