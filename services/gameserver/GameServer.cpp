@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kVoidSweepSeconds = 30;
 constexpr int kVoidSweepBatch = 200;
+// The writer never checkpoints (that would put the database file's syncs on the write path); the
+// maintenance does, often enough that the write-ahead log stays a few megabytes at full load.
+constexpr std::chrono::milliseconds kCheckpointInterval{1000};
 
 // The cores this process may run on: taskset and container cpusets count, unlike
 // hardware_concurrency(), which reports every core of the machine.
@@ -87,6 +90,7 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
     std::filesystem::permissions(path,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace, ec);
+    server->sqlite_ = store.get();
     server->store_ = std::move(store);
 
     const auto seedError = server->store_->Write([&](GameStoreWriter& writer) {
@@ -139,9 +143,10 @@ void GameServer::MaintenanceLoop() {
     auto nextSeen = Clock::now() + std::chrono::seconds(settings_.lastSeenFlushSeconds);
     auto nextRanks = Clock::now() + std::chrono::seconds(settings_.rankRefreshSeconds);
     auto nextSweep = Clock::now() + std::chrono::seconds(kVoidSweepSeconds);
+    auto nextCheckpoint = Clock::now() + kCheckpointInterval;
     std::unique_lock lock(stopMutex_);
     while (!stopping_) {
-        const auto wake = std::min({nextSeen, nextRanks, nextSweep});
+        const auto wake = std::min({nextSeen, nextRanks, nextSweep, nextCheckpoint});
         if (stopRequested_.wait_until(lock, wake, [this] { return stopping_; })) break;
         lock.unlock();
         const auto now = Clock::now();
@@ -159,6 +164,10 @@ void GameServer::MaintenanceLoop() {
                 VoidUnjoinedMatches();
                 nextSweep = now + std::chrono::seconds(kVoidSweepSeconds);
             }
+            if (now >= nextCheckpoint) {
+                Checkpoint();
+                nextCheckpoint = now + kCheckpointInterval;
+            }
         }
         lock.lock();
     }
@@ -169,6 +178,13 @@ void GameServer::RunMaintenance() {
     FlushLastSeen();
     RebuildRanks();
     VoidUnjoinedMatches();
+    Checkpoint();
+}
+
+void GameServer::Checkpoint() {
+    if (!sqlite_) return;
+    if (const auto error = sqlite_->Checkpoint(); !error.empty())
+        log_("maintenance: checkpoint failed: " + error);
 }
 
 void GameServer::FlushLastSeen() {

@@ -32,6 +32,8 @@
 
 namespace Carrom::GameServer {
 
+class SqliteGameStore;
+
 struct GameServerOptions {
     ServerSettings settings;
     std::string dataDir;                 // holds carrom.db and the uploaded pictures; created if missing
@@ -41,7 +43,8 @@ struct GameServerOptions {
     std::shared_ptr<SocialLoginVerifier> socialLogin;
     // Replays trick-shot and bot-match results; null: such results are refused and pay nothing.
     std::shared_ptr<ShotReplayer> shotReplayer;
-    // Runs the maintenance (last-seen writes, rank rebuilds, the join time-out sweep) on a thread of
+    // Runs the maintenance (last-seen writes, rank rebuilds, the join time-out sweep, checkpoints of
+    // the database's write-ahead log) on a thread of
     // its own at the settings' intervals; off: only RunMaintenance does it (tests that step time).
     bool maintenanceThread = true;
     // One line per request, called on the worker threads; null: stderr, through a RequestLog.
@@ -86,6 +89,7 @@ private:
     void FlushLastSeen();
     void RebuildRanks();
     void VoidUnjoinedMatches();
+    void Checkpoint();
 
     ServerSettings settings_;
     GameContent content_;
@@ -101,6 +105,7 @@ private:
     std::unique_ptr<RequestLog> requestLog_;  // the default log; outlives the HTTP server below
     std::function<void(const std::string&)> log_;
     std::unique_ptr<GameStore> store_;
+    SqliteGameStore* sqlite_ = nullptr;  // store_ itself, for its checkpoints
     std::unique_ptr<ServerParts> parts_;
     std::unique_ptr<ActionRouter> router_;
     std::unique_ptr<AccountActions> accounts_;

@@ -941,6 +941,10 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
         }
         store->idleReaders_.push_back(std::move(reader.Value()));
     }
+    if (auto s = db.Exec("PRAGMA wal_autocheckpoint=0"); !s) {
+        error = s.Error().message;
+        return nullptr;
+    }
     store->writerThread_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
     return store;
 }
@@ -976,6 +980,24 @@ std::string SqliteGameStore::Read(const std::function<void(GameStoreReader&)>& f
         connection->ResetAll();
         (void)connection->db.Exec("ROLLBACK");
     }
+    {
+        std::lock_guard lock(readersMutex_);
+        idleReaders_.push_back(std::move(connection));
+    }
+    readerFree_.notify_one();
+    return error;
+}
+
+std::string SqliteGameStore::Checkpoint() {
+    std::unique_ptr<Connection> connection;
+    {
+        std::unique_lock lock(readersMutex_);
+        readerFree_.wait(lock, [&] { return !idleReaders_.empty(); });
+        connection = std::move(idleReaders_.back());
+        idleReaders_.pop_back();
+    }
+    std::string error;
+    if (auto s = connection->db.Exec("PRAGMA wal_checkpoint(PASSIVE)"); !s) error = s.Error().message;
     {
         std::lock_guard lock(readersMutex_);
         idleReaders_.push_back(std::move(connection));

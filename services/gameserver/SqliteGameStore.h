@@ -32,6 +32,12 @@ public:
     std::string Read(const std::function<void(GameStoreReader&)>& fn) override;
     std::string Write(const std::function<bool(GameStoreWriter&)>& fn) override;
 
+    // Copies the write-ahead log back into the database file without holding up writers (a
+    // passive checkpoint, on a reader connection). The writer never checkpoints itself, so a
+    // checkpoint's disk syncs stay off the write path: the owner calls this now and then (the game
+    // server's maintenance, every second). Any thread; "" or the failure.
+    std::string Checkpoint();
+
     // The schema version after Open (the number of migrations applied so far, ever).
     int SchemaVersion() const { return schemaVersion_; }
 
