@@ -226,6 +226,12 @@ bool GameServer::Listen(std::string& error) {
     }
     options.threads = threads_;
     options.handlerThreads = handlerThreads_;
+    // A sync is a read nearly always (a changed push token is the exception) and the action every
+    // device sends most: it runs on its connection's loop, where it costs less than the hop to the
+    // pool and back. Everything else may wait for the writer, and goes to the pool.
+    options.runOnWorker = [](const HttpRequestView& request) {
+        return request.target.find("action=syncUserData") != std::string_view::npos;
+    };
     options.maxConnections = settings_.maxConnections;
     options.logRequests =
         engine::ParseLogLevel(settings_.logLevel).value_or(engine::LogLevel::Info) <= engine::LogLevel::Info;

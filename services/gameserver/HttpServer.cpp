@@ -195,7 +195,8 @@ private:
         view.target = std_view(request.target());
         view.contentType = std_view(request[http::field::content_type]);
         view.body = request.body();
-        if (!shared_->handlers) return Answer(Run(view), started);
+        if (!shared_->handlers || (shared_->options.runOnWorker && shared_->options.runOnWorker(view)))
+            return Answer(Run(view), started);
         // The handler may wait for the database: on the pool, so that this loop keeps serving its
         // other connections meanwhile; the answer comes back to this loop to be written.
         net::post(*shared_->handlers, [self = this->shared_from_this(), view, started] {

@@ -42,6 +42,9 @@ struct HttpServerOptions {
     unsigned short port = 0;  // 0: any free port (see Port())
     int threads = 2;          // worker threads, at least 1
     int handlerThreads = 0;   // the handler's pool; 0: the handler runs on the workers
+    // With a pool: requests this says yes to run on their worker all the same (quick reads, where
+    // the hop to the pool and back costs more than it saves). Called on the workers.
+    std::function<bool(const HttpRequestView&)> runOnWorker;
     // Open connections at most; lowered to what the descriptor limit leaves room for.
     int maxConnections = 10000;
     std::size_t maxBodyBytes = 256 * 1024;
