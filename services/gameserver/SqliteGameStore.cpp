@@ -138,6 +138,7 @@ UPDATE users SET referral_rewarded = 1 WHERE referrer_id <> 0;
 ALTER TABLE matches ADD COLUMN bot_seed INTEGER NOT NULL DEFAULT 0;
 CREATE INDEX matches_active ON matches(created_ms) WHERE status = 'ACTIVE';
 CREATE INDEX promotions_referral ON promotions(user_id, created_ms) WHERE referral_code <> '';
+CREATE INDEX users_bots ON users(id) WHERE user_type = 'BOT_USER';
 )SQL",
 };
 
@@ -341,7 +342,8 @@ public:
     std::optional<UserRow> FindUserBySocialId(const std::string& loginType,
                                               const std::string& socialId) override {
         static const std::string sql =
-            Sql("SELECT ") + kUserColumns + " FROM users WHERE login_type = ?1 AND social_login_id = ?2";
+            Sql("SELECT ") + kUserColumns +
+            " FROM users WHERE login_type = ?1 AND social_login_id = ?2 AND social_login_id <> ''";
         auto& st = c_.Query(sql.c_str());
         BindAll(st, 1, loginType, socialId);
         if (!Step(st)) return std::nullopt;
@@ -358,7 +360,9 @@ public:
 
     std::vector<std::int64_t> FindUserIdsBySocialIds(const std::vector<std::string>& socialIds) override {
         std::vector<std::int64_t> ids;
-        auto& st = c_.Query("SELECT id FROM users WHERE login_type = 'FB_LOGIN' AND social_login_id = ?1");
+        auto& st = c_.Query(
+            "SELECT id FROM users WHERE login_type = 'FB_LOGIN' AND social_login_id = ?1 AND social_login_id "
+            "<> ''");
         for (const auto& socialId : socialIds) {
             if (socialId.empty()) continue;
             Check(st.Reset());
@@ -368,6 +372,8 @@ public:
         return ids;
     }
 
+    // The queries on partial indexes repeat the index's condition: SQLite uses a partial index only
+    // where the query itself implies its WHERE, and a bound parameter implies nothing.
     std::vector<std::int64_t> BotUserIds() override {
         auto& st = c_.Query("SELECT id FROM users WHERE user_type = 'BOT_USER' ORDER BY id");
         std::vector<std::int64_t> ids;
@@ -406,8 +412,9 @@ public:
 
     bool HasLedgerEntry(std::int64_t userId, const std::string& source,
                         const std::string& reference) override {
-        auto& st =
-            c_.Query("SELECT 1 FROM coin_ledger WHERE user_id = ?1 AND source = ?2 AND reference = ?3");
+        auto& st = c_.Query(
+            "SELECT 1 FROM coin_ledger WHERE user_id = ?1 AND source = ?2 AND reference = ?3 AND reference "
+            "<> ''");
         BindAll(st, 1, userId, source, reference);
         return Step(st);
     }
