@@ -17,7 +17,7 @@ packages=(
 )
 # `--bench` adds what the load benchmarks drive and compare against.
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(wrk nginx-light curl)
+  packages+=(wrk nginx-light curl nghttp2-client)
 fi
 
 missing=()

@@ -28,11 +28,13 @@ std::string NewReferralCode(GameStoreReader& reader) {
     throw StorageFault("no free referral code could be drawn");
 }
 
-// Issues a token for the user and stores its hash; the text goes to the device only.
-std::string IssueToken(GameStoreWriter& writer, std::int64_t userId, std::int64_t nowMs) {
+// Issues a token for the user and stores its hash; the text goes to the device only. The user's
+// earlier tokens on the same device are revoked: a device holds one session per account.
+std::string IssueToken(GameStoreWriter& writer, std::int64_t userId, const std::string& deviceId,
+                       std::int64_t nowMs) {
     auto token = AccessTokens::NewToken();
     if (!token) throw StorageFault("the random source failed");
-    writer.InsertToken(userId, AccessTokens::Hash(*token), nowMs);
+    writer.InsertToken(userId, AccessTokens::Hash(*token), deviceId, nowMs);
     writer.PruneTokens(userId, AccountActions::kTokensPerUser);
     return *token;
 }
@@ -83,6 +85,7 @@ void AccountActions::Register(ActionRouter& router) {
     router.Add("updateUserProfile", SignIn::UserAndToken,
                [this](ActionContext& c) { return UpdateUserProfile(c); });
     router.Add("updateToken", SignIn::UserAndToken, [this](ActionContext& c) { return UpdateToken(c); });
+    router.Add("userLogout", SignIn::UserAndToken, [this](ActionContext& c) { return UserLogout(c); });
     router.Add("getAllCountry", SignIn::UserIfGiven, [this](ActionContext& c) { return GetAllCountry(c); });
 }
 
@@ -156,7 +159,7 @@ AnswerJson AccountActions::UserLogin(ActionContext& c) {
             w.UpdateUser(*user);
         }
         response = RecordBuilder(parts_, w).LoginAnswerOf(*user);
-        response.userLoginDetail.accessToken = IssueToken(w, user->id, c.nowMs);
+        response.userLoginDetail.accessToken = IssueToken(w, user->id, user->deviceId, c.nowMs);
         return true;
     });
     return Ok(response);
@@ -190,6 +193,7 @@ int AccountActions::OnlinePlayers(GameStoreReader& reader, std::int64_t nowMs) {
 ActionAnswer AccountActions::SyncUserData(ActionContext& c) {
     // The profile fields the device sends back are its copy of ours: changes go through
     // "updateUserProfile", where they are checked. Only the device's own fields are taken here.
+    // The last-seen time goes to the batch, so a sync writes only when the device's fields changed.
     SyncUserPart sync;
     bool found = false;
     bool needsWrite = false;
@@ -198,12 +202,12 @@ ActionAnswer AccountActions::SyncUserData(ActionContext& c) {
         if (!user) return;
         found = true;
         UserRow updated = *user;
-        needsWrite = ProfileFields::ApplyDeviceFields(c.form, updated) ||
-                     c.nowMs - user->lastSeenMs >= kLastSeenGrainMs;
+        needsWrite = ProfileFields::ApplyDeviceFields(c.form, updated);
         if (!needsWrite) sync = BuildSync(r, *user, c.nowMs);
     });
     if (c.form.Failed()) return Fail<SyncResponse>(c.form.Error());
     if (!found) return Fail<SyncResponse>("Your account could not be found.", ResponseCode::NotFound);
+    parts_.lastSeen.Mark(c.userId, c.nowMs);
     if (needsWrite) {
         found = false;
         WriteStore(c, [&](GameStoreWriter& w) {
@@ -211,7 +215,6 @@ ActionAnswer AccountActions::SyncUserData(ActionContext& c) {
             if (!user) return false;
             found = true;
             ProfileFields::ApplyDeviceFields(c.form, *user);
-            user->lastSeenMs = c.nowMs;
             w.UpdateUser(*user);
             sync = BuildSync(w, *user, c.nowMs);
             return true;
@@ -257,8 +260,9 @@ AnswerJson AccountActions::UpdateUserProfile(ActionContext& c) {
             }
             user->usedReferralCode = referral;
             user->referrerId = owner->id;
-            AddPromotion(w, owner->id, parts_.content.referralForReferrer, referral, c.nowMs);
-            AddPromotion(w, user->id, parts_.content.referralForNewUser, referral, c.nowMs);
+            user->referralRewarded = false;
+            // Rewarded now only where the operator does not wait for a finished match.
+            if (!parts_.settings.referralAfterFirstMatch) RewardReferral(w, *user, parts_, c.nowMs);
         }
         user->nickName = name;
         user->imageId = static_cast<int>(*imageId);
@@ -290,6 +294,30 @@ AnswerJson AccountActions::UpdateToken(ActionContext& c) {
         return true;
     });
     return bare(Ok(RequestResult{}));
+}
+
+AnswerJson AccountActions::UserLogout(ActionContext& c) {
+    WriteStore(c, [&](GameStoreWriter& w) {
+        w.RevokeToken(c.tokenHash);
+        return true;
+    });
+    return Ok(RequestResult{});
+}
+
+void AccountActions::RewardReferral(GameStoreWriter& writer, UserRow& user, const ServerParts& parts,
+                                    std::int64_t nowMs) {
+    if (user.referrerId == 0 || user.referralRewarded) return;
+    user.referralRewarded = true;
+    writer.UpdateUser(user);
+    AddPromotion(writer, user.id, parts.content.referralForNewUser, user.usedReferralCode, nowMs);
+    const auto referrer = writer.FindUser(user.referrerId);
+    if (!referrer) return;
+    const std::int64_t dayStart = nowMs / TimeFormat::kDayMs * TimeFormat::kDayMs;
+    // Over the day's cap the referrer earns nothing for this one; the new player keeps theirs.
+    if (writer.CountReferralRewardsSince(referrer->id, referrer->referralCode, dayStart) >=
+        parts.settings.referralRewardsPerDay)
+        return;
+    AddPromotion(writer, referrer->id, parts.content.referralForReferrer, referrer->referralCode, nowMs);
 }
 
 AnswerJson AccountActions::GetAllCountry(ActionContext&) {

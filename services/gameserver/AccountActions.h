@@ -1,10 +1,15 @@
 #pragma once
 // Accounts: "appVisit", "userLogin", "syncUserData", "updateUserProfile", "updateToken",
-// "getAllCountry".
+// "userLogout", "getAllCountry".
 //
-// Every login issues a new random access token; only its SHA-256 is stored, and a user keeps at
-// most kTokensPerUser of them (one per device, roughly), so an old token stops working after a few
-// newer logins.
+// Every login issues a new random access token; only its SHA-256 is stored. A login revokes the
+// user's earlier tokens of the same device, a user keeps at most kTokensPerUser tokens in all, a
+// token unused for settings.tokenIdleDays is void (each use extends it), and "userLogout" revokes
+// the token it is sent with.
+//
+// Referrals: "updateUserProfile" records the code; both rewards (promotions) are handed out after
+// the new player's first finished match (settings.referralAfterFirstMatch), the referrer's at most
+// settings.referralRewardsPerDay times per UTC day.
 #include "services/gameserver/ActionRouter.h"
 #include "services/gameserver/SyncAnswer.h"
 
@@ -21,6 +26,10 @@ public:
 
     // Puts the game's bot users into a fresh database (once; later starts find them there).
     static void SeedBots(GameStoreWriter& writer, const GameContent& content, std::int64_t nowMs);
+    // Hands out the referral's rewards of a referred user once (writes the user's row); nothing for
+    // a user nobody referred or already rewarded.
+    static void RewardReferral(GameStoreWriter& writer, UserRow& user, const ServerParts& parts,
+                               std::int64_t nowMs);
 
 private:
     AnswerJson AppVisit(ActionContext& context);
@@ -30,6 +39,7 @@ private:
     int OnlinePlayers(GameStoreReader& reader, std::int64_t nowMs);
     AnswerJson UpdateUserProfile(ActionContext& context);
     AnswerJson UpdateToken(ActionContext& context);
+    AnswerJson UserLogout(ActionContext& context);
     AnswerJson GetAllCountry(ActionContext& context);
 
     ServerParts& parts_;

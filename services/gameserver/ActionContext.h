@@ -5,8 +5,11 @@
 #include "services/gameserver/FormFields.h"
 #include "services/gameserver/GameContent.h"
 #include "services/gameserver/GameStore.h"
+#include "services/gameserver/LastSeenBatch.h"
+#include "services/gameserver/RankCache.h"
 #include "services/gameserver/ServerClock.h"
 #include "services/gameserver/ServerSettings.h"
+#include "services/gameserver/ShotReplayer.h"
 #include "services/gameserver/SocialLoginVerifier.h"
 
 #include <nlohmann/json.hpp>
@@ -26,6 +29,9 @@ struct ServerParts {
     const GameContent& content;
     const ServerClock& clock;
     SocialLoginVerifier& socialLogin;
+    RankCache& ranks;
+    LastSeenBatch& lastSeen;
+    ShotReplayer* replayer;  // null: results of the replayed modes are refused
 };
 
 struct ActionContext {
@@ -35,7 +41,8 @@ struct ActionContext {
     std::int64_t nowMs = 0;
     // Set by the router for actions that need a signed-in user; 0 for anonymous calls.
     std::int64_t userId = 0;
-    std::string platform;  // "ANDROID" or "IOS", from the envelope
+    std::string platform;   // "ANDROID" or "IOS", from the envelope
+    std::string tokenHash;  // the signed-in session's token, hashed; "" for anonymous calls
 };
 
 // What a handler answers: a JSON document, or, for the actions every device sends all the time, the
@@ -64,6 +71,8 @@ inline constexpr const char* Refused = "403";
 inline constexpr const char* NotFound = "404";
 inline constexpr const char* AlreadyDone = "409";
 inline constexpr const char* ServerError = "500";
+// A result the server checks by replaying it could not be checked; nothing was paid.
+inline constexpr const char* Unverified = "422";
 }  // namespace ResponseCode
 
 // Fills a record's requestStatus and turns it into the answer.
@@ -87,6 +96,10 @@ template <class Record = RequestResult>
 AnswerJson Fail(std::string message, const char* code = ResponseCode::BadRequest) {
     return Answer(Record{}, "FAIL", code, std::move(message), "Sorry");
 }
+
+// The refusal of a replayed mode's result on a server that has no replayer.
+inline constexpr const char* kReplayUnavailable =
+    "This server cannot check results of this mode yet, so it pays nothing for them.";
 
 // The message of a storage failure, never the storage's own text (that is logged instead).
 inline constexpr const char* kStorageFailureMessage = "The server could not save your request. Please retry.";

@@ -17,6 +17,8 @@ ActionOutcome Outcome(AnswerJson body, std::string message = {}) {
     return outcome;
 }
 
+constexpr std::int64_t kTokenTouchGrainMs = 24LL * 3600 * 1000;
+
 AnswerJson LoggedOut() {
     return Answer(RequestResult{}, "LOGOUT", ResponseCode::LoggedOut,
                   "Your session has expired. Please sign in again.", "Signed out");
@@ -57,20 +59,39 @@ ActionOutcome ActionRouter::Run(const std::string& action, std::string_view body
             }
             const auto token = form->Get("access_token");
             if (!token) return Outcome(Fail("missing field access_token"), "missing field access_token");
-            // An empty, overlong or unknown token, or a token of another user, all mean the same to the
-            // device: its session is gone.
-            std::optional<std::int64_t> owner;
+            // An empty, overlong, unknown or expired token, or a token of another user, all mean the
+            // same to the device: its session is gone.
+            std::optional<TokenRow> owner;
+            std::string hash;
             if (!token->empty() && token->size() <= 128) {
-                const std::string hash = AccessTokens::Hash(*token);
-                const std::string error = parts_.store.Read(
-                    [&](GameStoreReader& reader) { owner = reader.FindUserIdByTokenHash(hash); });
+                hash = AccessTokens::Hash(*token);
+                const std::string error =
+                    parts_.store.Read([&](GameStoreReader& reader) { owner = reader.FindToken(hash); });
                 if (!error.empty())
                     return Outcome(Fail(kStorageFailureMessage, ResponseCode::ServerError), error);
             }
-            if (!owner || (entry.signIn != SignIn::TokenOnly && *owner != *userId)) {
+            const std::int64_t idleMs = std::int64_t{parts_.settings.tokenIdleDays} * 24 * 3600 * 1000;
+            if (owner && context.nowMs - owner->lastUsedMs > idleMs) {
+                (void)parts_.store.Write([&](GameStoreWriter& writer) {
+                    writer.RevokeToken(hash);
+                    return true;
+                });
+                return Outcome(LoggedOut(), "token expired");
+            }
+            if (!owner || (entry.signIn != SignIn::TokenOnly && owner->userId != *userId)) {
                 return Outcome(LoggedOut(), "token does not match the user");
             }
-            context.userId = *owner;
+            // Sliding expiry at a coarse grain, so a session costs one small write a day at most.
+            if (context.nowMs - owner->lastUsedMs >= kTokenTouchGrainMs) {
+                const std::string error = parts_.store.Write([&](GameStoreWriter& writer) {
+                    writer.TouchToken(hash, context.nowMs);
+                    return true;
+                });
+                if (!error.empty())
+                    return Outcome(Fail(kStorageFailureMessage, ResponseCode::ServerError), error);
+            }
+            context.tokenHash = hash;
+            context.userId = owner->userId;
         }
     }
 

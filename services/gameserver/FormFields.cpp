@@ -1,5 +1,7 @@
 #include "services/gameserver/FormFields.h"
 
+#include "common/Utf8Text.h"
+
 #include <charconv>
 
 namespace Carrom::GameServer {
@@ -11,34 +13,6 @@ int HexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-// Valid UTF-8 without control characters other than tab, CR and LF.
-bool IsCleanText(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-            if (c == 0x7f) return false;
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        if ((c & 0xe0) == 0xc0 && c >= 0xc2)
-            extra = 1;
-        else if ((c & 0xf0) == 0xe0)
-            extra = 2;
-        else if ((c & 0xf8) == 0xf0 && c <= 0xf4)
-            extra = 3;
-        else
-            return false;
-        if (i + extra >= text.size()) return false;
-        for (int k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 }  // namespace
@@ -96,7 +70,7 @@ std::optional<FormFields> FormFields::Parse(std::string_view body, const Limits&
             error = "field " + *name + " is too long";
             return std::nullopt;
         }
-        if (!IsCleanText(*name) || !IsCleanText(*value)) {
+        if (!Utf8Text::IsCleanText(*name) || !Utf8Text::IsCleanText(*value)) {
             error = "field " + *name + " is not valid text";
             return std::nullopt;
         }

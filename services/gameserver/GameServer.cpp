@@ -2,9 +2,12 @@
 
 #include "services/gameserver/SqliteGameStore.h"
 
+#include "engine/core/Log.h"
+
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -12,12 +15,11 @@ namespace Carrom::GameServer {
 
 namespace {
 
-bool IsLoopback(const std::string& listen) {
-    std::string address;
-    unsigned short port = 0;
-    if (!SplitListenAddress(listen, address, port)) return false;
-    return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
-}
+constexpr int kVoidSweepSeconds = 30;
+constexpr int kVoidSweepBatch = 200;
+// The writer never checkpoints (that would put the database file's syncs on the write path); the
+// maintenance does, often enough that the write-ahead log stays a few megabytes at full load.
+constexpr std::chrono::milliseconds kCheckpointInterval{1000};
 
 // The cores this process may run on: taskset and container cpusets count, unlike
 // hardware_concurrency(), which reports every core of the machine.
@@ -46,6 +48,8 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
     server->dataDir_ = options.dataDir.empty() ? std::string(".") : options.dataDir;
     server->clock_ = options.clock ? options.clock : &server->systemClock_;
     server->threads_ = server->settings_.threads > 0 ? server->settings_.threads : UsableCores();
+    server->handlerThreads_ = server->settings_.handlerThreads > 0 ? server->settings_.handlerThreads
+                                                                   : std::min(256, 16 * server->threads_);
     if (options.log) {
         server->log_ = std::move(options.log);
     } else {
@@ -55,13 +59,17 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
 
     server->socialLogin_ = std::move(options.socialLogin);
     if (!server->socialLogin_) {
-        const auto& mode = server->settings_.socialLoginVerification;
-        const bool trusted = mode == "TRUSTED" || (mode.empty() && IsLoopback(server->settings_.listen));
-        if (trusted)
+        // No address is trusted by itself: on loopback every local process is a client too.
+        if (server->settings_.socialLoginVerification == "TRUSTED") {
             server->socialLogin_ = std::make_shared<TrustingSocialLoginVerifier>();
-        else
+            server->log_(
+                "warning: socialLoginVerification is TRUSTED: anyone who reaches this server can "
+                "sign in as any social account");
+        } else {
             server->socialLogin_ = std::make_shared<RefusingSocialLoginVerifier>();
+        }
     }
+    server->shotReplayer_ = std::move(options.shotReplayer);
 
     std::error_code ec;
     std::filesystem::create_directories(server->dataDir_, ec);
@@ -70,9 +78,10 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
         return nullptr;
     }
     const auto path = (std::filesystem::path(server->dataDir_) / kDatabaseFile).string();
-    // A reader per worker, so a sync never queues for a connection, and one more for whoever else
-    // reads (the embedding game, maintenance).
-    auto store = SqliteGameStore::Open(path, server->threads_ + 1, error);
+    // Reads are CPU work: two readers per core keep every core busy while some wait on the disk,
+    // and one more serves whoever else reads (the embedding game, maintenance). More would only
+    // hold page caches.
+    auto store = SqliteGameStore::Open(path, std::min(server->handlerThreads_, 2 * UsableCores()) + 1, error);
     if (!store) {
         error = path + ": " + error;
         return nullptr;
@@ -81,6 +90,7 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
     std::filesystem::permissions(path,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace, ec);
+    server->sqlite_ = store.get();
     server->store_ = std::move(store);
 
     const auto seedError = server->store_->Write([&](GameStoreWriter& writer) {
@@ -93,7 +103,8 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
     }
 
     server->parts_.reset(new ServerParts{*server->store_, server->settings_, server->content_,
-                                         *server->clock_, *server->socialLogin_});
+                                         *server->clock_, *server->socialLogin_, server->ranks_,
+                                         server->lastSeen_, server->shotReplayer_.get()});
     server->router_ = std::make_unique<ActionRouter>(*server->parts_);
     server->accounts_ = std::make_unique<AccountActions>(*server->parts_);
     server->rewards_ = std::make_unique<RewardActions>(*server->parts_);
@@ -110,11 +121,101 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
     server->matches_->Register(*server->router_);
     server->ads_->Register(*server->router_);
     server->pages_ = std::make_unique<PublicPages>(server->dataDir_);
+    server->RebuildRanks();
+    if (options.maintenanceThread)
+        server->maintenance_ = std::thread([raw = server.get()] { raw->MaintenanceLoop(); });
     return server;
 }
 
 GameServer::~GameServer() {
     Stop();
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopRequested_.notify_all();
+    if (maintenance_.joinable()) maintenance_.join();
+    FlushLastSeen();
+}
+
+void GameServer::MaintenanceLoop() {
+    using Clock = std::chrono::steady_clock;
+    auto nextSeen = Clock::now() + std::chrono::seconds(settings_.lastSeenFlushSeconds);
+    auto nextRanks = Clock::now() + std::chrono::seconds(settings_.rankRefreshSeconds);
+    auto nextSweep = Clock::now() + std::chrono::seconds(kVoidSweepSeconds);
+    auto nextCheckpoint = Clock::now() + kCheckpointInterval;
+    std::unique_lock lock(stopMutex_);
+    while (!stopping_) {
+        const auto wake = std::min({nextSeen, nextRanks, nextSweep, nextCheckpoint});
+        if (stopRequested_.wait_until(lock, wake, [this] { return stopping_; })) break;
+        lock.unlock();
+        const auto now = Clock::now();
+        {
+            std::lock_guard round(maintenanceMutex_);
+            if (now >= nextSeen) {
+                FlushLastSeen();
+                nextSeen = now + std::chrono::seconds(settings_.lastSeenFlushSeconds);
+            }
+            if (now >= nextRanks) {
+                RebuildRanks();
+                nextRanks = now + std::chrono::seconds(settings_.rankRefreshSeconds);
+            }
+            if (now >= nextSweep) {
+                VoidUnjoinedMatches();
+                nextSweep = now + std::chrono::seconds(kVoidSweepSeconds);
+            }
+            if (now >= nextCheckpoint) {
+                Checkpoint();
+                nextCheckpoint = now + kCheckpointInterval;
+            }
+        }
+        lock.lock();
+    }
+}
+
+void GameServer::RunMaintenance() {
+    std::lock_guard round(maintenanceMutex_);
+    FlushLastSeen();
+    RebuildRanks();
+    VoidUnjoinedMatches();
+    Checkpoint();
+}
+
+void GameServer::Checkpoint() {
+    if (!sqlite_) return;
+    if (const auto error = sqlite_->Checkpoint(); !error.empty())
+        log_("maintenance: checkpoint failed: " + error);
+}
+
+void GameServer::FlushLastSeen() {
+    if (!store_) return;
+    auto seen = lastSeen_.Take();
+    if (seen.empty()) return;
+    const auto error = store_->Write([&](GameStoreWriter& writer) {
+        for (const auto& [userId, seenMs] : seen) writer.MarkSeen(userId, seenMs);
+        return true;
+    });
+    if (!error.empty()) {
+        lastSeen_.Restore(seen);
+        log_("maintenance: last-seen times not written: " + error);
+    }
+}
+
+void GameServer::RebuildRanks() {
+    const auto error = store_->Read([&](GameStoreReader& reader) { ranks_.Rebuild(reader); });
+    if (!error.empty()) log_("maintenance: ranks not rebuilt: " + error);
+}
+
+void GameServer::VoidUnjoinedMatches() {
+    int voided = 0;
+    const auto error = store_->Write([&](GameStoreWriter& writer) {
+        voided = MatchActions::VoidUnjoinedMatches(writer, *parts_, clock_->NowMs(), kVoidSweepBatch);
+        return true;
+    });
+    if (!error.empty())
+        log_("maintenance: unjoined matches not voided: " + error);
+    else if (voided > 0)
+        log_("maintenance: voided " + std::to_string(voided) + " matches not joined in time");
 }
 
 bool GameServer::Listen(std::string& error) {
@@ -124,6 +225,16 @@ bool GameServer::Listen(std::string& error) {
         return false;
     }
     options.threads = threads_;
+    options.handlerThreads = handlerThreads_;
+    // A sync is a read nearly always (a changed push token is the exception) and the action every
+    // device sends most: it runs on its connection's loop, where it costs less than the hop to the
+    // pool and back. Everything else may wait for the writer, and goes to the pool.
+    options.runOnWorker = [](const HttpRequestView& request) {
+        return request.target.find("action=syncUserData") != std::string_view::npos;
+    };
+    options.maxConnections = settings_.maxConnections;
+    options.logRequests =
+        engine::ParseLogLevel(settings_.logLevel).value_or(engine::LogLevel::Info) <= engine::LogLevel::Info;
     options.maxBodyBytes = settings_.maxBodyBytes;
     options.certificateFile = settings_.certificateFile;
     options.privateKeyFile = settings_.privateKeyFile;

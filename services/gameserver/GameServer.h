@@ -22,20 +22,31 @@
 #include "services/gameserver/StoreActions.h"
 #include "services/gameserver/TrickShotActions.h"
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace Carrom::GameServer {
+
+class SqliteGameStore;
 
 struct GameServerOptions {
     ServerSettings settings;
     std::string dataDir;                 // holds carrom.db and the uploaded pictures; created if missing
     std::optional<GameContent> content;  // the game's own when empty
     const ServerClock* clock = nullptr;  // the system clock when null; must outlive the server
-    // Null: by settings.socialLoginVerification (TRUSTED on a loopback listen address, else refused).
+    // Null: by settings.socialLoginVerification (social logins refused unless it says TRUSTED).
     std::shared_ptr<SocialLoginVerifier> socialLogin;
+    // Replays trick-shot and bot-match results; null: such results are refused and pay nothing.
+    std::shared_ptr<ShotReplayer> shotReplayer;
+    // Runs the maintenance (last-seen writes, rank rebuilds, the join time-out sweep, checkpoints of
+    // the database's write-ahead log) on a thread of
+    // its own at the settings' intervals; off: only RunMaintenance does it (tests that step time).
+    bool maintenanceThread = true;
     // One line per request, called on the worker threads; null: stderr, through a RequestLog.
     std::function<void(const std::string&)> log;
 };
@@ -59,15 +70,26 @@ public:
     // One request as the HTTP server hands it over. Any thread.
     HttpReply Handle(const HttpRequestView& request);
 
+    // One round of maintenance, whatever is due or not: writes the pending last-seen times,
+    // rebuilds the rank cache and voids matches whose join time is up. Any thread.
+    void RunMaintenance();
+
     GameStore& Store() { return *store_; }
     const ServerSettings& Settings() const { return settings_; }
     // settings.threads, or one per core when that is 0.
     int WorkerThreads() const { return threads_; }
+    // settings.handlerThreads, or sixteen per worker (at most 256) when that is 0.
+    int HandlerThreads() const { return handlerThreads_; }
     const GameContent& Content() const { return content_; }
 
 private:
     GameServer() = default;
     HttpReply HandleAction(const HttpRequestView& request, const std::string& action);
+    void MaintenanceLoop();
+    void FlushLastSeen();
+    void RebuildRanks();
+    void VoidUnjoinedMatches();
+    void Checkpoint();
 
     ServerSettings settings_;
     GameContent content_;
@@ -75,10 +97,15 @@ private:
     SystemServerClock systemClock_;
     const ServerClock* clock_ = nullptr;
     std::shared_ptr<SocialLoginVerifier> socialLogin_;
+    std::shared_ptr<ShotReplayer> shotReplayer_;
+    RankCache ranks_;
+    LastSeenBatch lastSeen_;
     int threads_ = 1;
+    int handlerThreads_ = 1;
     std::unique_ptr<RequestLog> requestLog_;  // the default log; outlives the HTTP server below
     std::function<void(const std::string&)> log_;
     std::unique_ptr<GameStore> store_;
+    SqliteGameStore* sqlite_ = nullptr;  // store_ itself, for its checkpoints
     std::unique_ptr<ServerParts> parts_;
     std::unique_ptr<ActionRouter> router_;
     std::unique_ptr<AccountActions> accounts_;
@@ -90,6 +117,12 @@ private:
     std::unique_ptr<AdActions> ads_;
     std::unique_ptr<PublicPages> pages_;
     std::unique_ptr<HttpServer> http_;
+
+    std::mutex maintenanceMutex_;  // one round at a time
+    std::mutex stopMutex_;
+    std::condition_variable stopRequested_;
+    bool stopping_ = false;
+    std::thread maintenance_;
 };
 
 }  // namespace Carrom::GameServer

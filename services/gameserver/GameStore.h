@@ -61,6 +61,16 @@ struct UserRow {
     int spinExtraLeft = 0;
     int spinLastCoin = 0;
     std::int64_t giftRewardMs[4] = {0, 0, 0, 0};
+    // When the device last reported offline matches (the account's creation before the first report).
+    std::int64_t offlineReportMs = 0;
+    // The referral's rewards were handed out (after the new player's first finished match).
+    bool referralRewarded = false;
+};
+
+struct TokenRow {
+    std::int64_t userId = 0;
+    std::string deviceId;
+    std::int64_t lastUsedMs = 0;  // the issue time until the token is first touched
 };
 
 enum class CoinChange { Applied, Insufficient, Duplicate, NoUser };
@@ -106,6 +116,8 @@ struct MatchRow {
     std::int64_t createdMs = 0;
     std::int64_t lastActivityMs = 0;
     std::int64_t settledMs = 0;
+    // A bot match's random seed, drawn by the server when it creates the match (0 for other matches).
+    std::int64_t botSeed = 0;
 };
 
 struct MatchPlayerRow {
@@ -132,20 +144,27 @@ public:
     virtual ~GameStoreReader() = default;
 
     virtual std::optional<UserRow> FindUser(std::int64_t id) = 0;
-    virtual std::optional<std::int64_t> FindUserIdByTokenHash(const std::string& tokenHash) = 0;
+    virtual std::optional<TokenRow> FindToken(const std::string& tokenHash) = 0;
     virtual std::optional<UserRow> FindUserBySocialId(const std::string& loginType,
                                                       const std::string& socialId) = 0;
     virtual std::optional<UserRow> FindUserByReferralCode(const std::string& code) = 0;
     virtual std::vector<std::int64_t> FindUserIdsBySocialIds(const std::vector<std::string>& socialIds) = 0;
     virtual std::vector<std::int64_t> BotUserIds() = 0;
     virtual int CountUsersSeenSince(std::int64_t sinceMs) = 0;
+    // Promotions the referrer was given for their own code since the time.
+    virtual int CountReferralRewardsSince(std::int64_t referrerId, const std::string& referralCode,
+                                          std::int64_t sinceMs) = 0;
 
     virtual std::vector<LedgerRow> Ledger(std::int64_t userId) = 0;
     virtual bool HasLedgerEntry(std::int64_t userId, const std::string& source,
                                 const std::string& reference) = 0;
 
-    // 1 + the number of users of the scope with more coins (ties share a rank).
+    // 1 + the number of users of the scope with more coins (ties share a rank). Counts rows: the
+    // server answers ranks from its RankCache and uses this only where exactness matters.
     virtual int RankOf(const UserRow& user, LeaderScope scope) = 0;
+    // Every user's coins with country and state, for the rank cache (a full scan).
+    virtual void ForEachBalance(const std::function<void(std::int64_t coin, const std::string& country,
+                                                         const std::string& state)>& fn) = 0;
     // Users of the scope by coins, richest first, ties by id.
     virtual std::vector<UserRow> TopUsers(LeaderScope scope, const std::string& country,
                                           const std::string& state, int limit) = 0;
@@ -173,8 +192,17 @@ public:
     virtual std::int64_t InsertUser(
         const UserRow& user) = 0;                      // returns the new id; coin is set by ChangeCoins
     virtual void UpdateUser(const UserRow& user) = 0;  // every column but the balance
-    virtual void InsertToken(std::int64_t userId, const std::string& tokenHash, std::int64_t nowMs) = 0;
+    // A new token; the user's earlier tokens of the same (non-empty) device are revoked.
+    virtual void InsertToken(std::int64_t userId, const std::string& tokenHash, const std::string& deviceId,
+                             std::int64_t nowMs) = 0;
     virtual void PruneTokens(std::int64_t userId, int keepNewest) = 0;
+    virtual void TouchToken(const std::string& tokenHash, std::int64_t nowMs) = 0;
+    virtual void RevokeToken(const std::string& tokenHash) = 0;
+    // Last-seen times that only move forward: an older time than the stored one changes nothing.
+    virtual void MarkSeen(std::int64_t userId, std::int64_t seenMs) = 0;
+    // Active matches created before the time with a player's seat not yet joined (fee unpaid),
+    // oldest first: the join time-out sweep.
+    virtual std::vector<MatchRow> UnjoinedMatchesCreatedBefore(std::int64_t beforeMs, int limit) = 0;
 
     virtual CoinChange ChangeCoins(std::int64_t userId, std::int64_t delta, const std::string& source,
                                    const std::string& reference, std::int64_t nowMs) = 0;

@@ -8,8 +8,19 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -32,6 +43,37 @@ struct Shared {
     HttpServerOptions options;
     HttpServer::Handler handler;
     HttpServer::LogSink log;
+    // Runs the handler off the event loops; null: on the connection's own loop.
+    std::unique_ptr<net::thread_pool> handlers;
+    std::atomic<int> open{0};  // connections alive
+    int maxConnections = 1;
+};
+
+// One line per kind of trouble per interval, however often it happens: under descriptor exhaustion
+// accept fails as fast as it is retried, and logging each failure fills the disk instead.
+class ThrottledLog {
+public:
+    static constexpr std::chrono::seconds kInterval{10};
+
+    // The line to log now (with how often it happened since the last one), or "" to stay quiet.
+    std::string Note(const std::string& what) {
+        const auto now = std::chrono::steady_clock::now();
+        std::lock_guard lock(mutex_);
+        ++count_;
+        if (logged_ && now - last_ < kInterval) return {};
+        std::string line = what;
+        if (count_ > 1) line += " (" + std::to_string(count_) + " times since the last report)";
+        logged_ = true;
+        last_ = now;
+        count_ = 0;
+        return line;
+    }
+
+private:
+    std::mutex mutex_;
+    bool logged_ = false;
+    std::chrono::steady_clock::time_point last_;
+    long count_ = 0;
 };
 
 std::string ErrorBody(const char* message) {
@@ -40,13 +82,48 @@ std::string ErrorBody(const char* message) {
            message + "\"}}";
 }
 
+// Transfer-Encoding as a server that may sit behind a proxy must read it: a single "chunked" and no
+// Content-Length beside it, or the request is refused and the connection closed (the bytes after a
+// refused header cannot be trusted to start the next request). 501 for a coding we do not know.
+std::optional<std::pair<unsigned, const char*>> FramingRefusal(const http::request_header<>& header) {
+    const bool hasLength = header.count(http::field::content_length) != 0;
+    if (header.count(http::field::content_length) > 1)
+        return std::make_pair(400u, "Only one Content-Length is allowed.");
+    int codings = 0;
+    bool unknown = false;
+    const auto range = header.equal_range(http::field::transfer_encoding);
+    for (auto field = range.first; field != range.second; ++field) {
+        const auto value = field->value();
+        std::size_t start = 0;
+        while (start <= value.size()) {
+            auto end = value.find(',', start);
+            if (end == beast::string_view::npos) end = value.size();
+            auto token = value.substr(start, end - start);
+            while (!token.empty() && (token.front() == ' ' || token.front() == '\t')) token.remove_prefix(1);
+            while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) token.remove_suffix(1);
+            ++codings;
+            if (!beast::iequals(token, "chunked")) unknown = true;
+            start = end + 1;
+        }
+    }
+    if (codings == 0) return std::nullopt;
+    if (hasLength) return std::make_pair(400u, "Transfer-Encoding and Content-Length must not both be sent.");
+    if (header.version() < 11) return std::make_pair(400u, "Transfer-Encoding needs HTTP/1.1.");
+    if (unknown) return std::make_pair(501u, "Only the chunked transfer coding is supported.");
+    if (codings > 1) return std::make_pair(400u, "The chunked transfer coding may be applied only once.");
+    return std::nullopt;
+}
+
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>> {
 public:
     static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
 
-    Session(Stream stream, std::shared_ptr<const Shared> shared, std::string remote)
+    Session(Stream stream, std::shared_ptr<Shared> shared, std::string remote)
         : stream_(std::move(stream)), shared_(std::move(shared)), remote_(std::move(remote)) {}
+    ~Session() { shared_->open.fetch_sub(1, std::memory_order_relaxed); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     void Start() {
         if constexpr (kTls) {
@@ -70,6 +147,19 @@ private:
         parser_->body_limit(shared_->options.maxBodyBytes);
         parser_->header_limit(static_cast<std::uint32_t>(shared_->options.maxHeaderBytes));
         beast::get_lowest_layer(stream_).expires_after(shared_->options.idleTimeout);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                beast::bind_front_handler(&Session::OnHeader, this->shared_from_this()));
+    }
+
+    // The body is framed only after the header passed FramingRefusal: a proxy in front of us may
+    // frame the same bytes differently, and a request smuggled past it must not reach the handler.
+    void OnHeader(beast::error_code ec, std::size_t bytes) {
+        if (ec) return OnRead(ec, bytes);
+        if (const auto refusal = FramingRefusal(parser_->get())) {
+            return Respond({refusal->first, "application/json", ErrorBody(refusal->second),
+                            std::string("refused: ") + refusal->second},
+                           11, false, std::chrono::steady_clock::now(), "-", "-");
+        }
         http::async_read(stream_, buffer_, *parser_,
                          beast::bind_front_handler(&Session::OnRead, this->shared_from_this()));
     }
@@ -105,15 +195,33 @@ private:
         view.target = std_view(request.target());
         view.contentType = std_view(request[http::field::content_type]);
         view.body = request.body();
-        HttpReply reply;
+        if (!shared_->handlers || (shared_->options.runOnWorker && shared_->options.runOnWorker(view)))
+            return Answer(Run(view), started);
+        // The handler may wait for the database: on the pool, so that this loop keeps serving its
+        // other connections meanwhile; the answer comes back to this loop to be written.
+        net::post(*shared_->handlers, [self = this->shared_from_this(), view, started] {
+            auto reply = self->Run(view);
+            net::post(self->stream_.get_executor(), [self, reply = std::move(reply), started]() mutable {
+                self->Answer(std::move(reply), started);
+            });
+        });
+    }
+
+    HttpReply Run(const HttpRequestView& view) {
         try {
-            reply = shared_->handler(view);
+            return shared_->handler(view);
         } catch (const std::exception& e) {
-            reply = {500, "application/json", ErrorBody("The server failed on this request."),
-                     std::string("handler fault: ") + e.what()};
+            return {500, "application/json", ErrorBody("The server failed on this request."),
+                    std::string("handler fault: ") + e.what()};
         }
-        Respond(std::move(reply), request.version(), request.keep_alive(), started, view.method,
-                view.target.substr(0, view.target.find('?')));
+    }
+
+    void Answer(HttpReply reply, std::chrono::steady_clock::time_point started) {
+        const auto& request = parser_->get();
+        const auto target = std::string_view(request.target().data(), request.target().size());
+        Respond(std::move(reply), request.version(), request.keep_alive(), started,
+                std::string_view(request.method_string().data(), request.method_string().size()),
+                target.substr(0, target.find('?')));
     }
 
     void Respond(HttpReply reply, unsigned version, bool keepAlive,
@@ -121,7 +229,8 @@ private:
                  std::string_view path) {
         reply_ = std::move(reply);
         WriteHead(version, keepAlive);
-        if (shared_->log) Log(method, path, started);
+        beast::get_lowest_layer(stream_).expires_after(shared_->options.idleTimeout);
+        if (shared_->log && shared_->options.logRequests) Log(method, path, started);
         const std::array<net::const_buffer, 2> buffers = {net::buffer(head_), net::buffer(reply_.body)};
         net::async_write(stream_, buffers,
                          beast::bind_front_handler(&Session::OnWrite, this->shared_from_this(), !keepAlive));
@@ -200,7 +309,7 @@ private:
     }
 
     Stream stream_;
-    std::shared_ptr<const Shared> shared_;
+    std::shared_ptr<Shared> shared_;
     std::string remote_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
@@ -211,59 +320,107 @@ private:
 }  // namespace
 
 struct HttpServer::Impl {
-    // One event loop and its thread. The work guard keeps the loop running while it has no connection.
+    // One event loop and its thread, with its own acceptor on the shared listening socket: every
+    // loop takes new connections itself, so a storm of them is spread over all the loops and none
+    // waits behind one busy loop. The work guard keeps the loop running while it has no connection.
     struct Worker {
         net::io_context ioc{1};
         net::executor_work_guard<net::io_context::executor_type> work = net::make_work_guard(ioc);
+        std::optional<tcp::acceptor> acceptor;
+        net::steady_timer pause{ioc};
+        std::optional<tcp::socket> parked;  // accepted over the cap, waiting for room
+        std::chrono::milliseconds backoff{0};
         std::thread thread;
     };
+
+    static constexpr std::chrono::milliseconds kFirstBackoff{10};
+    static constexpr std::chrono::milliseconds kLongestBackoff{1000};
+    static constexpr std::chrono::milliseconds kCapPause{20};
 
     std::shared_ptr<Shared> shared;
     std::optional<ssl::context> tls;  // before the workers: TLS streams must not outlive it
     std::vector<std::unique_ptr<Worker>> workers;
-    std::optional<tcp::acceptor> acceptor;  // on the first worker; after the workers, so it goes first
-    std::size_t nextWorker = 0;             // touched by the accepting worker only
+    ThrottledLog acceptTrouble;
+    ThrottledLog capReached;
     unsigned short port = 0;
     bool stopped = false;
 
     explicit Impl(int threadCount) {
         for (int i = 0; i < threadCount; ++i) workers.push_back(std::make_unique<Worker>());
-        acceptor.emplace(workers.front()->ioc);
     }
 
-    void Accept() {
-        auto& target = workers[nextWorker]->ioc;
-        nextWorker = (nextWorker + 1) % workers.size();
-        acceptor->async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
-            if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
-            if (ec) {
-                if (shared->log) shared->log("accept failed: " + ec.message());
-            } else {
-                beast::error_code optionError;
-                // Answers are written in one go; waiting for the peer's ACK before sending would
-                // only add latency.
-                socket.set_option(tcp::no_delay(true), optionError);
-                beast::error_code endpointError;
-                const auto endpoint = socket.remote_endpoint(endpointError);
-                std::string remote =
-                    endpointError ? "?"
-                                  : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
-                // The socket already belongs to its worker's loop; the session starts there, so that
-                // nothing of it runs on the accepting thread.
-                net::post(socket.get_executor(),
-                          [this, socket = std::move(socket), remote = std::move(remote)]() mutable {
-                              if (tls)
-                                  std::make_shared<Session<TlsStream>>(TlsStream(std::move(socket), *tls),
-                                                                       shared, std::move(remote))
-                                      ->Start();
-                              else
-                                  std::make_shared<Session<PlainStream>>(PlainStream(std::move(socket)),
-                                                                         shared, std::move(remote))
-                                      ->Start();
-                          });
-            }
-            Accept();
+    void Log(ThrottledLog& throttle, const std::string& what) {
+        if (!shared->log) return;
+        if (auto line = throttle.Note(what); !line.empty()) shared->log(line);
+    }
+
+    // Waits before the worker's next accept; the wait doubles while the trouble lasts.
+    void Pause(Worker& worker, std::chrono::milliseconds wait) {
+        worker.pause.expires_after(wait);
+        worker.pause.async_wait([this, &worker](beast::error_code ec) {
+            if (!ec) Accept(worker);
         });
+    }
+
+    // Counts a connection in, unless the cap is reached.
+    bool TryOpen() {
+        int open = shared->open.load(std::memory_order_relaxed);
+        while (open < shared->maxConnections)
+            if (shared->open.compare_exchange_weak(open, open + 1, std::memory_order_relaxed)) return true;
+        return false;
+    }
+
+    void AtCap(Worker& worker) {
+        Log(capReached, "connection cap reached: " + std::to_string(shared->maxConnections) +
+                            " open, new connections wait until some close");
+        Pause(worker, kCapPause);
+    }
+
+    void Accept(Worker& worker) {
+        // A connection taken while the other workers filled the cap waits here, unserved.
+        if (worker.parked) {
+            if (!TryOpen()) return AtCap(worker);
+            StartSession(std::move(*worker.parked));
+            worker.parked.reset();
+        }
+        if (shared->open.load(std::memory_order_relaxed) >= shared->maxConnections) return AtCap(worker);
+        worker.acceptor->async_accept(worker.ioc, [this, &worker](beast::error_code ec, tcp::socket socket) {
+            if (ec == net::error::operation_aborted || !worker.acceptor->is_open()) return;
+            if (ec) {
+                // Out of descriptors or memory: retrying at once only spins. The queue keeps the
+                // connections until a descriptor is free again.
+                worker.backoff = std::min(kLongestBackoff, std::max(kFirstBackoff, worker.backoff * 2));
+                Log(acceptTrouble, "accept failed: " + ec.message() + "; retrying after " +
+                                       std::to_string(worker.backoff.count()) + " ms");
+                return Pause(worker, worker.backoff);
+            }
+            worker.backoff = std::chrono::milliseconds(0);
+            if (!TryOpen()) {
+                worker.parked.emplace(std::move(socket));
+                return AtCap(worker);
+            }
+            StartSession(std::move(socket));
+            Accept(worker);
+        });
+    }
+
+    // The socket is counted in already (TryOpen); its session counts it out.
+    void StartSession(tcp::socket socket) {
+        beast::error_code optionError;
+        // Answers are written in one go; waiting for the peer's ACK before sending would only add
+        // latency.
+        socket.set_option(tcp::no_delay(true), optionError);
+        beast::error_code endpointError;
+        const auto endpoint = socket.remote_endpoint(endpointError);
+        std::string remote =
+            endpointError ? "?" : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+        if (tls)
+            std::make_shared<Session<TlsStream>>(TlsStream(std::move(socket), *tls), shared,
+                                                 std::move(remote))
+                ->Start();
+        else
+            std::make_shared<Session<PlainStream>>(PlainStream(std::move(socket)), shared, std::move(remote))
+                ->Start();
     }
 };
 
@@ -276,7 +433,10 @@ HttpServer::~HttpServer() {
 std::unique_ptr<HttpServer> HttpServer::Start(const HttpServerOptions& options, Handler handler, LogSink log,
                                               std::string& error) {
     auto impl = std::make_unique<Impl>(std::max(1, options.threads));
-    impl->shared = std::make_shared<Shared>(Shared{options, std::move(handler), std::move(log)});
+    impl->shared = std::make_shared<Shared>();
+    impl->shared->options = options;
+    impl->shared->handler = std::move(handler);
+    impl->shared->log = std::move(log);
     if (!options.certificateFile.empty() || !options.privateKeyFile.empty()) {
         try {
             impl->tls.emplace(ssl::context::tls_server);
@@ -297,7 +457,7 @@ std::unique_ptr<HttpServer> HttpServer::Start(const HttpServerOptions& options, 
         return nullptr;
     }
     const tcp::endpoint endpoint(address, options.port);
-    auto& acceptor = *impl->acceptor;
+    auto& acceptor = impl->workers.front()->acceptor.emplace(impl->workers.front()->ioc);
     acceptor.open(endpoint.protocol(), ec);
     if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
     if (!ec) acceptor.bind(endpoint, ec);
@@ -307,9 +467,42 @@ std::unique_ptr<HttpServer> HttpServer::Start(const HttpServerOptions& options, 
             "cannot listen on " + options.address + ":" + std::to_string(options.port) + ": " + ec.message();
         return nullptr;
     }
+    // The other workers accept on duplicates of the same socket: one listen queue, drained by
+    // whichever loop is free first.
+    for (std::size_t i = 1; i < impl->workers.size(); ++i) {
+        const int duplicate = ::fcntl(acceptor.native_handle(), F_DUPFD_CLOEXEC, 0);
+        if (duplicate < 0) {
+            error = "cannot share the listening socket: " + std::string(std::strerror(errno));
+            return nullptr;
+        }
+        auto& worker = *impl->workers[i];
+        worker.acceptor.emplace(worker.ioc);
+        worker.acceptor->assign(endpoint.protocol(), duplicate, ec);
+        if (ec) {
+            ::close(duplicate);
+            error = "cannot share the listening socket: " + ec.message();
+            return nullptr;
+        }
+    }
     impl->port = acceptor.local_endpoint().port();
-    impl->Accept();
-    for (auto& worker : impl->workers) worker->thread = std::thread([raw = worker.get()] { raw->ioc.run(); });
+    // Connections beyond the descriptor limit would only fail later; keep room for the database,
+    // the log and the files the server opens on the side.
+    impl->shared->maxConnections = std::max(1, options.maxConnections);
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        const auto reserve = static_cast<rlim_t>(64 + 2 * impl->workers.size() + options.handlerThreads);
+        const int room = limit.rlim_cur > reserve
+                             ? static_cast<int>(std::min<rlim_t>(limit.rlim_cur - reserve, 1 << 30))
+                             : 1;
+        impl->shared->maxConnections = std::min(impl->shared->maxConnections, room);
+    }
+    if (options.handlerThreads > 0)
+        impl->shared->handlers =
+            std::make_unique<net::thread_pool>(static_cast<std::size_t>(options.handlerThreads));
+    for (auto& worker : impl->workers) {
+        impl->Accept(*worker);
+        worker->thread = std::thread([raw = worker.get()] { raw->ioc.run(); });
+    }
     return std::unique_ptr<HttpServer>(new HttpServer(std::move(impl)));
 }
 
@@ -327,9 +520,17 @@ void HttpServer::Stop() {
     for (auto& worker : impl_->workers) worker->ioc.stop();
     for (auto& worker : impl_->workers)
         if (worker->thread.joinable()) worker->thread.join();
-    // No thread runs a loop any more, so the acceptor may be touched from here.
-    beast::error_code ignored;
-    impl_->acceptor->close(ignored);
+    // Handlers still running finish (their answers are posted to stopped loops and dropped); the
+    // caller's handler must not be called after Stop returns.
+    if (impl_->shared->handlers) {
+        impl_->shared->handlers->stop();
+        impl_->shared->handlers->join();
+    }
+    // No thread runs a loop any more, so the acceptors may be touched from here.
+    for (auto& worker : impl_->workers) {
+        beast::error_code ignored;
+        if (worker->acceptor) worker->acceptor->close(ignored);
+    }
 }
 
 }  // namespace Carrom::GameServer

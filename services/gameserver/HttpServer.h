@@ -1,14 +1,19 @@
 #pragma once
-// A small HTTP/1.1 server on Boost.Beast: one io_context per worker thread, with one acceptor that
-// hands each new connection to the next worker in turn, keep-alive, Nagle off, a body and header
-// limit, an idle time-out, and TLS when a certificate and key are given. It knows nothing of the
-// game: every complete request goes to the handler, and one line per request goes to the log sink.
+// A small HTTP/1.1 server on Boost.Beast: one io_context per worker thread, each accepting on the
+// same listening socket, keep-alive, Nagle off, a body and header limit, strict message framing
+// (Transfer-Encoding only as a single "chunked", never beside Content-Length), an idle time-out,
+// a connection cap, and TLS when a certificate and key are given. It knows nothing of the game:
+// every complete request goes to the handler, and one line per request goes to the log sink.
+//
+// Overload: accept errors (out of descriptors, out of memory) pause that worker's accepting with a
+// growing back-off instead of spinning, and at the connection cap the workers stop accepting until
+// connections close; either condition is logged once per ten seconds, with a count.
 //
 // Threading: a connection lives on one worker thread for its whole life, so it needs no strand and
-// its buffers never move between cores. The handler runs on the workers, several at once for
-// connections of different workers; it may block (the game server's handler waits for SQLite), which
-// holds up only the connections of that worker. The log sink is called on the workers too. A failing
-// connection is closed and logged, never the server.
+// its buffers never move between cores. With handlerThreads > 0 the handler runs on a pool of that
+// many threads, several at once, and may block (the game server's waits for SQLite) without holding
+// up any event loop; with 0 it runs on the connection's worker. The log sink is called on the
+// workers and the pool. A failing connection is closed and logged, never the server.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -36,9 +41,16 @@ struct HttpServerOptions {
     std::string address = "127.0.0.1";
     unsigned short port = 0;  // 0: any free port (see Port())
     int threads = 2;          // worker threads, at least 1
+    int handlerThreads = 0;   // the handler's pool; 0: the handler runs on the workers
+    // With a pool: requests this says yes to run on their worker all the same (quick reads, where
+    // the hop to the pool and back costs more than it saves). Called on the workers.
+    std::function<bool(const HttpRequestView&)> runOnWorker;
+    // Open connections at most; lowered to what the descriptor limit leaves room for.
+    int maxConnections = 10000;
     std::size_t maxBodyBytes = 256 * 1024;
     std::size_t maxHeaderBytes = 16 * 1024;
     std::chrono::seconds idleTimeout{30};
+    bool logRequests = true;  // one line per request; faults are logged either way
     // Both set: HTTPS only (PEM files).
     std::string certificateFile;
     std::string privateKeyFile;

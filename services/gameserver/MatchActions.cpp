@@ -1,9 +1,11 @@
 #include "services/gameserver/MatchActions.h"
 
+#include "common/ServerTime.h"
 #include "services/gameserver/AccessTokens.h"
+#include "services/gameserver/AccountActions.h"
 #include "services/gameserver/PlayerProgress.h"
 #include "services/gameserver/RecordBuilder.h"
-#include "services/gameserver/TimeFormat.h"
+#include "services/gameserver/ShotLog.h"
 
 #include <algorithm>
 #include <charconv>
@@ -51,6 +53,16 @@ MatchData Details(const ServerParts& parts, GameStoreReader& reader, const Match
     return data;
 }
 
+// The match as every device of the room reads it; a bot match also carries the seed its replay uses.
+AnswerJson MatchAnswer(const ServerParts& parts, GameStoreReader& reader, const MatchRow& match,
+                       bool roomChanged = false) {
+    auto data = Details(parts, reader, match);
+    data.matchInfo.isRoomIdChanged = roomChanged;
+    AnswerJson answer = Ok(data);
+    if (match.botSeed != 0) answer["matchInfo"]["botSeed"] = match.botSeed;
+    return answer;
+}
+
 // Charges the player's fee for the match once; false when the balance does not cover it.
 bool ChargeFee(GameStoreWriter& writer, const MatchRow& match, MatchPlayerRow& player, std::int64_t nowMs) {
     if (player.feePaid) return true;
@@ -64,27 +76,71 @@ bool ChargeFee(GameStoreWriter& writer, const MatchRow& match, MatchPlayerRow& p
     return true;
 }
 
-void Settle(GameStoreWriter& writer, MatchRow& match, std::vector<MatchPlayerRow>& players,
-            std::int64_t winnerId, std::int64_t nowMs) {
+void Settle(GameStoreWriter& writer, const ServerParts& parts, MatchRow& match,
+            std::vector<MatchPlayerRow>& players, std::int64_t winnerId, std::int64_t nowMs) {
     for (auto& player : players) {
         const bool won = player.userId == winnerId;
         player.result = won ? MatchStatusWord::WIN : MatchStatusWord::LOSE;
         writer.PutMatchPlayer(player);
         auto user = writer.FindUser(player.userId);
         if (!user || user->userType == UserTypeWord::BOT_USER) continue;
-        ++user->online.totalmatches;
-        ++(won ? user->online.totalWonmatches : user->online.totalLosematches);
+        PlayerProgress::AddCount(user->online.totalmatches, 1);
+        PlayerProgress::AddCount(won ? user->online.totalWonmatches : user->online.totalLosematches, 1);
         PlayerProgress::AddExperience(*user, won ? PlayerProgress::kOnlineWin : PlayerProgress::kOnlineLoss);
         writer.UpdateUser(*user);
         // Only a winner who paid in is paid out.
         if (won && player.feePaid && !match.prize.empty() && match.prize.front() > 0)
             writer.ChangeCoins(user->id, match.prize.front(), "MATCH_PRIZE",
                                "match:" + std::to_string(match.id), nowMs);
+        if (parts.settings.referralAfterFirstMatch)
+            AccountActions::RewardReferral(writer, *user, parts, nowMs);
     }
     match.status = kSettled;
     match.settledMs = nowMs;
     match.lastActivityMs = nowMs;
     writer.UpdateMatch(match);
+}
+
+// Every seat is taken by its own player's request (a bot's seat counts as taken).
+bool AllJoined(GameStoreReader& reader, const MatchRow& match, const std::vector<MatchPlayerRow>& players) {
+    if (match.isBotMatch)
+        return std::any_of(players.begin(), players.end(), [](const auto& p) { return p.feePaid; });
+    for (const auto& player : players) {
+        if (player.feePaid) continue;
+        const auto user = reader.FindUser(player.userId);
+        if (!user || user->userType != UserTypeWord::BOT_USER) return false;
+    }
+    return true;
+}
+
+bool JoinTimeIsUp(const ServerParts& parts, const MatchRow& match, std::int64_t nowMs) {
+    return nowMs - match.createdMs > std::int64_t{parts.settings.matchJoinSeconds} * 1000;
+}
+
+// A match not every player joined in time: nobody plays it, whoever paid gets the fee back.
+void Void(GameStoreWriter& writer, MatchRow& match, std::vector<MatchPlayerRow>& players,
+          std::int64_t nowMs) {
+    for (auto& player : players) {
+        if (player.feePaid && match.entryFee > 0)
+            writer.ChangeCoins(player.userId, match.entryFee, "MATCH_REFUND",
+                               "match:" + std::to_string(match.id), nowMs);
+        player.result = "";
+        writer.PutMatchPlayer(player);
+    }
+    match.status = MatchActions::kVoid;
+    match.settledMs = nowMs;
+    match.lastActivityMs = nowMs;
+    writer.UpdateMatch(match);
+}
+
+// Voids the match when its join time is up and a seat is still empty; true when it did.
+bool VoidIfUnjoined(GameStoreWriter& writer, const ServerParts& parts, MatchRow& match,
+                    std::vector<MatchPlayerRow>& players, std::int64_t nowMs) {
+    if (match.status != MatchStatusWord::ACTIVE || !JoinTimeIsUp(parts, match, nowMs) ||
+        AllJoined(writer, match, players))
+        return false;
+    Void(writer, match, players, nowMs);
+    return true;
 }
 
 }  // namespace
@@ -101,6 +157,17 @@ void MatchActions::Register(ActionRouter& router) {
                [this](ActionContext& c) { return UpdateMatchHistory(c); });
     router.Add("updateMatchHistoryForLocalAndComputer", SignIn::UserAndToken,
                [this](ActionContext& c) { return UpdateOfflineMatches(c); });
+}
+
+int MatchActions::VoidUnjoinedMatches(GameStoreWriter& writer, const ServerParts& parts, std::int64_t nowMs,
+                                      int limit) {
+    const std::int64_t before = nowMs - std::int64_t{parts.settings.matchJoinSeconds} * 1000;
+    int voided = 0;
+    for (auto& match : writer.UnjoinedMatchesCreatedBefore(before, limit)) {
+        auto players = writer.MatchPlayers(match.id);
+        voided += VoidIfUnjoined(writer, parts, match, players, nowMs) ? 1 : 0;
+    }
+    return voided;
 }
 
 const OnlineClub* MatchActions::TableWithFee(int fee) const {
@@ -136,10 +203,21 @@ AnswerJson MatchActions::CreateMatchHistory(ActionContext& c) {
         prize = table->winAmounts;
     }
 
+    // The bot pool, read before the write: the writer runs every server's write in turn, so what
+    // can be read beforehand (and the answer, after) stays out of it.
+    std::vector<std::int64_t> bots;
+    if (ids->size() == 1) ReadStore(c, [&](GameStoreReader& r) { bots = r.BotUserIds(); });
+    // The draws a new bot match may need: its opponent and the seed the bot plays by.
+    const auto pick = AccessTokens::RandomBelow(static_cast<unsigned>(std::max<std::size_t>(1, bots.size())));
+    const auto seedHigh = AccessTokens::RandomBelow(1u << 21);
+    const auto seedLow = AccessTokens::RandomBelow(0xffffffffu);
+    if (!pick || !seedHigh || !seedLow) throw StorageFault("the random source failed");
+
     AnswerJson answer;
+    std::optional<MatchRow> joined;  // the match the player is in, answered after the write
+    bool roomChanged = false;
     WriteStore(c, [&](GameStoreWriter& w) {
         std::string room = *roomId;
-        bool roomChanged = false;
         if (friendMatch) {
             const auto privateRoom = w.FindPrivateRoom(room);
             if (!privateRoom) {
@@ -155,9 +233,12 @@ AnswerJson MatchActions::CreateMatchHistory(ActionContext& c) {
             prize = table ? table->winAmounts : std::vector<int>{privateRoom->entryFee * 2 * 9 / 10};
         }
 
-        if (auto latest = w.FindLatestMatchInRoom(room);
-            latest && latest->status == MatchStatusWord::ACTIVE) {
-            auto players = w.MatchPlayers(latest->id);
+        auto latest = w.FindLatestMatchInRoom(room);
+        std::vector<MatchPlayerRow> latestPlayers;
+        if (latest) latestPlayers = w.MatchPlayers(latest->id);
+        if (latest) VoidIfUnjoined(w, parts_, *latest, latestPlayers, c.nowMs);
+        if (latest && latest->status == MatchStatusWord::ACTIVE) {
+            auto& players = latestPlayers;
             auto self = std::find_if(players.begin(), players.end(),
                                      [&](const auto& p) { return p.userId == c.userId; });
             if (self != players.end()) {
@@ -166,7 +247,7 @@ AnswerJson MatchActions::CreateMatchHistory(ActionContext& c) {
                                              ResponseCode::Refused);
                     return false;
                 }
-                answer = Ok(Details(parts_, w, *latest));
+                joined = *latest;
                 return true;
             }
             if (friendMatch) {
@@ -185,14 +266,11 @@ AnswerJson MatchActions::CreateMatchHistory(ActionContext& c) {
         std::stable_partition(seats.begin(), seats.end(), [&](std::int64_t id) { return id == c.userId; });
         bool botMatch = false;
         if (seats.size() == 1) {
-            const auto bots = w.BotUserIds();
             if (bots.empty()) {
                 answer =
                     Fail<MatchData>("No opponent is available. Please retry.", ResponseCode::ServerError);
                 return false;
             }
-            const auto pick = AccessTokens::RandomBelow(static_cast<unsigned>(bots.size()));
-            if (!pick) throw StorageFault("the random source failed");
             seats.push_back(bots[*pick]);
             botMatch = true;
         } else {
@@ -212,6 +290,11 @@ AnswerJson MatchActions::CreateMatchHistory(ActionContext& c) {
         match.entryFee = static_cast<int>(*fee);
         match.prize = prize;
         match.isBotMatch = botMatch;
+        if (botMatch) {
+            // The replay of the match recomputes the bot's shots from this seed, so the device
+            // cannot choose a bot that plays badly.
+            match.botSeed = (static_cast<std::int64_t>(*seedHigh) << 32 | *seedLow) + 1;
+        }
         match.createdMs = c.nowMs;
         match.lastActivityMs = c.nowMs;
         match.id = w.InsertMatch(match);
@@ -222,11 +305,11 @@ AnswerJson MatchActions::CreateMatchHistory(ActionContext& c) {
             answer = Fail<MatchData>("You do not have enough coins for this table.", ResponseCode::Refused);
             return false;
         }
-        auto data = Details(parts_, w, match);
-        data.matchInfo.isRoomIdChanged = roomChanged;
-        answer = Ok(data);
+        joined = match;
         return true;
     });
+    if (joined)
+        ReadStore(c, [&](GameStoreReader& r) { answer = MatchAnswer(parts_, r, *joined, roomChanged); });
     return answer;
 }
 
@@ -304,7 +387,12 @@ AnswerJson MatchActions::GetMatchDetailsByRoomId(ActionContext& c) {
         if (!parsed.value) return Fail<MatchData>("field match_data: " + parsed.error);
         snapshot = std::move(parsed.value);
     }
-    const std::int64_t deviceActiveMs = lastActive.empty() ? -1 : TimeFormat::ParseWithOffset(lastActive);
+    std::int64_t deviceActiveMs = -1;
+    if (!lastActive.empty()) {
+        const auto instant = ServerTime::Parse(lastActive);
+        if (!instant) return Fail<MatchData>("field last_active_time must read yyyy-MM-dd HH:mm:ss +hh:mm");
+        deviceActiveMs = instant->utcMs;
+    }
 
     AnswerJson answer;
     WriteStore(c, [&](GameStoreWriter& w) {
@@ -331,6 +419,7 @@ AnswerJson MatchActions::GetMatchDetailsByRoomId(ActionContext& c) {
             answer = Fail<MatchData>("This room is already playing.", ResponseCode::Refused);
             return false;
         }
+        VoidIfUnjoined(w, parts_, *match, players, c.nowMs);
         if (match->status == MatchStatusWord::ACTIVE && match->isBotMatch) {
             // The device plays a bot match alone; a match it has not been heard of for too long went to
             // the bot. A device time later than ours counts as now.
@@ -341,14 +430,14 @@ AnswerJson MatchActions::GetMatchDetailsByRoomId(ActionContext& c) {
                 std::int64_t botId = 0;
                 for (const auto& p : players)
                     if (p.userId != c.userId) botId = p.userId;
-                Settle(w, *match, players, botId, c.nowMs);
+                Settle(w, parts_, *match, players, botId, c.nowMs);
             } else {
                 if (snapshot) match->snapshot = RecordToText(*snapshot);
                 match->lastActivityMs = c.nowMs;
                 w.UpdateMatch(*match);
             }
         }
-        answer = Ok(Details(parts_, w, *match));
+        answer = MatchAnswer(parts_, w, *match);
         return true;
     });
     return answer;
@@ -393,13 +482,51 @@ AnswerJson MatchActions::UpdateMatchHistory(ActionContext& c) {
     const auto matchId = c.form.RequiredInteger("match_id", 1, std::numeric_limits<std::int64_t>::max());
     const auto winnerText = c.form.RequiredText("winner", 1024);
     const auto loserText = c.form.RequiredText("looser", 1024);
+    const auto shotLogText = c.form.OptionalText("shot_log", parts_.settings.maxFieldBytes);
     if (c.form.Failed()) return Fail(c.form.Error());
     const auto winner = ParseRecord<MatchResult>(*winnerText);
     if (!winner.value) return Fail("field winner: " + winner.error);
     const auto loser = ParseRecord<MatchResult>(*loserText);
     if (!loser.value) return Fail("field looser: " + loser.error);
+    std::optional<ShotLog> shotLog;
+    if (!shotLogText.empty()) {
+        std::string error;
+        shotLog = ShotLog::Parse(shotLogText, error);
+        if (!shotLog) return Fail("field shot_log: " + error);
+    }
 
+    // A bot match the player claims to have won is replayed first, outside the write (it costs CPU).
+    std::optional<BotMatchSetup> replaySetup;
+    std::int64_t winnerId = winner.value->id;
     AnswerJson answer;
+    ReadStore(c, [&](GameStoreReader& r) {
+        const auto match = r.FindMatch(*matchId);
+        if (!match || !match->isBotMatch || match->status != MatchStatusWord::ACTIVE || winnerId != c.userId)
+            return;
+        BotMatchSetup setup;
+        setup.matchId = match->id;
+        setup.seed = match->botSeed;
+        setup.gameStyle = match->gameStyle;
+        setup.entryFee = match->entryFee;
+        setup.playerId = c.userId;
+        for (const auto& p : r.MatchPlayers(match->id))
+            if (p.userId != c.userId) setup.botId = p.userId;
+        if (const auto bot = r.FindUser(setup.botId)) setup.botIntelligencyType = bot->botIntelligencyType;
+        replaySetup = setup;
+    });
+    if (replaySetup) {
+        if (!parts_.replayer) return Fail(kReplayUnavailable, ResponseCode::Unverified);
+        if (!shotLog)
+            return Fail("A bot match result needs its shot log (field shot_log); nothing was paid.",
+                        ResponseCode::Unverified);
+        const auto replay = parts_.replayer->ReplayBotMatch(*replaySetup, *shotLog);
+        if (!replay)
+            return Fail("The shot log does not replay as a whole match; nothing was paid.",
+                        ResponseCode::Unverified);
+        // The replay decides who won, whatever the report says.
+        winnerId = replay->playerWon ? replaySetup->playerId : replaySetup->botId;
+    }
+
     WriteStore(c, [&](GameStoreWriter& w) {
         auto match = w.FindMatch(*matchId);
         if (!match) {
@@ -418,6 +545,11 @@ AnswerJson MatchActions::UpdateMatchHistory(ActionContext& c) {
             answer = Fail("You did not play in this match.", ResponseCode::Refused);
             return false;
         }
+        if (VoidIfUnjoined(w, parts_, *match, players, c.nowMs)) {
+            answer = Fail("Not every player joined this match in time: it is void and the fees are refunded.",
+                          ResponseCode::AlreadyDone);
+            return true;
+        }
         if (match->status != MatchStatusWord::ACTIVE) {
             answer = Fail("This match has been settled already.", ResponseCode::AlreadyDone);
             return false;
@@ -426,7 +558,17 @@ AnswerJson MatchActions::UpdateMatchHistory(ActionContext& c) {
             answer = Fail("The winner and the loser must be this match's two players.");
             return false;
         }
-        Settle(w, *match, players, winner.value->id, c.nowMs);
+        if (!AllJoined(w, *match, players)) {
+            answer = Fail("Not every player has joined this match yet.", ResponseCode::Refused);
+            return false;
+        }
+        if (match->isBotMatch && winnerId == c.userId && !replaySetup) {
+            // The match was not a bot match the player had won when the replay was decided on.
+            answer =
+                Fail("This result changed while it was checked. Please retry.", ResponseCode::ServerError);
+            return false;
+        }
+        Settle(w, parts_, *match, players, winnerId, c.nowMs);
         answer = Ok(RequestResult{});
         return true;
     });
@@ -442,21 +584,36 @@ AnswerJson MatchActions::UpdateOfflineMatches(ActionContext& c) {
     if (*matchType != "COMPUTER" && *matchType != "LOCAL")
         return Fail("field match_type must be COMPUTER or LOCAL");
     if (*won + *lost > *total) return Fail("more matches won and lost than played");
+    AnswerJson answer = Ok(RequestResult{});
     WriteStore(c, [&](GameStoreWriter& w) {
         auto user = w.FindUser(c.userId);
         if (!user) return false;
+        // No more matches than could have been played since the last report, one per
+        // kMinOfflineMatchSeconds: time banks matches, up to a day's worth, and a new account starts
+        // with a few (the device may have played before it signed in).
+        const std::int64_t perMatchMs = kMinOfflineMatchSeconds * 1000;
+        std::int64_t since = user->offlineReportMs > 0
+                                 ? user->offlineReportMs
+                                 : user->createdMs - kOfflineMatchesAtStart * perMatchMs;
+        since = std::max(since, c.nowMs - kMaxBankedOfflineMatches * perMatchMs);
+        if (*total > (c.nowMs - since) / perMatchMs) {
+            answer = Fail("More matches were reported than could have been played since the last report.");
+            return false;
+        }
+        // The report uses up the time its matches took, so a second one cannot count it again.
+        user->offlineReportMs = since + *total * perMatchMs;
         if (*matchType == "LOCAL") {
-            user->localMatches += static_cast<int>(*total);
+            PlayerProgress::AddCount(user->localMatches, *total);
         } else {
-            user->computer.totalmatches += static_cast<int>(*total);
-            user->computer.totalWonmatches += static_cast<int>(*won);
-            user->computer.totalLosematches += static_cast<int>(*lost);
-            PlayerProgress::AddExperience(*user, PlayerProgress::kComputerMatch * static_cast<int>(*total));
+            PlayerProgress::AddCount(user->computer.totalmatches, *total);
+            PlayerProgress::AddCount(user->computer.totalWonmatches, *won);
+            PlayerProgress::AddCount(user->computer.totalLosematches, *lost);
+            PlayerProgress::AddExperience(*user, PlayerProgress::kComputerMatch * *total);
         }
         w.UpdateUser(*user);
         return true;
     });
-    return Ok(RequestResult{});
+    return answer;
 }
 
 }  // namespace Carrom::GameServer

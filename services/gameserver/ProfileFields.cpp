@@ -1,5 +1,7 @@
 #include "services/gameserver/ProfileFields.h"
 
+#include "common/Utf8Text.h"
+
 namespace Carrom::GameServer::ProfileFields {
 
 std::string CleanName(const std::string& name) {
@@ -10,14 +12,8 @@ std::string CleanName(const std::string& name) {
     // Names are shown on one line.
     for (char& c : trimmed)
         if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    std::size_t characters = 0;
-    std::size_t i = 0;
-    while (i < trimmed.size() && characters < kMaxNameCharacters) {
-        const auto c = static_cast<unsigned char>(trimmed[i]);
-        i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-        ++characters;
-    }
-    return trimmed.substr(0, std::min(i, trimmed.size()));
+    // Form fields are valid UTF-8 already (FormFields refuses anything else).
+    return std::string(Utf8Text::Prefix(trimmed, kMaxNameCharacters));
 }
 
 std::string KnownCountry(const GameContent& content, const std::string& name) {

@@ -34,7 +34,7 @@ UserDetail RecordBuilder::UserDetailOf(const UserRow& user) {
     d.matchingTimeRangeActiveForBot = parts_.settings.MatchingTimeRangeActiveForBot;
     d.accountStatus = "ACTIVE";
     d.matchingType = parts_.settings.matchingType;
-    d.rank = reader_.RankOf(user, LeaderScope::Global);
+    d.rank = RankOf(user);
     d.strikerName = StrikerNameOf(user.strikerId);
     return d;
 }
@@ -44,7 +44,7 @@ PlayerInfo RecordBuilder::PlayerInfoOf(const UserRow& user, const std::string& r
     p.userId = static_cast<int>(user.id);
     p.nickName = user.nickName;
     p.imageId = user.imageId;
-    p.rank = reader_.RankOf(user, LeaderScope::Global);
+    p.rank = RankOf(user);
     p.status = result;
     p.coin = std::to_string(user.coin);
     p.userType = user.userType;
@@ -54,6 +54,11 @@ PlayerInfo RecordBuilder::PlayerInfoOf(const UserRow& user, const std::string& r
     p.strikerName = StrikerNameOf(user.strikerId);
     p.matches = MatchSummaryOf(user);
     return p;
+}
+
+int RecordBuilder::RankOf(const UserRow& user) {
+    if (const auto cached = parts_.ranks.RankOf(user, LeaderScope::Global)) return *cached;
+    return reader_.RankOf(user, LeaderScope::Global);
 }
 
 MatchInfo RecordBuilder::MatchInfoOf(const MatchRow& match, const std::vector<MatchPlayerRow>& players) {

@@ -29,6 +29,9 @@ public:
     std::vector<int> TablePlayers(int onlinePlayers) const;
 
 private:
+    // From the rank cache; counted in the store only before the cache's first build.
+    int RankOf(const UserRow& user);
+
     const ServerParts& parts_;
     GameStoreReader& reader_;
 };

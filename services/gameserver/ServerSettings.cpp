@@ -1,5 +1,6 @@
 #include "services/gameserver/ServerSettings.h"
 
+#include "engine/core/Log.h"
 #include "server/records/RecordParse.h"
 
 #include <charconv>
@@ -38,6 +39,15 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
                                          "certificateFile",
                                          "privateKeyFile",
                                          "threads",
+                                         "handlerThreads",
+                                         "maxConnections",
+                                         "logLevel",
+                                         "matchJoinSeconds",
+                                         "referralRewardsPerDay",
+                                         "referralAfterFirstMatch",
+                                         "tokenIdleDays",
+                                         "rankRefreshSeconds",
+                                         "lastSeenFlushSeconds",
                                          "maxBodyBytes",
                                          "maxFieldBytes",
                                          "startingCoins",
@@ -67,6 +77,15 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
         ReadSetting(*document, "certificateFile", s.certificateFile, error) &&
         ReadSetting(*document, "privateKeyFile", s.privateKeyFile, error) &&
         ReadSetting(*document, "threads", s.threads, error) &&
+        ReadSetting(*document, "handlerThreads", s.handlerThreads, error) &&
+        ReadSetting(*document, "maxConnections", s.maxConnections, error) &&
+        ReadSetting(*document, "logLevel", s.logLevel, error) &&
+        ReadSetting(*document, "matchJoinSeconds", s.matchJoinSeconds, error) &&
+        ReadSetting(*document, "referralRewardsPerDay", s.referralRewardsPerDay, error) &&
+        ReadSetting(*document, "referralAfterFirstMatch", s.referralAfterFirstMatch, error) &&
+        ReadSetting(*document, "tokenIdleDays", s.tokenIdleDays, error) &&
+        ReadSetting(*document, "rankRefreshSeconds", s.rankRefreshSeconds, error) &&
+        ReadSetting(*document, "lastSeenFlushSeconds", s.lastSeenFlushSeconds, error) &&
         ReadSetting(*document, "maxBodyBytes", s.maxBodyBytes, error) &&
         ReadSetting(*document, "maxFieldBytes", s.maxFieldBytes, error) &&
         ReadSetting(*document, "startingCoins", s.startingCoins, error) &&
@@ -89,6 +108,25 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
     }
     if (s.threads < 0 || s.threads > 256) {
         error = "setting threads must be between 0 (one per core) and 256";
+        return std::nullopt;
+    }
+    if (s.handlerThreads < 0 || s.handlerThreads > 1024) {
+        error = "setting handlerThreads must be between 0 (automatic) and 1024";
+        return std::nullopt;
+    }
+    if (s.maxConnections < 1) {
+        error = "setting maxConnections must be at least 1";
+        return std::nullopt;
+    }
+    if (!engine::ParseLogLevel(s.logLevel)) {
+        error = "setting logLevel must be error, warning, info or debug";
+        return std::nullopt;
+    }
+    if (s.matchJoinSeconds < 10 || s.referralRewardsPerDay < 0 || s.tokenIdleDays < 1 ||
+        s.rankRefreshSeconds < 1 || s.lastSeenFlushSeconds < 1) {
+        error =
+            "setting matchJoinSeconds must be at least 10, referralRewardsPerDay not negative, and "
+            "tokenIdleDays, rankRefreshSeconds and lastSeenFlushSeconds at least 1";
         return std::nullopt;
     }
     if (s.startingCoins < 0 || s.winBonusWindowMinutes < 0 || s.botMatchAbandonMinutes < 1) {

@@ -23,6 +23,14 @@ struct ServerSettings {
     std::string certificateFile;
     std::string privateKeyFile;
     int threads = 0;  // worker threads; 0: one per core
+    // Threads that run the actions (they wait for the database, the event loops never do); 0:
+    // sixteen per worker, at most 256. More of them let more writes share one disk sync.
+    int handlerThreads = 0;
+    // Open connections at most; the listener pauses while the server holds this many. Also capped by
+    // the process's descriptor limit.
+    int maxConnections = 10000;
+    // "error", "warning", "info" (one line per request) or "debug"; --log-level overrides it.
+    std::string logLevel = "info";
 
     // Request limits.
     std::size_t maxBodyBytes = 256 * 1024;
@@ -34,10 +42,24 @@ struct ServerSettings {
     int winBonusWindowMinutes = 60;
     // A bot match not heard of for this long is given to the bot when the player asks to resume it.
     int botMatchAbandonMinutes = 30;
+    // A match that not all its players joined (paid in) within this time is void and refunded.
+    int matchJoinSeconds = 120;
+    // Referral rewards one referrer may earn per UTC day, and whether they wait for the new player's
+    // first finished match.
+    int referralRewardsPerDay = 5;
+    bool referralAfterFirstMatch = true;
 
-    // "VERIFIED": a Facebook login needs a verifier (none is built in yet), so it is refused.
-    // "TRUSTED": the social id is taken on the client's word; only safe when the server is reachable
-    // from this machine alone. The default "" means TRUSTED on a loopback address, else VERIFIED.
+    // Sessions: an access token unused for this long is void; each use extends it.
+    int tokenIdleDays = 30;
+
+    // How stale a rank may be, and how long last-seen times wait in memory before they are written.
+    int rankRefreshSeconds = 60;
+    int lastSeenFlushSeconds = 5;
+
+    // "VERIFIED" (also the default ""): a Facebook login is accepted only when the verifier handed
+    // to the server confirms its token; without one it is refused. "TRUSTED": the social id is taken
+    // on the client's word, whatever the listen address; for a test bench only, never for a server
+    // anyone else can reach (a loopback address is no protection: any local process reaches it).
     std::string socialLoginVerification;
 
     // Texts and client data passed through unchanged.

@@ -166,9 +166,12 @@ AnswerJson SocialActions::GetUserRank(ActionContext& c) {
             listed = listed || row.id == user->id;
         }
         // A player below the top rows still finds their own rank, as the last row.
-        if (!listed)
+        if (!listed) {
+            const auto cached = parts_.ranks.RankOf(*user, scope);
             response.leaderBoards.push_back({static_cast<int>(user->id), user->nickName, user->imageId,
-                                             static_cast<int>(user->coin), r.RankOf(*user, scope)});
+                                             static_cast<int>(user->coin),
+                                             cached ? *cached : r.RankOf(*user, scope)});
+        }
     });
     // Standings are by balance and change with every game; the board's week turns on Monday 00:00 UTC.
     response.nextRankingDay = TimeFormat::WithoutOffset(TimeFormat::NextUtcMonday(c.nowMs));

@@ -126,6 +126,20 @@ ALTER TABLE access_tokens ADD COLUMN issue_seq INTEGER NOT NULL DEFAULT 0;
 DROP INDEX access_tokens_user;
 CREATE INDEX access_tokens_user ON access_tokens(user_id, issue_seq);
 )SQL",
+    // 5: tokens know their device and expire when idle; offline reports are paced; referrals wait for
+    // a finished match; bot matches carry the server's seed
+    R"SQL(
+ALTER TABLE access_tokens ADD COLUMN device_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE access_tokens ADD COLUMN last_used_ms INTEGER NOT NULL DEFAULT 0;
+UPDATE access_tokens SET last_used_ms = created_ms;
+ALTER TABLE users ADD COLUMN offline_report_ms INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN referral_rewarded INTEGER NOT NULL DEFAULT 0;
+UPDATE users SET referral_rewarded = 1 WHERE referrer_id <> 0;
+ALTER TABLE matches ADD COLUMN bot_seed INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX matches_active ON matches(created_ms) WHERE status = 'ACTIVE';
+CREATE INDEX promotions_referral ON promotions(user_id, created_ms) WHERE referral_code <> '';
+CREATE INDEX users_bots ON users(id) WHERE user_type = 'BOT_USER';
+)SQL",
 };
 
 constexpr const char* kUserColumns =
@@ -135,7 +149,7 @@ constexpr const char* kUserColumns =
     "device_id, device_info, android_version, ios_version, android_token, ios_token, app_instance_id, "
     "install_referrer, created_ms, last_seen_ms, computer_total, computer_won, computer_lost, online_total, "
     "online_won, online_lost, local_total, daily_day_id, daily_reward_ms, spin_reward_ms, spin_extra_left, "
-    "spin_last_coin, gift0_ms, gift1_ms, gift2_ms, gift3_ms";
+    "spin_last_coin, gift0_ms, gift1_ms, gift2_ms, gift3_ms, offline_report_ms, referral_rewarded";
 
 struct StoreFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -245,6 +259,8 @@ UserRow ReadUser(const Statement& st) {
     u.spinExtraLeft = st.ColumnInt(c++);
     u.spinLastCoin = st.ColumnInt(c++);
     for (auto& gift : u.giftRewardMs) gift = st.ColumnInt64(c++);
+    u.offlineReportMs = st.ColumnInt64(c++);
+    u.referralRewarded = st.ColumnInt(c++) != 0;
     return u;
 }
 
@@ -257,10 +273,10 @@ void BindUserColumns(Statement& st, const UserRow& u) {
             u.computer.totalmatches, u.computer.totalWonmatches, u.computer.totalLosematches,
             u.online.totalmatches, u.online.totalWonmatches, u.online.totalLosematches, u.localMatches,
             u.dailyDayId, u.dailyRewardMs, u.spinRewardMs, u.spinExtraLeft, u.spinLastCoin, u.giftRewardMs[0],
-            u.giftRewardMs[1], u.giftRewardMs[2], u.giftRewardMs[3]);
+            u.giftRewardMs[1], u.giftRewardMs[2], u.giftRewardMs[3], u.offlineReportMs, u.referralRewarded);
 }
 
-constexpr int kUserBoundColumns = 41;
+constexpr int kUserBoundColumns = 43;
 
 std::string PrizeText(const std::vector<int>& prize) {
     return nlohmann::json(prize).dump();
@@ -289,12 +305,13 @@ MatchRow ReadMatch(const Statement& st) {
     m.createdMs = st.ColumnInt64(9);
     m.lastActivityMs = st.ColumnInt64(10);
     m.settledMs = st.ColumnInt64(11);
+    m.botSeed = st.ColumnInt64(12);
     return m;
 }
 
 constexpr const char* kMatchColumns =
     "id, room_id, match_type, game_style, entry_fee, prize, status, is_bot_match, snapshot, created_ms, "
-    "last_activity_ms, settled_ms";
+    "last_activity_ms, settled_ms, bot_seed";
 
 std::string Sql(const std::string& text) {
     return text;
@@ -314,17 +331,19 @@ public:
         return ReadUser(st);
     }
 
-    std::optional<std::int64_t> FindUserIdByTokenHash(const std::string& tokenHash) override {
-        auto& st = c_.Query("SELECT user_id FROM access_tokens WHERE token_hash = ?1");
+    std::optional<TokenRow> FindToken(const std::string& tokenHash) override {
+        auto& st =
+            c_.Query("SELECT user_id, device_id, last_used_ms FROM access_tokens WHERE token_hash = ?1");
         Check(st.BindBlob(1, tokenHash));
         if (!Step(st)) return std::nullopt;
-        return st.ColumnInt64(0);
+        return TokenRow{st.ColumnInt64(0), st.ColumnText(1), st.ColumnInt64(2)};
     }
 
     std::optional<UserRow> FindUserBySocialId(const std::string& loginType,
                                               const std::string& socialId) override {
         static const std::string sql =
-            Sql("SELECT ") + kUserColumns + " FROM users WHERE login_type = ?1 AND social_login_id = ?2";
+            Sql("SELECT ") + kUserColumns +
+            " FROM users WHERE login_type = ?1 AND social_login_id = ?2 AND social_login_id <> ''";
         auto& st = c_.Query(sql.c_str());
         BindAll(st, 1, loginType, socialId);
         if (!Step(st)) return std::nullopt;
@@ -341,7 +360,9 @@ public:
 
     std::vector<std::int64_t> FindUserIdsBySocialIds(const std::vector<std::string>& socialIds) override {
         std::vector<std::int64_t> ids;
-        auto& st = c_.Query("SELECT id FROM users WHERE login_type = 'FB_LOGIN' AND social_login_id = ?1");
+        auto& st = c_.Query(
+            "SELECT id FROM users WHERE login_type = 'FB_LOGIN' AND social_login_id = ?1 AND social_login_id "
+            "<> ''");
         for (const auto& socialId : socialIds) {
             if (socialId.empty()) continue;
             Check(st.Reset());
@@ -351,6 +372,8 @@ public:
         return ids;
     }
 
+    // The queries on partial indexes repeat the index's condition: SQLite uses a partial index only
+    // where the query itself implies its WHERE, and a bound parameter implies nothing.
     std::vector<std::int64_t> BotUserIds() override {
         auto& st = c_.Query("SELECT id FROM users WHERE user_type = 'BOT_USER' ORDER BY id");
         std::vector<std::int64_t> ids;
@@ -362,6 +385,15 @@ public:
         auto& st =
             c_.Query("SELECT COUNT(*) FROM users WHERE last_seen_ms >= ?1 AND user_type <> 'BOT_USER'");
         BindAll(st, 1, sinceMs);
+        Step(st);
+        return st.ColumnInt(0);
+    }
+
+    int CountReferralRewardsSince(std::int64_t referrerId, const std::string& referralCode,
+                                  std::int64_t sinceMs) override {
+        auto& st = c_.Query(
+            "SELECT COUNT(*) FROM promotions WHERE user_id = ?1 AND created_ms >= ?2 AND referral_code = ?3");
+        BindAll(st, 1, referrerId, sinceMs, referralCode);
         Step(st);
         return st.ColumnInt(0);
     }
@@ -380,8 +412,9 @@ public:
 
     bool HasLedgerEntry(std::int64_t userId, const std::string& source,
                         const std::string& reference) override {
-        auto& st =
-            c_.Query("SELECT 1 FROM coin_ledger WHERE user_id = ?1 AND source = ?2 AND reference = ?3");
+        auto& st = c_.Query(
+            "SELECT 1 FROM coin_ledger WHERE user_id = ?1 AND source = ?2 AND reference = ?3 AND reference "
+            "<> ''");
         BindAll(st, 1, userId, source, reference);
         return Step(st);
     }
@@ -405,6 +438,12 @@ public:
         }
         Step(*st);
         return st->ColumnInt(0) + 1;
+    }
+
+    void ForEachBalance(
+        const std::function<void(std::int64_t, const std::string&, const std::string&)>& fn) override {
+        auto& st = c_.Query("SELECT coin, country_name, state FROM users");
+        while (Step(st)) fn(st.ColumnInt64(0), st.ColumnText(1), st.ColumnText(2));
     }
 
     std::vector<UserRow> TopUsers(LeaderScope scope, const std::string& country, const std::string& state,
@@ -526,7 +565,7 @@ public:
         static const std::string sql =
             "SELECT m.id, m.room_id, m.match_type, m.game_style, m.entry_fee, m.prize, m.status, "
             "m.is_bot_match, "
-            "m.snapshot, m.created_ms, m.last_activity_ms, m.settled_ms FROM matches m "
+            "m.snapshot, m.created_ms, m.last_activity_ms, m.settled_ms, m.bot_seed FROM matches m "
             "JOIN match_players p ON p.match_id = m.id "
             "WHERE p.user_id = ?1 AND p.result = 'WIN' AND p.win_bonus_claimed = 0 AND m.settled_ms >= ?2 "
             "ORDER BY m.settled_ms DESC, m.id DESC";
@@ -575,8 +614,12 @@ public:
             while (start < columns.size()) {
                 auto end = columns.find(", ", start);
                 if (end == std::string::npos) end = columns.size();
-                text += (index > 1 ? ", " : "") + columns.substr(start, end - start) + " = ?" +
-                        std::to_string(index);
+                const std::string column = columns.substr(start, end - start);
+                const std::string value = "?" + std::to_string(index);
+                // Last-seen times also arrive in batches (MarkSeen): a row read before the batch was
+                // written must not move the time back.
+                text += (index > 1 ? ", " : "") + column + " = " +
+                        (column == "last_seen_ms" ? "MAX(last_seen_ms, " + value + ")" : value);
                 ++index;
                 start = end + 2;
             }
@@ -588,13 +631,53 @@ public:
         Step(st);
     }
 
-    void InsertToken(std::int64_t userId, const std::string& tokenHash, std::int64_t nowMs) override {
+    void InsertToken(std::int64_t userId, const std::string& tokenHash, const std::string& deviceId,
+                     std::int64_t nowMs) override {
+        if (!deviceId.empty()) {
+            auto& revoke = c_.Query("DELETE FROM access_tokens WHERE user_id = ?1 AND device_id = ?2");
+            BindAll(revoke, 1, userId, deviceId);
+            Step(revoke);
+        }
         auto& st = c_.Query(
-            "INSERT INTO access_tokens(token_hash, user_id, created_ms, issue_seq) VALUES (?1, ?2, ?3, "
-            "(SELECT COALESCE(MAX(issue_seq), 0) + 1 FROM access_tokens WHERE user_id = ?2))");
+            "INSERT INTO access_tokens(token_hash, user_id, created_ms, issue_seq, device_id, last_used_ms) "
+            "VALUES (?1, ?2, ?3, (SELECT COALESCE(MAX(issue_seq), 0) + 1 FROM access_tokens WHERE user_id = "
+            "?2), ?4, ?3)");
         Check(st.BindBlob(1, tokenHash));
-        BindAll(st, 2, userId, nowMs);
+        BindAll(st, 2, userId, nowMs, deviceId);
         Step(st);
+    }
+
+    void TouchToken(const std::string& tokenHash, std::int64_t nowMs) override {
+        auto& st = c_.Query(
+            "UPDATE access_tokens SET last_used_ms = ?2 WHERE token_hash = ?1 AND last_used_ms < ?2");
+        Check(st.BindBlob(1, tokenHash));
+        BindAll(st, 2, nowMs);
+        Step(st);
+    }
+
+    void RevokeToken(const std::string& tokenHash) override {
+        auto& st = c_.Query("DELETE FROM access_tokens WHERE token_hash = ?1");
+        Check(st.BindBlob(1, tokenHash));
+        Step(st);
+    }
+
+    void MarkSeen(std::int64_t userId, std::int64_t seenMs) override {
+        auto& st = c_.Query("UPDATE users SET last_seen_ms = ?2 WHERE id = ?1 AND last_seen_ms < ?2");
+        BindAll(st, 1, userId, seenMs);
+        Step(st);
+    }
+
+    std::vector<MatchRow> UnjoinedMatchesCreatedBefore(std::int64_t beforeMs, int limit) override {
+        static const std::string sql =
+            Sql("SELECT ") + kMatchColumns +
+            " FROM matches m WHERE status = 'ACTIVE' AND created_ms < ?1 AND EXISTS (SELECT 1 FROM "
+            "match_players p JOIN users u ON u.id = p.user_id WHERE p.match_id = m.id AND p.fee_paid = 0 "
+            "AND u.user_type <> 'BOT_USER') ORDER BY created_ms LIMIT ?2";
+        auto& st = c_.Query(sql.c_str());
+        BindAll(st, 1, beforeMs, limit);
+        std::vector<MatchRow> rows;
+        while (Step(st)) rows.push_back(ReadMatch(st));
+        return rows;
     }
 
     void PruneTokens(std::int64_t userId, int keepNewest) override {
@@ -673,11 +756,10 @@ public:
     std::int64_t InsertMatch(const MatchRow& m) override {
         auto& st = c_.Query(
             "INSERT INTO matches(room_id, match_type, game_style, entry_fee, prize, status, is_bot_match, "
-            "snapshot, "
-            "created_ms, last_activity_ms, settled_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-            "?11)");
+            "snapshot, created_ms, last_activity_ms, settled_ms, bot_seed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+            "?7, ?8, ?9, ?10, ?11, ?12)");
         BindAll(st, 1, m.roomId, m.matchType, m.gameStyle, m.entryFee, PrizeText(m.prize), m.status,
-                m.isBotMatch, m.snapshot, m.createdMs, m.lastActivityMs, m.settledMs);
+                m.isBotMatch, m.snapshot, m.createdMs, m.lastActivityMs, m.settledMs, m.botSeed);
         Step(st);
         return c_.db.LastInsertRowId();
     }
@@ -866,10 +948,22 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
         }
         store->idleReaders_.push_back(std::move(reader.Value()));
     }
+    if (auto s = db.Exec("PRAGMA wal_autocheckpoint=0"); !s) {
+        error = s.Error().message;
+        return nullptr;
+    }
+    store->writerThread_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
     return store;
 }
 
-SqliteGameStore::~SqliteGameStore() = default;
+SqliteGameStore::~SqliteGameStore() {
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    jobQueued_.notify_all();
+    if (writerThread_.joinable()) writerThread_.join();
+}
 
 std::string SqliteGameStore::Read(const std::function<void(GameStoreReader&)>& fn) {
     std::unique_ptr<Connection> connection;
@@ -901,23 +995,92 @@ std::string SqliteGameStore::Read(const std::function<void(GameStoreReader&)>& f
     return error;
 }
 
-std::string SqliteGameStore::Write(const std::function<bool(GameStoreWriter&)>& fn) {
-    // One writer at a time inside the process, so writers queue on the mutex instead of spinning in
-    // SQLite's busy handler; BEGIN IMMEDIATE still guards against another process on the same file.
-    std::lock_guard lock(writeMutex_);
-    auto tx = SqliteDatabase::Transaction::Begin(writer_->db);
-    if (!tx) return tx.Error().message;
-    try {
-        SqliteSession session(*writer_);
-        const bool keep = fn(session);
-        writer_->ResetAll();
-        if (!keep) return {};  // the rules refused: the dropped transaction rolls back whatever was done
-        Check(tx.Value().Commit());
-    } catch (const std::exception& e) {
-        writer_->ResetAll();
-        return e.what();
+std::string SqliteGameStore::Checkpoint() {
+    std::unique_ptr<Connection> connection;
+    {
+        std::unique_lock lock(readersMutex_);
+        readerFree_.wait(lock, [&] { return !idleReaders_.empty(); });
+        connection = std::move(idleReaders_.back());
+        idleReaders_.pop_back();
     }
-    return {};
+    std::string error;
+    if (auto s = connection->db.Exec("PRAGMA wal_checkpoint(PASSIVE)"); !s) error = s.Error().message;
+    {
+        std::lock_guard lock(readersMutex_);
+        idleReaders_.push_back(std::move(connection));
+    }
+    readerFree_.notify_one();
+    return error;
+}
+
+std::string SqliteGameStore::Write(const std::function<bool(GameStoreWriter&)>& fn) {
+    Job job;
+    job.fn = &fn;
+    std::unique_lock lock(queueMutex_);
+    if (stopping_) return "the store is closing";
+    queue_.push_back(&job);
+    jobQueued_.notify_one();
+    jobsDone_.wait(lock, [&] { return job.done; });
+    return job.error;
+}
+
+void SqliteGameStore::WriterLoop() {
+    std::vector<Job*> batch;
+    for (;;) {
+        {
+            std::unique_lock lock(queueMutex_);
+            jobQueued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, and nothing left to write
+            while (!queue_.empty() && batch.size() < kMaxBatch) {
+                batch.push_back(queue_.front());
+                queue_.pop_front();
+            }
+        }
+        RunBatch(batch);
+        {
+            std::lock_guard lock(queueMutex_);
+            for (Job* job : batch) job->done = true;
+        }
+        jobsDone_.notify_all();
+        batch.clear();
+    }
+}
+
+void SqliteGameStore::RunBatch(std::vector<Job*>& batch) {
+    auto failAll = [&](const std::string& error) {
+        for (Job* job : batch)
+            if (job->error.empty()) job->error = error;
+    };
+    // BEGIN IMMEDIATE still guards against another process on the same file.
+    auto tx = SqliteDatabase::Transaction::Begin(writer_->db);
+    if (!tx) return failAll(tx.Error().message);
+    bool anyKept = false;
+    for (Job* job : batch) {
+        bool keep = false;
+        try {
+            Step(writer_->Query("SAVEPOINT job"));
+            SqliteSession session(*writer_);
+            keep = (*job->fn)(session);
+        } catch (const std::exception& e) {
+            job->error = e.what();
+        } catch (...) {
+            job->error = "unknown failure in a write";
+        }
+        writer_->ResetAll();
+        try {
+            // The rules refused, or something failed: undo this function's work alone.
+            if (!keep) Step(writer_->Query("ROLLBACK TO job"));
+            Step(writer_->Query("RELEASE job"));
+        } catch (const std::exception& e) {
+            // The transaction itself is gone (SQLite aborts it on some I/O errors): nothing of the
+            // batch is written.
+            writer_->ResetAll();
+            return failAll(std::string("write batch aborted: ") + e.what());
+        }
+        anyKept = anyKept || keep;
+    }
+    if (!anyKept) return;  // nothing to sync: the dropped transaction rolls back
+    if (auto committed = tx.Value().Commit(); !committed) failAll(committed.Error().message);
 }
 
 }  // namespace Carrom::GameServer

@@ -1,13 +1,21 @@
 #pragma once
 // The SQLite backend of GameStore: one database file in the write-ahead log, a pool of reader
 // connections and one writer connection, versioned schema migrations applied on Open.
+//
+// Group commit: Write hands its function to the store's writer thread and waits. The writer runs
+// every function that is waiting, each in a savepoint of one transaction (a function that refuses
+// or fails rolls back to its savepoint alone), and commits them together: many writes, one disk
+// sync. Write returns only after that commit is on disk, so a coin change is exactly as durable as
+// with a transaction of its own; only the sync is shared.
 #include "engine/storage/SqliteDatabase.h"
 #include "services/gameserver/GameStore.h"
 
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Carrom::GameServer {
@@ -24,14 +32,36 @@ public:
     std::string Read(const std::function<void(GameStoreReader&)>& fn) override;
     std::string Write(const std::function<bool(GameStoreWriter&)>& fn) override;
 
+    // Copies the write-ahead log back into the database file without holding up writers (a
+    // passive checkpoint, on a reader connection). The writer never checkpoints itself, so a
+    // checkpoint's disk syncs stay off the write path: the owner calls this now and then (the game
+    // server's maintenance, every second). Any thread; "" or the failure.
+    std::string Checkpoint();
+
     // The schema version after Open (the number of migrations applied so far, ever).
     int SchemaVersion() const { return schemaVersion_; }
 
-private:
-    SqliteGameStore() = default;
+    // The most functions one commit takes: a longer batch would keep its first callers waiting.
+    static constexpr std::size_t kMaxBatch = 512;
 
-    std::mutex writeMutex_;
-    std::unique_ptr<Connection> writer_;
+private:
+    struct Job {
+        const std::function<bool(GameStoreWriter&)>* fn = nullptr;
+        std::string error;
+        bool done = false;
+    };
+
+    SqliteGameStore() = default;
+    void WriterLoop();
+    void RunBatch(std::vector<Job*>& batch);
+
+    std::unique_ptr<Connection> writer_;  // the writer thread's alone once it runs
+    std::mutex queueMutex_;
+    std::condition_variable jobQueued_;
+    std::condition_variable jobsDone_;
+    std::deque<Job*> queue_;
+    bool stopping_ = false;
+    std::thread writerThread_;
     std::mutex readersMutex_;
     std::condition_variable readerFree_;
     std::vector<std::unique_ptr<Connection>> idleReaders_;

@@ -1,5 +1,6 @@
 #pragma once
-// The server's time texts. The server keeps UTC, so its offset is always +00:00.
+// The server's time texts (through the shared ServerTime codec) and its day boundaries. The server
+// keeps UTC, so its offset is always +00:00.
 #include <cstdint>
 #include <string>
 
@@ -11,8 +12,6 @@ inline constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
 std::string WithOffset(std::int64_t ms);
 // "yyyy-MM-dd HH:mm:ss".
 std::string WithoutOffset(std::int64_t ms);
-// Parses "yyyy-MM-dd HH:mm:ss zzz" (zzz like +05:30 or -04:00); nullopt-like -1 when malformed.
-std::int64_t ParseWithOffset(const std::string& text);
 // Midnight UTC at or after the next day boundary following ms.
 inline std::int64_t NextUtcMidnight(std::int64_t ms) {
     return (ms / kDayMs + 1) * kDayMs;

@@ -1,74 +1,65 @@
 // carrom-server: the game server as a program.
 //
-//   carrom-server [--listen ADDRESS:PORT] [--data-dir DIR] [--settings FILE]
+//   carrom-server [--listen ADDRESS:PORT] [--data-dir DIR] [--settings FILE] [--log-level LEVEL]
 //
 // Runs until SIGINT or SIGTERM. Exit codes: 0 after a clean stop, 1 when it cannot start, 2 on bad
 // arguments.
+#include "engine/core/Log.h"
 #include "services/gameserver/GameServer.h"
+#include "services/gameserver/ServerCommandLine.h"
 
 #include <sqlite3.h>
+
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-void Usage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: carrom-server [--listen ADDRESS:PORT] [--data-dir DIR] [--settings FILE]\n"
-                 "  --listen    where to accept connections (default 127.0.0.1:8765)\n"
-                 "  --data-dir  where the database and user pictures live (default ./carrom-data)\n"
-                 "  --settings  a JSON settings file (matchingType, MatchingTimeRangeActiveForBot,\n"
-                 "              certificateFile and privateKeyFile for HTTPS, threads, limits, ...)\n");
+// Each connection holds a descriptor: the soft limit (often 1024) would cap the server long before
+// its memory does, while the hard limit is what the operator allows.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+    const auto before = limit.rlim_cur;
+    limit.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        std::fprintf(stderr, "carrom-server: descriptor limit stays at %llu\n",
+                     static_cast<unsigned long long>(before));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace Carrom::GameServer;
-    std::string listen;
-    std::string dataDir = "carrom-data";
-    std::string settingsFile;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        bool ok = true;
-        if (arg == "--listen")
-            ok = value(listen);
-        else if (arg == "--data-dir")
-            ok = value(dataDir);
-        else if (arg == "--settings")
-            ok = value(settingsFile);
-        else if (arg == "--help" || arg == "-h") {
-            Usage(stdout);
-            return 0;
-        } else
-            ok = false;
-        if (!ok) {
-            Usage(stderr);
-            return 2;
-        }
+    const auto parsed = ServerCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::fputs(parsed.text.c_str(), parsed.exitCode == 0 ? stdout : stderr);
+        return parsed.exitCode;
     }
+    const ServerCommandLine& line = *parsed.options;
 
     GameServerOptions options;
     options.settings.listen = "127.0.0.1:8765";
-    if (!settingsFile.empty()) {
+    if (!line.settingsFile.empty()) {
         std::string error;
-        auto settings = LoadServerSettings(settingsFile, error);
+        auto settings = LoadServerSettings(line.settingsFile, error);
         if (!settings) {
             std::fprintf(stderr, "carrom-server: %s\n", error.c_str());
             return 1;
         }
         options.settings = std::move(*settings);
     }
-    if (!listen.empty()) options.settings.listen = listen;
-    options.dataDir = dataDir;
+    if (!line.listen.empty()) options.settings.listen = line.listen;
+    if (!line.logLevel.empty()) options.settings.logLevel = line.logLevel;
+    options.dataDir = line.dataDir;
+    engine::SetLogThreshold(
+        engine::ParseLogLevel(options.settings.logLevel).value_or(engine::LogLevel::Info));
+    RaiseDescriptorLimit();
 
     // Block the stop signals before any thread starts, so that only sigwait below receives them.
     sigset_t stopSignals;
@@ -95,7 +86,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fprintf(stderr, "carrom-server: serving %s on port %u, data in %s\n",
-                 server->Secure() ? "HTTPS" : "HTTP", static_cast<unsigned>(server->Port()), dataDir.c_str());
+                 server->Secure() ? "HTTPS" : "HTTP", static_cast<unsigned>(server->Port()),
+                 line.dataDir.c_str());
 
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -24,7 +24,7 @@ TEST_F(AccountTest, GuestLoginIssuesATokenThatIsStoredOnlyAsItsHash) {
 
     std::optional<std::int64_t> owner;
     ASSERT_EQ(Server().Store().Read([&](GameStoreReader& r) {
-        owner = r.FindUserIdByTokenHash(AccessTokens::Hash(account.token));
+        if (auto row = r.FindToken(AccessTokens::Hash(account.token))) owner = row->userId;
     }),
               "");
     EXPECT_EQ(owner, account.id);
@@ -138,15 +138,24 @@ TEST_F(AccountTest, FacebookLoginFindsTheSameAccountAgainAndKeepsRecentTokensVal
               "missing field social_login_id");
 }
 
-TEST_F(AccountTest, FacebookLoginIsRefusedOnAPublicServerWithoutAVerifier) {
-    settings.socialLoginVerification = "VERIFIED";
-    const auto answer = Client().Post(
-        "userLogin", {{"login_type", "FB_LOGIN"}, {"social_login_id", "1"}, {"login_token", "t"}});
+// Loopback is no credential: every local process reaches the server there too.
+TEST_F(AccountTest, FacebookLoginNeedsTheProvidersWordEvenOnLoopback) {
+    auto login = [&](const std::string& socialId, const std::string& token) {
+        return Client().Post(
+            "userLogin", {{"login_type", "FB_LOGIN"}, {"social_login_id", socialId}, {"login_token", token}});
+    };
+    EXPECT_EQ(MessageOf(login("fb-9", "made-up")), "The social network did not confirm this login.");
+    EXPECT_EQ(StatusOf(login("fb-9", "fb-token-fb-9")), "OK");
+
+    socialLogin = nullptr;  // a server built without a verifier, listening on 127.0.0.1
+    Restart();
+    const auto answer = login("fb-9", "fb-token-fb-9");
     EXPECT_EQ(StatusOf(answer), "FAIL");
+    EXPECT_EQ(answer["requestStatus"]["responseCode"], "403");
     EXPECT_EQ(StatusOf(Client().Post("userLogin", {{"login_type", "GUEST"}})), "OK");
 }
 
-TEST_F(AccountTest, ProfileUpdatesAreCheckedAndAReferralRewardsBothPlayers) {
+TEST_F(AccountTest, ProfileUpdatesAreCheckedAndAReferralRewardsBothPlayersAfterAFinishedMatch) {
     const auto host = Guest("Host");
     const auto guest = Guest("Newcomer");
     const auto hostCode =
@@ -185,8 +194,14 @@ TEST_F(AccountTest, ProfileUpdatesAreCheckedAndAReferralRewardsBothPlayers) {
     EXPECT_EQ(
         MessageOf(Call("updateUserProfile", guest, {{"user_name", "M"}, {"referral_code", "OTHERCODE"}})),
         "A referral code has been used on this account already.");
+    // Nothing for the referral until the newcomer has finished a match.
+    EXPECT_EQ(Call("getPromotionalRewardData", host)["result"].size(), 1u);   // welcome
+    EXPECT_EQ(Call("getPromotionalRewardData", guest)["result"].size(), 1u);  // welcome
+    FinishAMatch(guest);
     EXPECT_EQ(Call("getPromotionalRewardData", host)["result"].size(), 2u);   // welcome + referral
     EXPECT_EQ(Call("getPromotionalRewardData", guest)["result"].size(), 2u);  // welcome + referral
+    FinishAMatch(guest);
+    EXPECT_EQ(Call("getPromotionalRewardData", host)["result"].size(), 2u);  // paid once
 }
 
 TEST_F(AccountTest, ReferenceDataAndDeviceReportsNeedNoAccount) {

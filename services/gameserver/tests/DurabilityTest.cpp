@@ -61,6 +61,35 @@ TEST_F(DurabilityTest, ARestartKeepsEveryBalanceLedgerRowAndSession) {
               "FAIL");
 }
 
+// Writes that share one commit: each keeps or loses its own work, whatever its neighbours do.
+TEST_F(DurabilityTest, WritesCommittedTogetherStayIndependent) {
+    const auto a = Guest("A");
+    constexpr int kWriters = 64;
+    std::vector<std::string> errors(kWriters);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kWriters; ++i)
+        threads.emplace_back([&, i] {
+            errors[i] = Server().Store().Write([&](GameStoreWriter& w) {
+                w.ChangeCoins(a.id, 1, "TEST", "write:" + std::to_string(i), kStartMs);
+                if (i % 4 == 1) return false;                        // refused by its rules
+                if (i % 4 == 2) throw std::runtime_error("broken");  // failed
+                if (i % 4 == 3) w.ChangeCoins(a.id, -1000000, "TEST", "overdraft", kStartMs);
+                return true;
+            });
+        });
+    for (auto& thread : threads) thread.join();
+    int kept = 0;
+    for (int i = 0; i < kWriters; ++i) {
+        EXPECT_EQ(errors[i], i % 4 == 2 ? "broken" : "") << i;
+        kept += i % 4 == 0 || i % 4 == 3;
+    }
+    EXPECT_EQ(Balance(a), 1000 + kept);
+    const auto ledger = Ledger(a);
+    EXPECT_EQ(ledger.size(), 1u + kept);
+    for (const auto& row : ledger)
+        EXPECT_TRUE(row.reference.rfind("write:", 0) == 0 || row.source == "SIGNUP");
+}
+
 TEST_F(DurabilityTest, TheDatabaseRefusesLedgerEditsAndNegativeBalances) {
     const auto a = Guest();
     Server().Stop();

@@ -213,6 +213,7 @@ TEST_F(MatchTest, InvitationsGoToFriendsAndOfflineTotalsAddUp) {
                       {{"invite_id", std::to_string(ben.id)}, {"room_id", "ROOM01"}, {"game_style", "1"}})),
         "OK");
 
+    clock.Advance(4min);  // time enough for the four offline matches reported below
     EXPECT_EQ(
         StatusOf(Call(
             "updateMatchHistoryForLocalAndComputer", asha,

@@ -125,6 +125,7 @@ TEST_F(RewardTest, PromotionalOfferIsPaidOnceToItsOwnerOnly) {
 }
 
 TEST_F(RewardTest, WinBonusIsHalfThePrizeOfAFreshWinAndPaidOnce) {
+    replayer = std::make_shared<StandInReplayer>();
     const auto a = Guest();
     EXPECT_EQ(MessageOf(Claim(a, 45, "WIN_REWARDS")), "There is no win to collect a bonus for.");
     const auto match = Call("createMatchHistory", a,
@@ -143,7 +144,8 @@ TEST_F(RewardTest, WinBonusIsHalfThePrizeOfAFreshWinAndPaidOnce) {
                             {{"match_type", "ONLINE"},
                              {"match_id", match["matchInfo"]["matchId"].get<std::string>()},
                              {"winner", winner},
-                             {"looser", loser}})),
+                             {"looser", loser},
+                             {"shot_log", ShotLogText(12)}})),
               "OK");
     EXPECT_EQ(MessageOf(Claim(a, prize, "WIN_REWARDS")), "That amount is not this match's bonus.");
     EXPECT_EQ(StatusOf(Claim(a, prize / 2, "WIN_REWARDS")), "OK");

@@ -25,6 +25,10 @@ void ServerFixture::Start() {
     options.dataDir = dataDir.string();
     options.content = content;
     options.clock = &clock;
+    options.socialLogin = socialLogin;
+    options.shotReplayer = replayer;
+    // The tests step time with the clock and run the maintenance themselves.
+    options.maintenanceThread = false;
     options.log = [this](const std::string& line) {
         std::lock_guard lock(logMutex_);
         log_.push_back(line);
@@ -75,6 +79,25 @@ nlohmann::json ServerFixture::Call(const std::string& action, const Account& acc
     fields["access_token"] = account.token;
     fields["device_id"] = "dev";
     return Client().Post(action, fields);
+}
+
+void ServerFixture::FinishAMatch(const Account& account) {
+    const auto room = "Bt-" + std::to_string(account.id) + "-F" + std::to_string(++matchesFinished_);
+    const auto match = Call("createMatchHistory", account,
+                            {{"player_ids", std::to_string(account.id)},
+                             {"room_id", room},
+                             {"entry_fee", "50"},
+                             {"player_count", "2"},
+                             {"match_type", "ONLINE"},
+                             {"game_style", "0"}});
+    ASSERT_EQ(StatusOf(match), "OK") << match.dump();
+    const int bot = match["matchInfo"]["playerInfoList"][1]["userId"];
+    const auto result = Call("updateMatchHistory", account,
+                             {{"match_type", "ONLINE"},
+                              {"match_id", match["matchInfo"]["matchId"].get<std::string>()},
+                              {"winner", nlohmann::json{{"id", bot}, {"name", "bot"}}.dump()},
+                              {"looser", nlohmann::json{{"id", account.id}, {"name", "me"}}.dump()}});
+    ASSERT_EQ(StatusOf(result), "OK") << result.dump();
 }
 
 int ServerFixture::Balance(const Account& account) {

@@ -25,6 +25,59 @@ struct Account {
 
 using Fields = std::map<std::string, std::string>;
 
+// Stands in for the deterministic replay until the play core serves it: a trick-shot level earns one
+// star per shot (at most three); a bot match is the player's when the last shot was pulled more than
+// half way. It remembers the last bot match it was asked about.
+class StandInReplayer final : public ShotReplayer {
+public:
+    std::optional<int> ReplayTrickShot(int levelId, const ShotLog& log) override {
+        if (levelId <= 0 || log.shots.empty()) return std::nullopt;
+        return std::min<int>(3, static_cast<int>(log.shots.size()));
+    }
+    std::optional<BotMatchReplay> ReplayBotMatch(const BotMatchSetup& setup, const ShotLog& log) override {
+        std::lock_guard lock(mutex_);
+        lastSetup_ = setup;
+        lastLog_ = log;
+        if (log.shots.empty()) return std::nullopt;
+        const bool won = log.shots.back().pull > 0.5;
+        return BotMatchReplay{won, won ? 9 : 3, won ? 3 : 9};
+    }
+    std::optional<BotMatchSetup> LastSetup() {
+        std::lock_guard lock(mutex_);
+        return lastSetup_;
+    }
+    std::optional<ShotLog> LastLog() {
+        std::lock_guard lock(mutex_);
+        return lastLog_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::optional<BotMatchSetup> lastSetup_;
+    std::optional<ShotLog> lastLog_;
+};
+
+// A shot log of `count` shots in its wire form; the last shot pulled as far as `lastPull`.
+inline std::string ShotLogText(int count, double lastPull = 0.9, std::vector<int> timeouts = {}) {
+    nlohmann::json shots = nlohmann::json::array();
+    for (int i = 0; i < count; ++i)
+        shots.push_back({{"position", 0.5},
+                         {"directionX", 0.1},
+                         {"directionY", 0.99},
+                         {"pull", i + 1 == count ? lastPull : 0.4},
+                         {"seconds", 2.0 * i}});
+    return nlohmann::json{{"shots", shots}, {"timeouts", timeouts}}.dump();
+}
+
+// The social network as the tests see it: a login token proves a social id when it reads
+// "fb-token-<id>". Stands in for the provider, which the server asks and never trusts blindly.
+class StandInSocialProvider final : public SocialLoginVerifier {
+public:
+    std::string Verify(const std::string&, const std::string& socialId, const std::string& token) override {
+        return token == "fb-token-" + socialId ? "" : "The social network did not confirm this login.";
+    }
+};
+
 class ServerFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -41,6 +94,8 @@ protected:
     Account Facebook(const std::string& socialId, const std::string& name = "Friend");
     // An action for the account: adds user_id, access_token and device_id to the fields.
     nlohmann::json Call(const std::string& action, const Account& account, Fields fields = {});
+    // A bot match at the 50 table that the bot wins, from creation to the settled result.
+    void FinishAMatch(const Account& account);
     int Balance(const Account& account);
     std::vector<LedgerRow> Ledger(const Account& account);
     std::vector<std::string> LogLines();
@@ -49,12 +104,15 @@ protected:
     ServerSettings settings;
     std::optional<GameContent> content;
     ManualServerClock clock{kStartMs};
+    std::shared_ptr<SocialLoginVerifier> socialLogin = std::make_shared<StandInSocialProvider>();
+    std::shared_ptr<ShotReplayer> replayer;  // none unless a test installs one
 
 private:
     std::unique_ptr<GameServer> server_;
     std::unique_ptr<TestClient> client_;
     std::mutex logMutex_;
     std::vector<std::string> log_;
+    int matchesFinished_ = 0;
 };
 
 inline std::string StatusOf(const nlohmann::json& answer) {

@@ -48,6 +48,59 @@ TEST_F(TransportTest, AddressesMethodsAndLimitsAreRefusedWithAStatus) {
     EXPECT_EQ(nlohmann::json::parse(prefixed.body)["requestStatus"]["status"], "OK");
 }
 
+// Framing a proxy might read differently from us is refused and the connection closed, so bytes
+// smuggled in a body never run as a request of their own.
+TEST_F(TransportTest, TransferEncodingIsASingleChunkedOrRefused) {
+    const std::string head =
+        "POST /carrom/v1/json?action=appVisit HTTP/1.1\r\nHost: x\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\n";
+    // A whole second request hides in the chunk bytes of each refused case.
+    const std::string smuggled = "GET /carrom/v1/?action=rules HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string chunked = "b\r\ndevice_id=d\r\n0\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string request;
+        const char* statusLine;
+    };
+    const std::vector<Case> cases = {
+        {"chunked twice", head + "Transfer-Encoding: chunked, chunked\r\n\r\n" + chunked + smuggled,
+         "HTTP/1.1 400 "},
+        {"chunked in two fields",
+         head + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked + smuggled,
+         "HTTP/1.1 400 "},
+        {"gzip with a length",
+         head + "Transfer-Encoding: gzip\r\nContent-Length: 11\r\n\r\ndevice_id=d" + smuggled,
+         "HTTP/1.1 400 "},
+        {"chunked with a length",
+         head + "Transfer-Encoding: chunked\r\nContent-Length: 40\r\n\r\n" + chunked + smuggled,
+         "HTTP/1.1 400 "},
+        {"gzip alone", head + "Transfer-Encoding: gzip\r\n\r\n" + chunked + smuggled, "HTTP/1.1 501 "},
+        {"gzip then chunked", head + "Transfer-Encoding: gzip, chunked\r\n\r\n" + chunked + smuggled,
+         "HTTP/1.1 501 "},
+        {"two lengths", head + "Content-Length: 11\r\nContent-Length: 11\r\n\r\ndevice_id=d" + smuggled,
+         "HTTP/1.1 400 "},
+        {"one chunked", head + "Transfer-Encoding: Chunked\r\n\r\n" + chunked, "HTTP/1.1 200 "},
+    };
+    namespace net = boost::asio;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        net::io_context ioc;
+        net::ip::tcp::socket socket(ioc);
+        socket.connect({net::ip::make_address("127.0.0.1"), Server().Port()});
+        net::write(socket, net::buffer(c.request));
+        const bool refused = std::string(c.statusLine) != "HTTP/1.1 200 ";
+        if (!refused) socket.shutdown(net::ip::tcp::socket::shutdown_send);
+        // Everything until the server closes: a refused request must be the last one answered.
+        std::string received;
+        boost::system::error_code ec;
+        char chunk[4096];
+        while (!ec) received.append(chunk, socket.read_some(net::buffer(chunk), ec));
+        EXPECT_EQ(received.rfind(c.statusLine, 0), 0u) << received;
+        EXPECT_EQ(received.find("HTTP/1.1", 1), std::string::npos) << received;
+        if (refused) EXPECT_NE(received.find("\r\nConnection: close\r\n"), std::string::npos) << received;
+    }
+}
+
 TEST_F(TransportTest, OneConnectionCarriesManyRequests) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(StatusOf(Client().Post("appVisit", {{"device_id", "d"}})), "OK");
     EXPECT_EQ(Client().RequestsOnConnection(), 5);

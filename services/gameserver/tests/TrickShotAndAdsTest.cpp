@@ -7,16 +7,28 @@ namespace {
 
 class TrickShotAndAdsTest : public ServerFixture {
 protected:
-    nlohmann::json Report(const Account& a, const std::vector<std::pair<int, int>>& levelsAndStars) {
+    void SetUp() override {
+        ServerFixture::SetUp();
+        replayer = std::make_shared<StandInReplayer>();
+    }
+    // Reports the levels with the stars claimed; each level's log replays to `replayed` stars (the
+    // claimed figure when -1).
+    nlohmann::json Report(const Account& a, const std::vector<std::pair<int, int>>& levelsAndStars,
+                          int replayed = -1) {
         TrickShotData data;
+        nlohmann::json logs = nlohmann::json::object();
         for (const auto& [id, star] : levelsAndStars) {
             TrickShot level;
             level.id = id;
             level.star = star;
             level.winCoin = 1000000;  // what the device claims is not what it gets
             data.trickShots.push_back(level);
+            const int shots = replayed >= 0 ? replayed : star;
+            if (shots > 0 && !logs.contains(std::to_string(id)))
+                logs[std::to_string(id)] = nlohmann::json::parse(ShotLogText(shots));
         }
-        return Call("updateTrickShortData", a, {{"trick_short_data", RecordToText(data)}});
+        return Call("updateTrickShortData", a,
+                    {{"trick_short_data", RecordToText(data)}, {"shot_logs", logs.dump()}});
     }
     static int Stars(const nlohmann::json& answer, int id) {
         for (const auto& level : answer["trickShots"])
@@ -58,6 +70,10 @@ TEST_F(TrickShotAndAdsTest, ProgressKeepsTheBestStarsAndPaysEachLevelOnce) {
     EXPECT_EQ(Stars(again, 1), 3);
     EXPECT_EQ(Balance(a), 1000 + levels[0].winCoin + levels[2].winCoin);
     EXPECT_EQ(Stars(Call("getTrickShortData", a), 1), 3);
+
+    // The replay decides: a claim of three stars whose shots earn one changes nothing here.
+    EXPECT_EQ(Stars(Report(a, {{2, 3}}, 1), 2), 1);
+    EXPECT_EQ(Balance(a), 1000 + levels[0].winCoin + levels[1].winCoin + levels[2].winCoin);
 
     EXPECT_EQ(StatusOf(Report(a, {{1, 4}})), "FAIL");
     EXPECT_EQ(StatusOf(Call("updateTrickShortData", a, {{"trick_short_data", "{not json"}})), "FAIL");
