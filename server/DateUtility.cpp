@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "common/ServerTime.h"
 #include "engine/core/Application.h"
 #include "server/PreferenceManager.h"
 
@@ -19,16 +20,6 @@ bool DaysFromCivil(int y, unsigned m, unsigned d, std::int64_t& days) {
     const year_month_day ymd{year{y}, month{m}, day{d}};
     if (!ymd.ok()) return false;
     days = sys_days{ymd}.time_since_epoch().count();
-    return true;
-}
-
-bool ReadDigits(std::string_view text, size_t at, size_t count, int& out) {
-    if (at + count > text.size()) return false;
-    out = 0;
-    for (size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        out = out * 10 + (text[i] - '0');
-    }
     return true;
 }
 
@@ -58,51 +49,28 @@ DateTime DateUtility::MinValue() {
 
 bool DateUtility::ConvertToDateTime(std::string_view text, std::string_view format, DateTime& dateTime) {
     dateTime = MinValue();
-    const bool withOffset = format == kServerTimeFormat;
-    if (!withOffset && format != "yyyy-MM-dd HH:mm:ss") return false;
-    if (text.size() != (withOffset ? 26u : 19u)) return false;
-    int y, mo, d, h, mi, s;
-    if (!ReadDigits(text, 0, 4, y) || text[4] != '-' || !ReadDigits(text, 5, 2, mo) || text[7] != '-' ||
-        !ReadDigits(text, 8, 2, d) || text[10] != ' ' || !ReadDigits(text, 11, 2, h) || text[13] != ':' ||
-        !ReadDigits(text, 14, 2, mi) || text[16] != ':' || !ReadDigits(text, 17, 2, s))
-        return false;
-    if (h > 23 || mi > 59 || s > 59 || y < 1) return false;
-    int offset = 0;
-    if (withOffset) {
-        int oh, om;
-        if (text[19] != ' ' || (text[20] != '+' && text[20] != '-') || !ReadDigits(text, 21, 2, oh) ||
-            text[23] != ':' || !ReadDigits(text, 24, 2, om) || oh > 14 || om > 59)
-            return false;
-        offset = (oh * 60 + om) * (text[20] == '-' ? -1 : 1);
+    if (format == kServerTimeFormat) {
+        const auto instant = ServerTime::Parse(text);
+        if (!instant) return false;
+        dateTime = {instant->utcMs, instant->offsetMinutes};
+        return true;
     }
-    std::int64_t days = 0;
-    if (!DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d), days)) return false;
-    const std::int64_t localMs = days * kMsPerDay + ((h * 60 + mi) * 60 + s) * 1000LL;
-    dateTime = {localMs - offset * 60'000LL, offset};
+    if (format != "yyyy-MM-dd HH:mm:ss") return false;
+    const auto utcMs = ServerTime::ParseWithoutOffset(text);
+    if (!utcMs) return false;
+    dateTime = {*utcMs, 0};
     return true;
 }
 
 std::string DateUtility::ConvertStringFromDateTime(const DateTime& dateTime, std::string_view format) {
+    // A time outside what the codec writes (years 1 to 9999, offsets to ±14:00) is written as the
+    // earliest time, what a failed read gives too.
+    if (format == kServerTimeFormat)
+        return ServerTime::Format(dateTime.utcMs, dateTime.offsetMinutes)
+            .value_or(*ServerTime::Format(MinValue().utcMs, 0));
     const std::int64_t localMs = dateTime.utcMs + dateTime.offsetMinutes * 60'000LL;
-    std::int64_t days = localMs / kMsPerDay, msOfDay = localMs % kMsPerDay;
-    if (msOfDay < 0) {
-        msOfDay += kMsPerDay;
-        --days;
-    }
-    const year_month_day ymd{sys_days{std::chrono::days{days}}};
-    const std::int64_t secondOfDay = msOfDay / 1000;
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02lld:%02lld:%02lld", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                  static_cast<long long>(secondOfDay / 3600), static_cast<long long>(secondOfDay / 60 % 60),
-                  static_cast<long long>(secondOfDay % 60));
-    std::string out = buffer;
-    if (format == kServerTimeFormat) {
-        const int offset = dateTime.offsetMinutes;
-        out += offset < 0 ? " -" : " +";
-        out += TwoDigits(std::abs(offset) / 60) + ":" + TwoDigits(std::abs(offset) % 60);
-    }
-    return out;
+    return ServerTime::FormatWithoutOffset(localMs).value_or(
+        *ServerTime::FormatWithoutOffset(MinValue().utcMs));
 }
 
 std::int64_t DateUtility::CurrntMilliSecond(const PreferenceManager& prefs, double realtimeSinceStartup) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/Utf8Text.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/net/HttpClient.h"
@@ -16,14 +17,6 @@
 
 namespace Carrom {
 namespace {
-
-// Positions where a UTF-8 character starts.
-std::vector<size_t> CharacterStarts(std::string_view text) {
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
-    return starts;
-}
 
 std::string Shortest(float value) {
     char buffer[32];
@@ -39,10 +32,11 @@ std::string Utility::GetRandomUserName(engine::Random& random) {
 
 std::string Utility::GetUserSortNames(std::string_view name, int NumberOfCharacter) {
     if (name.empty()) return {};
-    const auto starts = CharacterStarts(name);
-    if (NumberOfCharacter < 1 || static_cast<int>(starts.size()) <= NumberOfCharacter)
+    // Text that is not UTF-8 is cut before its first malformed sequence.
+    const std::optional<size_t> length = Utf8Text::Length(name);
+    if (NumberOfCharacter < 1 || (length && *length <= static_cast<size_t>(NumberOfCharacter)))
         return std::string(name);
-    return std::string(name.substr(0, starts[static_cast<size_t>(NumberOfCharacter - 1)])) + "..";
+    return std::string(Utf8Text::Prefix(name, static_cast<size_t>(NumberOfCharacter - 1))) + "..";
 }
 
 std::string Utility::GetCoinBalance(std::int64_t balance) {

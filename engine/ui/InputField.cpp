@@ -1,5 +1,6 @@
 #include "engine/ui/InputField.h"
 
+#include <utf8cpp/utf8.h>
 #include <cmath>
 
 #include "engine/core/Application.h"
@@ -10,41 +11,28 @@
 namespace engine {
 namespace {
 
-// Decodes one code point at `i`; false on a malformed sequence (which is then skipped byte by byte).
+// Decodes one code point at `i`; false on a malformed sequence (overlong forms, surrogates, code
+// points above U+10FFFF, cut-short sequences), which is then skipped byte by byte.
 bool DecodeUtf8(std::string_view s, size_t& i, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    const int extra = b0 < 0x80             ? 0
-                      : (b0 & 0xE0) == 0xC0 ? 1
-                      : (b0 & 0xF0) == 0xE0 ? 2
-                      : (b0 & 0xF8) == 0xF0 ? 3
-                                            : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    const size_t length = lead < 0x80           ? 1
+                          : (lead >> 5) == 0x6  ? 2
+                          : (lead >> 4) == 0xE  ? 3
+                          : (lead >> 3) == 0x1E ? 4
+                                                : 0;
+    if (length == 0 || i + length > s.size() || !utf8::is_valid(s.begin() + i, s.begin() + i + length)) {
         ++i;
         return false;
     }
-    cp = extra == 0 ? b0 : extra == 1 ? (b0 & 0x1Fu) : extra == 2 ? (b0 & 0x0Fu) : (b0 & 0x07u);
-    for (int k = 1; k <= extra; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return false;
-        }
-        cp = (cp << 6) | (b & 0x3Fu);
-    }
-    // Overlong forms and surrogates are not text.
-    constexpr char32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return false;
-    }
-    i += static_cast<size_t>(extra) + 1;
+    auto it = s.begin() + i;
+    cp = static_cast<char32_t>(utf8::unchecked::next(it));
+    i += length;
     return true;
 }
 
+// The field's own text is always valid: only decoded sequences are appended.
 size_t CodePoints(std::string_view s) {
-    size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
+    return static_cast<size_t>(utf8::unchecked::distance(s.begin(), s.end()));
 }
 
 }  // namespace
@@ -82,9 +70,9 @@ bool InputField::Type(std::string_view utf8) {
 
 bool InputField::Backspace() {
     if (text_.empty()) return false;
-    size_t end = text_.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80) --end;
-    text_.erase(end);
+    auto end = text_.end();
+    utf8::unchecked::prior(end);
+    text_.erase(end, text_.end());
     return true;
 }
 

@@ -9,19 +9,19 @@
 
 namespace Carrom {
 
-// Match status words (`MatchInfo.status`, `PlayerInfo.status`).
+// Match status words (`MatchInfo.status`, `PlayerInfo.status`): Constant::MatchStatus's, as C strings.
 namespace MatchStatusWord {
-inline constexpr const char* ACTIVE = "ACTIVE";
-inline constexpr const char* NONE = "NONE";
-inline constexpr const char* LOSE = "LOSE";
-inline constexpr const char* WIN = "WIN";
+inline constexpr const char* ACTIVE = Constant::MatchStatus::ACTIVE.data();
+inline constexpr const char* NONE = Constant::MatchStatus::NONE.data();
+inline constexpr const char* LOSE = Constant::MatchStatus::LOSE.data();
+inline constexpr const char* WIN = Constant::MatchStatus::WIN.data();
 }  // namespace MatchStatusWord
 
-// User types of `PlayerInfo.userType`.
+// User types of `PlayerInfo.userType`: Constant::UserType's, as C strings.
 namespace UserTypeWord {
-inline constexpr const char* NORMAL_USER = "NORMAL_USER";
-inline constexpr const char* BOT_USER = "BOT_USER";
-inline constexpr const char* GUEST_USER = "GUEST_USER";
+inline constexpr const char* NORMAL_USER = Constant::UserType::NORMAL_USER.data();
+inline constexpr const char* BOT_USER = Constant::UserType::BOT_USER.data();
+inline constexpr const char* GUEST_USER = Constant::UserType::GUEST_USER.data();
 }  // namespace UserTypeWord
 
 CARROM_RECORD(MatchesData, totalmatches, totalWonmatches, totalLosematches)

@@ -1,18 +1,19 @@
 #pragma once
 // The answer envelope every server answer carries as `requestStatus`.
+#include "common/Constant.h"
 #include "server/records/RecordJson.h"
 
 #include <string>
 
 namespace Carrom {
 
-// Outcome words of `RequestStatus.status`.
+// Outcome words of `RequestStatus.status`: Constant::RequestStatus's, as C strings.
 namespace RequestStatusWord {
-inline constexpr const char* OK = "OK";
-inline constexpr const char* FAIL = "FAIL";
-inline constexpr const char* USER_LOGOUT = "LOGOUT";
-inline constexpr const char* ROOM_NOT_EXIST = "ROOMNOTEXIST";
-inline constexpr const char* CANCEL = "CANCEL";
+inline constexpr const char* OK = Constant::RequestStatus::OK.data();
+inline constexpr const char* FAIL = Constant::RequestStatus::FAIL.data();
+inline constexpr const char* USER_LOGOUT = Constant::RequestStatus::USER_LOGOUT.data();
+inline constexpr const char* ROOM_NOT_EXIST = Constant::RequestStatus::ROOM_NOT_EXIST.data();
+inline constexpr const char* CANCEL = Constant::RequestStatus::CANCEL.data();
 }  // namespace RequestStatusWord
 
 struct RequestStatus {

@@ -23,6 +23,10 @@ TEST(UtilityTest, TextFormats) {
     EXPECT_EQ(Utility::GetUserSortNames("", 3), "");
     EXPECT_EQ(Utility::GetUserSortNames("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 3),
               "\xC3\xA9\xC3\xA9..");  // by character
+    // Text that is not UTF-8 ends before its first malformed sequence; a cut never splits one.
+    EXPECT_EQ(Utility::GetUserSortNames("Ab\xED\xA0\x80cdefgh", 4), "Ab..");
+    EXPECT_EQ(Utility::GetUserSortNames("\xF0\x9F\x98\x80\xF0\x9F\x98\x80xyz", 3),
+              "\xF0\x9F\x98\x80\xF0\x9F\x98\x80..");
 
     const std::pair<std::int64_t, const char*> balances[] = {
         {0, "0"},       {999, "999"},     {1000, "1K"},        {1500, "1.5K"},

@@ -133,7 +133,9 @@ TEST(InputFieldTyping, FocusFilterLimitBackspaceAndEndEdit) {
     EXPECT_TRUE(input.textInputWanted());
     EXPECT_FALSE(field.placeholder->enabled());
 
-    scene.driver->Type("h\x01\xc3\xa9llo\xff wor");  // a control byte and a broken byte are dropped
+    // A control byte, a broken byte, a surrogate, an overlong slash and a code point past U+10FFFF are
+    // all dropped.
+    scene.driver->Type("h\x01\xc3\xa9l\xed\xa0\x80l\xc0\xafo\xf4\x90\x80\x80\xff wor");
     EXPECT_EQ(field.text(), "h\xc3\xa9llo ") << "six characters, the accent counting as one";
     scene.driver->input().KeyDown(Key::Backspace).Wait();
     scene.driver->input().KeyDown(Key::Backspace).Wait();
