@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/resources/PictureCodec.h"
+#include "engine/resources/PictureResize.h"
 #include "engine/resources/Resources.h"
 
 using namespace engine;
@@ -121,4 +122,25 @@ TEST(PictureCodec, PngRoundTripKeepsEveryByte) {
     EXPECT_EQ(decoded->pixels, original->pixels);
     const std::vector<uint8_t> garbage{1, 2, 3, 4};
     EXPECT_EQ(DecodePicture("g", garbage), nullptr);
+}
+
+TEST(ShrinkPicture, AveragesTheAreaUnderEachPixelWeightedByOpacity) {
+    using Px = std::array<uint8_t, 4>;
+    // Left column pairs: opaque white over opaque black. Right: transparent red beside opaque blue,
+    // which must stay blue (a plain average would darken it towards the red).
+    auto p = Picture::FromPixels("p", 4, 2,
+                                 {255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 255, 255,
+                                  0,   0,   0,   255, 0,   0,   0,   255, 255, 0, 0, 0, 0, 0, 255, 255});
+    auto half = ShrinkPicture(*p, 2, 1);
+    ASSERT_EQ(half->width, 2);
+    ASSERT_EQ(half->height, 1);
+    EXPECT_EQ(half->At(0, 0), (Px{128, 128, 128, 255}));
+    EXPECT_EQ(half->At(1, 0), (Px{0, 0, 255, 128}));
+
+    // A size that does not divide: three pixels over two share the middle one.
+    auto ramp = Picture::FromPixels("r", 3, 1, {0, 0, 0, 255, 90, 90, 90, 255, 180, 180, 180, 255});
+    auto two = ShrinkPicture(*ramp, 2, 1);
+    EXPECT_EQ(two->At(0, 0), (Px{30, 30, 30, 255}));
+    EXPECT_EQ(two->At(1, 0), (Px{150, 150, 150, 255}));
+    EXPECT_EQ(ShrinkPicture(*ramp, 3, 1)->pixels, ramp->pixels);
 }
