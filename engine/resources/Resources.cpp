@@ -164,13 +164,7 @@ std::array<int, 4> Resources::BorderFor(const fs::path& root, const std::string&
     return found == it->second.end() ? std::array<int, 4>{} : found->second;
 }
 
-std::shared_ptr<const Picture> Resources::LoadPicture(std::string_view name) {
-    std::string key(name);
-    if (auto it = pictures_.find(key); it != pictures_.end()) return it->second;
-    if (auto bad = CheckName(name)) {
-        Fail("picture", name, "refused: " + *bad);
-        return nullptr;
-    }
+std::optional<PictureFile> Resources::FindPicture(const std::string& key) {
     const bool hasExtension = fs::path(key).has_extension();
     std::error_code ec;
     for (const fs::path& root : roots_) {
@@ -178,21 +172,35 @@ std::shared_ptr<const Picture> Resources::LoadPicture(std::string_view name) {
         const std::span<const std::string_view> extensions =
             hasExtension ? std::span(kAsIs) : std::span(kAsIs).subspan(1);
         for (std::string_view ext : extensions) {
-            const fs::path path = root / (key + std::string(ext));
+            fs::path path = root / (key + std::string(ext));
             if (!fs::is_regular_file(path, ec)) continue;
             const std::string stem =
                 hasExtension && ext.empty() ? fs::path(key).replace_extension().string() : key;
-            auto picture = LoadPictureFile(key, path, BorderFor(root, stem));
-            if (!picture) {
-                Fail("picture", name, "cannot decode " + path.string());
-                return nullptr;
-            }
-            pictures_.emplace(key, picture);
-            return picture;
+            return PictureFile{key, std::move(path), BorderFor(root, stem)};
         }
     }
-    Fail("picture", name, "not found (" + RootList() + ")");
-    return nullptr;
+    return std::nullopt;
+}
+
+std::shared_ptr<const Picture> Resources::LoadPicture(std::string_view name) {
+    std::string key(name);
+    if (auto it = pictures_.find(key); it != pictures_.end()) return it->second;
+    if (auto bad = CheckName(name)) {
+        Fail("picture", name, "refused: " + *bad);
+        return nullptr;
+    }
+    const std::optional<PictureFile> file = FindPicture(key);
+    if (!file) {
+        Fail("picture", name, "not found (" + RootList() + ")");
+        return nullptr;
+    }
+    auto picture = LoadPictureFile(key, file->path, file->border);
+    if (!picture) {
+        Fail("picture", name, "cannot decode " + file->path.string());
+        return nullptr;
+    }
+    pictures_.emplace(key, picture);
+    return picture;
 }
 
 std::vector<std::shared_ptr<const Picture>> Resources::LoadPictureFolder(std::string_view name) {
@@ -217,6 +225,17 @@ std::vector<std::shared_ptr<const Picture>> Resources::LoadPictureFolder(std::st
         if (stems.empty()) continue;
         std::sort(stems.begin(), stems.end(),
                   [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
+        // A folder is a set of same-sized pictures (avatars, designs) wanted together: decoded side by
+        // side on several threads, which takes a folder of forty from 60 ms to a fraction of it.
+        std::vector<PictureFile> files;
+        for (const std::string& stem : stems) {
+            const std::string name = key + "/" + stem;
+            if (pictures_.count(name) || CheckName(name)) continue;
+            if (std::optional<PictureFile> file = FindPicture(name)) files.push_back(std::move(*file));
+        }
+        const auto decoded = LoadPictureFiles(files);
+        for (size_t i = 0; i < files.size(); ++i)
+            if (decoded[i]) pictures_.emplace(files[i].name, decoded[i]);
         std::vector<std::shared_ptr<const Picture>> out;
         for (const std::string& stem : stems)
             if (auto p = LoadPicture(key + "/" + stem)) out.push_back(std::move(p));

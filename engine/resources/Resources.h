@@ -22,6 +22,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/resources/Picture.h"
+#include "engine/resources/PictureCodec.h"
 
 namespace engine {
 
@@ -58,7 +59,8 @@ public:
     // border comes from the root's manifest.json when it lists one.
     std::shared_ptr<const Picture> LoadPicture(std::string_view name);
     // Every PNG directly inside the folder, in natural order of file name ("2" before "10"). Each
-    // picture is named "<folder>/<file stem>". Empty when the folder is missing or holds none.
+    // picture is named "<folder>/<file stem>". Empty when the folder is missing or holds none. The
+    // files are decoded on several threads.
     std::vector<std::shared_ptr<const Picture>> LoadPictureFolder(std::string_view name);
 
     // The reason the last failed load failed (empty before any failure).
@@ -68,6 +70,8 @@ public:
 
 private:
     void Fail(std::string_view kind, std::string_view name, std::string why);
+    // The file and border of picture `key` (already checked), in the first root that holds it.
+    std::optional<PictureFile> FindPicture(const std::string& key);
     std::array<int, 4> BorderFor(const std::filesystem::path& root, const std::string& name);
     std::string RootList() const;
 
