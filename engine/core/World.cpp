@@ -77,9 +77,33 @@ std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
     return out;
 }
 
+std::vector<Component*>& World::HookList(FramePhase phase) {
+    return hooks_[phase == FramePhase::FixedUpdate ? 0 : phase == FramePhase::Update ? 1 : 2];
+}
+
+void World::Forget(Component* c) {
+    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+    for (auto& list : hooks_) std::replace(list.begin(), list.end(), c, static_cast<Component*>(nullptr));
+    std::replace(unstarted_.begin(), unstarted_.end(), c, static_cast<Component*>(nullptr));
+    componentsDirty_ = true;
+}
+
+void World::Compact() {
+    if (!componentsDirty_ || dispatching_ > 0) return;
+    auto compact = [](std::vector<Component*>& v) {
+        v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
+    };
+    compact(components_);
+    for (auto& list : hooks_) compact(list);
+    compact(unstarted_);
+    componentsDirty_ = false;
+}
+
 void World::OnComponentAttached(Component& component) {
     component.createdFrame_ = app_.time().frameCount;
     components_.push_back(&component);
+    for (auto& list : hooks_) list.push_back(&component);
+    unstarted_.push_back(&component);
     RefreshActive(component);
 }
 
@@ -105,20 +129,41 @@ void World::OnObjectDeactivated(GameObject& object) {
 
 void World::StartPending() {
     const uint64_t frame = app_.time().frameCount;
-    const size_t n = components_.size();
+    ++dispatching_;
+    const size_t n = unstarted_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = unstarted_[i];
         if (!c || c->started_ || !c->enableDelivered_ || c->destroyed_ || c->owner_->destroyed_) continue;
         if (c->createdFrame_ >= frame) continue;
         c->started_ = true;
+        unstarted_[i] = nullptr;
+        componentsDirty_ = true;
         c->Start();
     }
+    --dispatching_;
+    Compact();
 }
 
 void World::Dispatch(FramePhase phase) {
-    const size_t n = components_.size();
+    uint8_t empty = 0;
+    switch (phase) {
+        case FramePhase::FixedUpdate:
+            empty = Component::kNoFixedUpdate;
+            break;
+        case FramePhase::Update:
+            empty = Component::kNoUpdate;
+            break;
+        case FramePhase::LateUpdate:
+            empty = Component::kNoLateUpdate;
+            break;
+        default:
+            return;
+    }
+    std::vector<Component*>& list = HookList(phase);
+    ++dispatching_;
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (!c || !c->started_ || !c->enableDelivered_ || c->destroyed_ || c->owner_->destroyed_) continue;
         switch (phase) {
             case FramePhase::FixedUpdate:
@@ -127,13 +172,18 @@ void World::Dispatch(FramePhase phase) {
             case FramePhase::Update:
                 c->Update();
                 break;
-            case FramePhase::LateUpdate:
+            default:
                 c->LateUpdate();
                 break;
-            default:
-                break;
+        }
+        // A destroy inside the hook nulls the slot, and c may be gone then.
+        if (list[i] == c && (c->emptyHooks_ & empty)) {
+            list[i] = nullptr;
+            componentsDirty_ = true;
         }
     }
+    --dispatching_;
+    Compact();
 }
 
 void World::SetPaused(bool paused) {
@@ -156,9 +206,8 @@ void World::Remove(GameObject& object) {
         app_.routines().StopAll(c.get());
         if (c->awoken_) c->OnDestroy();
         app_.routines().StopAll(c.get());  // OnDestroy must not leave routines behind
-        std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+        Forget(c.get());
     }
-    componentsDirty_ = true;
     if (object.parent_) {
         auto& siblings = object.parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
@@ -183,11 +232,10 @@ void World::Flush() {
             app_.routines().StopAll(c);
             if (c->awoken_) c->OnDestroy();
             app_.routines().StopAll(c);
-            std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+            Forget(c);
             auto& list = c->owner_->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }),
                        list.end());
-            componentsDirty_ = true;
         }
         auto objects = std::move(pendingObjects_);
         pendingObjects_.clear();
@@ -196,10 +244,7 @@ void World::Flush() {
             if (auto it = objects_.find(id); it != objects_.end()) Remove(*it->second);
         }
     }
-    if (componentsDirty_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-        componentsDirty_ = false;
-    }
+    Compact();
 }
 
 void World::UnloadScene(uint64_t sceneId) {

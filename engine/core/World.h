@@ -66,8 +66,18 @@ private:
 
     Application& app_;
     std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects_;
-    std::vector<uint64_t> order_;           // creation order, for deterministic lookups
-    std::vector<Component*> components_;    // creation order; nulls compacted by Flush
+    std::vector<uint64_t> order_;  // creation order, for deterministic lookups
+    std::vector<Component*>& HookList(FramePhase phase);
+    void Forget(Component* component);  // nulls it in every list
+    void Compact();
+
+    std::vector<Component*> components_;  // creation order; nulls compacted by Flush
+    // Per phase (FixedUpdate, Update, LateUpdate), the components that may do something in it, in
+    // creation order: a component leaves a list once its hook turns out to be Component's empty one,
+    // so a frame calls only the hooks that are there (most components have none).
+    std::vector<Component*> hooks_[3];
+    std::vector<Component*> unstarted_;     // creation order: Start not delivered yet
+    int dispatching_ = 0;                   // lists are only compacted outside of a walk over them
     std::vector<uint64_t> pendingObjects_;  // ids: a pointer may be gone by the flush
     std::vector<Component*> pendingComponents_;
     uint64_t nextId_ = 1;
