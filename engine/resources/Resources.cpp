@@ -41,7 +41,8 @@ bool NaturalLess(std::string_view a, std::string_view b) {
     return a.size() - i < b.size() - j;
 }
 
-Resources::Resources(std::vector<fs::path> roots) : roots_(std::move(roots)) {}
+Resources::Resources(std::vector<fs::path> roots, std::shared_ptr<SharedPictures> shared)
+    : roots_(std::move(roots)), shared_(std::move(shared)) {}
 Resources::~Resources() = default;
 
 Resources& Resources::Install(Application& app, std::vector<fs::path> roots) {
@@ -194,12 +195,24 @@ std::shared_ptr<const Picture> Resources::LoadPicture(std::string_view name) {
         Fail("picture", name, "not found (" + RootList() + ")");
         return nullptr;
     }
+    std::shared_ptr<const Picture>* shared = nullptr;
+    if (shared_) {
+        // The file and its border together name a decoded picture; the name it was asked by does not.
+        shared = &shared_->byFile[file->path.string() + "|" + std::to_string(file->border[0]) + "," +
+                                  std::to_string(file->border[1]) + "," + std::to_string(file->border[2]) +
+                                  "," + std::to_string(file->border[3])];
+        if (*shared && (*shared)->name == key) {
+            pictures_.emplace(key, *shared);
+            return *shared;
+        }
+    }
     auto picture = LoadPictureFile(key, file->path, file->border);
     if (!picture) {
         Fail("picture", name, "cannot decode " + file->path.string());
         return nullptr;
     }
     pictures_.emplace(key, picture);
+    if (shared) *shared = picture;
     return picture;
 }
 

@@ -33,7 +33,15 @@ bool NaturalLess(std::string_view a, std::string_view b);
 
 class Resources {
 public:
-    explicit Resources(std::vector<std::filesystem::path> roots = {});
+    // Decoded pictures by file, shared by the Resources of several Applications in one thread (a run
+    // of headless games builds one Application per game; each would decode the same files again).
+    // Pictures never change once made, so sharing them is safe.
+    struct SharedPictures {
+        std::unordered_map<std::string, std::shared_ptr<const Picture>> byFile;
+    };
+
+    explicit Resources(std::vector<std::filesystem::path> roots = {},
+                       std::shared_ptr<SharedPictures> shared = {});
     ~Resources();
 
     // Registers the app's Resources service over `roots`.
@@ -76,6 +84,7 @@ private:
     std::string RootList() const;
 
     std::vector<std::filesystem::path> roots_;
+    std::shared_ptr<SharedPictures> shared_;
     std::unordered_map<std::string, std::shared_ptr<const Picture>> pictures_;
     std::unordered_map<std::string, std::vector<std::shared_ptr<const Picture>>> folders_;
     // Per root: picture name → border, read from manifest.json on first use.

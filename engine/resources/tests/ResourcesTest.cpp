@@ -108,6 +108,23 @@ TEST_F(AssetFolders, MissingBrokenAndEscapingNamesAreRefusedClearly) {
     EXPECT_NE(none.lastError().find("no asset folder"), std::string::npos);
 }
 
+TEST_F(AssetFolders, SharedPicturesAreDecodedOnceForEveryAppThatSharesThem) {
+    auto shared = std::make_shared<Resources::SharedPictures>();
+    Resources first({generated, committed}, shared), second({generated, committed}, shared);
+    Resources committedFirst({committed, generated}, shared), alone({generated, committed});
+    auto board = first.LoadPicture("Board/Board");
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(second.LoadPicture("Board/Board"), board);
+    auto other = committedFirst.LoadPicture("Board/Board");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->width, 2) << "the same name in another file is another picture";
+    auto common = second.LoadPicture("Striker/Striker/Common");
+    EXPECT_EQ(first.LoadPicture("Striker/Striker/Common"), common);
+    EXPECT_EQ(common->border, (std::array<int, 4>{1, 2, 3, 0}));
+    EXPECT_NE(alone.LoadPicture("Board/Board"), board) << "without sharing, each decodes its own";
+    EXPECT_EQ(first.LoadPictureFolder("Fx").size(), 4u);
+}
+
 TEST(PictureCodec, PngRoundTripKeepsEveryByte) {
     std::vector<uint8_t> px;
     for (int i = 0; i < 5 * 3; ++i)
