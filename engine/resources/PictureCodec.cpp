@@ -70,21 +70,22 @@ std::shared_ptr<const Picture> LoadPictureFile(std::string name, const std::file
     return FromSurface(std::move(name), s, border);
 }
 
+void PreparePictureDecoding() {
+    // SDL_image sets its PNG reader up on first use, which is not safe from two threads at once.
+    IMG_Init(IMG_INIT_PNG);
+}
+
 std::vector<std::shared_ptr<const Picture>> LoadPictureFiles(std::span<const PictureFile> files,
                                                              unsigned threads) {
     std::vector<std::shared_ptr<const Picture>> out(files.size());
     if (files.empty()) return out;
-    // The first decode sets up SDL_image's PNG reader, which is not safe to do from two threads; once
-    // it is, decoding is (libpng keeps its state per image).
-    out[0] = LoadPictureFile(files[0].name, files[0].path, files[0].border);
-    std::atomic<size_t> next{1};
+    PreparePictureDecoding();
+    std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next++; i < files.size(); i = next++)
             out[i] = LoadPictureFile(files[i].name, files[i].path, files[i].border);
     };
-    const size_t rest = files.size() - 1;
-    const unsigned helpers =
-        rest == 0 ? 0 : static_cast<unsigned>(std::min<size_t>(rest, std::max(1u, threads))) - 1;
+    const unsigned helpers = static_cast<unsigned>(std::min<size_t>(files.size(), std::max(1u, threads))) - 1;
     std::vector<std::thread> pool;
     pool.reserve(helpers);
     for (unsigned t = 0; t < helpers; ++t) pool.emplace_back(work);

@@ -18,6 +18,9 @@ std::shared_ptr<const Picture> DecodePicture(std::string name, std::span<const u
 // Decodes a picture file; null and a logged line on failure.
 std::shared_ptr<const Picture> LoadPictureFile(std::string name, const std::filesystem::path& path,
                                                std::array<int, 4> border = {});
+// Sets up the decoders so that pictures can then be decoded on several threads at once; call it on
+// one thread before starting others (LoadPictureFiles does).
+void PreparePictureDecoding();
 // One file for LoadPictureFiles.
 struct PictureFile {
     std::string name;

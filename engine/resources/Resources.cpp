@@ -43,7 +43,27 @@ bool NaturalLess(std::string_view a, std::string_view b) {
 
 Resources::Resources(std::vector<fs::path> roots, std::shared_ptr<SharedPictures> shared)
     : roots_(std::move(roots)), shared_(std::move(shared)) {}
-Resources::~Resources() = default;
+Resources::~Resources() {
+    for (auto& [_, pending] : prefetching_)
+        if (pending.valid()) pending.wait();
+}
+
+void Resources::Prefetch(std::initializer_list<std::string_view> names) {
+    std::vector<PictureFile> files;
+    for (std::string_view name : names) {
+        std::string key(name);
+        if (pictures_.count(key) || prefetching_.count(key) || CheckName(name)) continue;
+        if (std::optional<PictureFile> file = FindPicture(key)) files.push_back(std::move(*file));
+    }
+    if (files.empty()) return;
+    PreparePictureDecoding();
+    for (PictureFile& file : files) {
+        std::string key = file.name;
+        prefetching_.emplace(std::move(key), std::async(std::launch::async, [file = std::move(file)] {
+                                 return LoadPictureFile(file.name, file.path, file.border);
+                             }));
+    }
+}
 
 Resources& Resources::Install(Application& app, std::vector<fs::path> roots) {
     return app.services().Register<Resources>(std::make_shared<Resources>(std::move(roots)));
@@ -186,6 +206,15 @@ std::optional<PictureFile> Resources::FindPicture(const std::string& key) {
 std::shared_ptr<const Picture> Resources::LoadPicture(std::string_view name) {
     std::string key(name);
     if (auto it = pictures_.find(key); it != pictures_.end()) return it->second;
+    if (auto it = prefetching_.find(key); it != prefetching_.end()) {
+        auto picture = it->second.get();
+        prefetching_.erase(it);
+        if (picture) {
+            pictures_.emplace(key, picture);
+            return picture;
+        }
+        // A failed decode is reported by the ordinary path below.
+    }
     if (auto bad = CheckName(name)) {
         Fail("picture", name, "refused: " + *bad);
         return nullptr;
@@ -264,6 +293,9 @@ std::vector<std::shared_ptr<const Picture>> Resources::LoadPictureFolder(std::st
 }
 
 void Resources::ClearCache() {
+    for (auto& [_, pending] : prefetching_)
+        if (pending.valid()) pending.wait();
+    prefetching_.clear();
     pictures_.clear();
     folders_.clear();
     borders_.clear();

@@ -10,6 +10,7 @@
 // Main thread only.
 #include <array>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,6 +67,10 @@ public:
     // name.png (or name itself when it carries an extension), decoded once and cached. The nine-slice
     // border comes from the root's manifest.json when it lists one.
     std::shared_ptr<const Picture> LoadPicture(std::string_view name);
+    // Starts decoding these pictures on a thread of their own while the caller goes on (opening the
+    // window, say); LoadPicture of one of them then waits for it instead of decoding it again. Names
+    // that are refused or missing are left to LoadPicture to report.
+    void Prefetch(std::initializer_list<std::string_view> names);
     // Every PNG directly inside the folder, in natural order of file name ("2" before "10"). Each
     // picture is named "<folder>/<file stem>". Empty when the folder is missing or holds none. The
     // files are decoded on several threads.
@@ -86,6 +91,7 @@ private:
     std::vector<std::filesystem::path> roots_;
     std::shared_ptr<SharedPictures> shared_;
     std::unordered_map<std::string, std::shared_ptr<const Picture>> pictures_;
+    std::unordered_map<std::string, std::future<std::shared_ptr<const Picture>>> prefetching_;
     std::unordered_map<std::string, std::vector<std::shared_ptr<const Picture>>> folders_;
     // Per root: picture name → border, read from manifest.json on first use.
     std::map<std::filesystem::path, std::unordered_map<std::string, std::array<int, 4>>> borders_;

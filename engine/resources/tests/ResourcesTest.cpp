@@ -125,6 +125,23 @@ TEST_F(AssetFolders, SharedPicturesAreDecodedOnceForEveryAppThatSharesThem) {
     EXPECT_EQ(first.LoadPictureFolder("Fx").size(), 4u);
 }
 
+TEST_F(AssetFolders, PrefetchedPicturesAreTheOnesLoadingWouldGive) {
+    Resources r({generated, committed});
+    r.Prefetch({"Board/Board", "Striker/Striker/Common", "Missing", "../committed/Board/Board"});
+    auto board = r.LoadPicture("Board/Board");
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->width, 8);
+    EXPECT_EQ(board->At(3, 2), (std::array<uint8_t, 4>{10, 20, 30, 255}));
+    EXPECT_EQ(r.LoadPicture("Board/Board"), board);
+    EXPECT_EQ(r.LoadPicture("Striker/Striker/Common")->border, (std::array<int, 4>{1, 2, 3, 0}));
+    EXPECT_EQ(r.LoadPicture("Missing"), nullptr);
+    EXPECT_NE(r.lastError().find("not found"), std::string::npos) << r.lastError();
+    EXPECT_EQ(r.LoadPicture("../committed/Board/Board"), nullptr);
+    EXPECT_NE(r.lastError().find("refused"), std::string::npos) << r.lastError();
+    Resources abandoned({generated});
+    abandoned.Prefetch({"Board/Board"});  // destroyed before anyone asked for it
+}
+
 TEST(PictureCodec, PngRoundTripKeepsEveryByte) {
     std::vector<uint8_t> px;
     for (int i = 0; i < 5 * 3; ++i)
