@@ -81,7 +81,9 @@ private:
     static constexpr uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
 
     GameObject* owner_ = nullptr;
-    uint8_t emptyHooks_ = 0;
+    uint64_t sequence_ = 0;    // creation order across the world
+    uint8_t emptyHooks_ = 0;   // kNo… bits: hooks found to be Component's own
+    uint8_t listedHooks_ = 0;  // kNo… bits: hook lists the world holds this component in
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -77,13 +77,32 @@ std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
     return out;
 }
 
-std::vector<Component*>& World::HookList(FramePhase phase) {
-    return hooks_[phase == FramePhase::FixedUpdate ? 0 : phase == FramePhase::Update ? 1 : 2];
+namespace {
+constexpr uint8_t kHookBits[3] = {1, 2, 4};  // Component::kNoFixedUpdate, kNoUpdate, kNoLateUpdate
+}  // namespace
+
+void World::ListHooks(Component& c) {
+    for (int k = 0; k < 3; ++k) {
+        const uint8_t bit = kHookBits[k];
+        if ((c.emptyHooks_ & bit) || (c.listedHooks_ & bit)) continue;
+        HookList& list = hooks_[k];
+        // After the last entry made before it (most come back at or near the end).
+        size_t at = list.entries.size();
+        while (at > 0 && (!list.entries[at - 1] || list.entries[at - 1]->sequence_ > c.sequence_)) --at;
+        list.entries.insert(list.entries.begin() + static_cast<std::ptrdiff_t>(at), &c);
+        c.listedHooks_ |= bit;
+        if (list.walking) {
+            if (at <= list.cursor) ++list.cursor;
+            if (at <= list.end) ++list.end;
+        }
+    }
 }
 
 void World::Forget(Component* c) {
     std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-    for (auto& list : hooks_) std::replace(list.begin(), list.end(), c, static_cast<Component*>(nullptr));
+    for (auto& list : hooks_)
+        std::replace(list.entries.begin(), list.entries.end(), c, static_cast<Component*>(nullptr));
+    c->listedHooks_ = 0;
     std::replace(unstarted_.begin(), unstarted_.end(), c, static_cast<Component*>(nullptr));
     componentsDirty_ = true;
 }
@@ -94,15 +113,15 @@ void World::Compact() {
         v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
     };
     compact(components_);
-    for (auto& list : hooks_) compact(list);
+    for (auto& list : hooks_) compact(list.entries);
     compact(unstarted_);
     componentsDirty_ = false;
 }
 
 void World::OnComponentAttached(Component& component) {
     component.createdFrame_ = app_.time().frameCount;
+    component.sequence_ = nextSequence_++;
     components_.push_back(&component);
-    for (auto& list : hooks_) list.push_back(&component);
     unstarted_.push_back(&component);
     RefreshActive(component);
 }
@@ -116,6 +135,7 @@ void World::RefreshActive(Component& c) {
     const bool shouldEnable = c.awoken_ && live() && c.enabled_;
     if (shouldEnable && !c.enableDelivered_) {
         c.enableDelivered_ = true;
+        if (c.started_) ListHooks(c);
         c.OnEnable();
     } else if (!shouldEnable && c.enableDelivered_) {
         c.enableDelivered_ = false;
@@ -138,6 +158,7 @@ void World::StartPending() {
         c->started_ = true;
         unstarted_[i] = nullptr;
         componentsDirty_ = true;
+        ListHooks(*c);
         c->Start();
     }
     --dispatching_;
@@ -145,43 +166,55 @@ void World::StartPending() {
 }
 
 void World::Dispatch(FramePhase phase) {
-    uint8_t empty = 0;
+    int k = 0;
     switch (phase) {
         case FramePhase::FixedUpdate:
-            empty = Component::kNoFixedUpdate;
+            k = 0;
             break;
         case FramePhase::Update:
-            empty = Component::kNoUpdate;
+            k = 1;
             break;
         case FramePhase::LateUpdate:
-            empty = Component::kNoLateUpdate;
+            k = 2;
             break;
         default:
             return;
     }
-    std::vector<Component*>& list = HookList(phase);
+    const uint8_t bit = kHookBits[k];
+    HookList& list = hooks_[k];
     ++dispatching_;
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c || !c->started_ || !c->enableDelivered_ || c->destroyed_ || c->owner_->destroyed_) continue;
-        switch (phase) {
-            case FramePhase::FixedUpdate:
+    list.walking = true;
+    list.end = list.entries.size();
+    for (list.cursor = 0; list.cursor < list.end; ++list.cursor) {
+        Component* c = list.entries[list.cursor];
+        if (!c) continue;
+        if (!c->started_ || !c->enableDelivered_ || c->destroyed_ || c->owner_->destroyed_) {
+            // Disabled (or going): out of the list until it runs again.
+            list.entries[list.cursor] = nullptr;
+            c->listedHooks_ &= static_cast<uint8_t>(~bit);
+            componentsDirty_ = true;
+            continue;
+        }
+        switch (k) {
+            case 0:
                 c->FixedUpdate();
                 break;
-            case FramePhase::Update:
+            case 1:
                 c->Update();
                 break;
             default:
                 c->LateUpdate();
                 break;
         }
-        // A destroy inside the hook nulls the slot, and c may be gone then.
-        if (list[i] == c && (c->emptyHooks_ & empty)) {
-            list[i] = nullptr;
+        // A destroy inside the hook nulls the slot, and c may be gone then; a component coming back
+        // during the hook moved the cursor along with its slot.
+        if (list.entries[list.cursor] == c && (c->emptyHooks_ & bit)) {
+            list.entries[list.cursor] = nullptr;
+            c->listedHooks_ &= static_cast<uint8_t>(~bit);
             componentsDirty_ = true;
         }
     }
+    list.walking = false;
     --dispatching_;
     Compact();
 }
