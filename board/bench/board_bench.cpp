@@ -1,9 +1,11 @@
 // Board speed goals: one physics step with the full nineteen-man opening in play (at most 20 µs, and at
-// most 1.5 times what Box2D alone takes to step the same bodies, BM_Box2dStepFullOpening), and a
-// full-power break resolved headless until everything is still (at most 20 ms).
+// most 1.5 times Box2D's own step inside it: the frame_per_box2d counter; BM_Box2dStepFullOpening
+// steps a bare copy of the same bodies), and a full-power break resolved headless until everything is
+// still (at most 20 ms).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -209,11 +211,17 @@ BENCHMARK(BM_Box2dStepFullOpening)->Unit(benchmark::kMicrosecond);
 
 // One physics step (with the frame's component updates around it) in the busiest part of a break:
 // the first half second after the striker reaches the pack.
+// `frame_per_box2d` is the whole frame's time over the time Box2D's own step took inside it, both
+// measured in this run (at most 1.5 is the goal).
 static void BM_PhysicsStepFullOpening(benchmark::State& state) {
     Table t;
     const double h = D::kFixedStepSeconds;
+    engine::PhysicsWorld& physics = t.app.Get<engine::PhysicsWorld>();
     int step = 0;
     t.Break();
+    physics.SetStepTiming(true);
+    const double box2dBefore = physics.box2dStepSeconds();
+    double frameSeconds = 0;
     for (auto _ : state) {
         if (step == 60) {
             state.PauseTiming();
@@ -221,10 +229,14 @@ static void BM_PhysicsStepFullOpening(benchmark::State& state) {
             step = 0;
             state.ResumeTiming();
         }
+        const auto start = std::chrono::steady_clock::now();
         t.app.Frame(h);
+        frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++step;
     }
+    const double box2d = physics.box2dStepSeconds() - box2dBefore;
     state.counters["men"] = static_cast<double>(t.board->carromMens.size());
+    state.counters["frame_per_box2d"] = box2d > 0 ? frameSeconds / box2d : 0;
 }
 BENCHMARK(BM_PhysicsStepFullOpening)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -210,7 +211,13 @@ void PhysicsWorld::SyncTransformsFromBodies() {
 
 void PhysicsWorld::PhysicsStep(Application&, double h) {
     SyncBodiesFromTransforms();
-    world_->Step(static_cast<float>(h), velocityIterations, positionIterations);
+    if (stepTiming_) {
+        const auto start = std::chrono::steady_clock::now();
+        world_->Step(static_cast<float>(h), velocityIterations, positionIterations);
+        box2dStepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    } else {
+        world_->Step(static_cast<float>(h), velocityIterations, positionIterations);
+    }
     SyncTransformsFromBodies();
 }
 
