@@ -57,9 +57,12 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The world calls these only on components that override them: the defaults note that they ran,
+    // and a component whose default ran is not called for that phase again. So an override must not
+    // call Component's own.
+    virtual void FixedUpdate() { emptyHooks_ |= kNoFixedUpdate; }
+    virtual void Update() { emptyHooks_ |= kNoUpdate; }
+    virtual void LateUpdate() { emptyHooks_ |= kNoLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -75,7 +78,12 @@ private:
     friend class GameObject;
     friend class World;
 
+    static constexpr uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+
     GameObject* owner_ = nullptr;
+    uint64_t sequence_ = 0;    // creation order across the world
+    uint8_t emptyHooks_ = 0;   // kNo… bits: hooks found to be Component's own
+    uint8_t listedHooks_ = 0;  // kNo… bits: hook lists the world holds this component in
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

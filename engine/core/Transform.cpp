@@ -10,8 +10,7 @@ Vec3 Apply(const Transform& t, Vec3 p) {
     const float x = p.x * t.localScale.x, y = p.y * t.localScale.y;
     if (t.localRotation == 0)
         return {x + t.localPosition.x, y + t.localPosition.y, p.z * t.localScale.z + t.localPosition.z};
-    const float r = t.localRotation * kDegToRad;
-    const float c = std::cos(r), s = std::sin(r);
+    const auto [c, s] = t.LocalTurn();
     return {c * x - s * y + t.localPosition.x, s * x + c * y + t.localPosition.y,
             p.z * t.localScale.z + t.localPosition.z};
 }
@@ -20,12 +19,22 @@ Vec3 Unapply(const Transform& t, Vec3 p) {
     auto div = [](float v, float d) { return d != 0 ? v / d : 0.f; };
     if (t.localRotation == 0)
         return {div(x, t.localScale.x), div(y, t.localScale.y), div(p.z - t.localPosition.z, t.localScale.z)};
-    const float r = -t.localRotation * kDegToRad;
-    const float c = std::cos(r), s = std::sin(r);
+    // The inverse turn: cos(-r) = cos r, sin(-r) = -sin r.
+    const auto [c, sn] = t.LocalTurn();
+    const float s = -sn;
     return {div(c * x - s * y, t.localScale.x), div(s * x + c * y, t.localScale.y),
             div(p.z - t.localPosition.z, t.localScale.z)};
 }
 }  // namespace
+
+Transform::Turn Transform::LocalTurn() const {
+    if (localRotation != turnOf_) {
+        const float r = localRotation * kDegToRad;
+        turn_ = {std::cos(r), std::sin(r)};
+        turnOf_ = localRotation;
+    }
+    return turn_;
+}
 
 Transform* Transform::parent() const {
     GameObject* p = owner_.parent();
@@ -50,6 +59,15 @@ Vec3 Transform::position() const {
     Vec3 p = localPosition;
     for (const Transform* t = parent(); t; t = t->parent()) p = Apply(*t, p);
     return p;
+}
+
+Transform::Pose Transform::WorldPose() const {
+    Pose pose{localPosition, localRotation};
+    for (const Transform* t = parent(); t; t = t->parent()) {
+        pose.position = Apply(*t, pose.position);
+        pose.rotation += t->localRotation;
+    }
+    return pose;
 }
 
 void Transform::SetPosition(Vec3 world) {

@@ -22,6 +22,12 @@ public:
     void SetPosition(Vec3 world);
     void SetPosition(Vec2 world) { SetPosition(Vec3{world, position().z}); }
     float rotation() const;  // world, degrees
+    // position() and rotation() in one walk up the parent chain (the same values, bit for bit).
+    struct Pose {
+        Vec3 position;
+        float rotation;
+    };
+    Pose WorldPose() const;
     void SetRotation(float worldDegrees);
     Vec3 lossyScale() const;
 
@@ -30,8 +36,17 @@ public:
     Vec2 up() const;                               // world direction of local +y
     Vec2 right() const;                            // world direction of local +x
 
+    // cos and sin of localRotation, worked out again only when it changed (positions are read up the
+    // parent chain many times a step, under the same few rotated parents).
+    struct Turn {
+        float cos, sin;
+    };
+    Turn LocalTurn() const;
+
 private:
     GameObject& owner_;
+    mutable float turnOf_ = 0;
+    mutable Turn turn_{1, 0};
 };
 
 }  // namespace engine

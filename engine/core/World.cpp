@@ -77,9 +77,52 @@ std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
     return out;
 }
 
+namespace {
+constexpr uint8_t kHookBits[3] = {1, 2, 4};  // Component::kNoFixedUpdate, kNoUpdate, kNoLateUpdate
+}  // namespace
+
+void World::ListHooks(Component& c) {
+    for (int k = 0; k < 3; ++k) {
+        const uint8_t bit = kHookBits[k];
+        if ((c.emptyHooks_ & bit) || (c.listedHooks_ & bit)) continue;
+        HookList& list = hooks_[k];
+        // After the last entry made before it (most come back at or near the end).
+        size_t at = list.entries.size();
+        while (at > 0 && (!list.entries[at - 1] || list.entries[at - 1]->sequence_ > c.sequence_)) --at;
+        list.entries.insert(list.entries.begin() + static_cast<std::ptrdiff_t>(at), &c);
+        c.listedHooks_ |= bit;
+        if (list.walking) {
+            if (at <= list.cursor) ++list.cursor;
+            if (at <= list.end) ++list.end;
+        }
+    }
+}
+
+void World::Forget(Component* c) {
+    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+    for (auto& list : hooks_)
+        std::replace(list.entries.begin(), list.entries.end(), c, static_cast<Component*>(nullptr));
+    c->listedHooks_ = 0;
+    std::replace(unstarted_.begin(), unstarted_.end(), c, static_cast<Component*>(nullptr));
+    componentsDirty_ = true;
+}
+
+void World::Compact() {
+    if (!componentsDirty_ || dispatching_ > 0) return;
+    auto compact = [](std::vector<Component*>& v) {
+        v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
+    };
+    compact(components_);
+    for (auto& list : hooks_) compact(list.entries);
+    compact(unstarted_);
+    componentsDirty_ = false;
+}
+
 void World::OnComponentAttached(Component& component) {
     component.createdFrame_ = app_.time().frameCount;
+    component.sequence_ = nextSequence_++;
     components_.push_back(&component);
+    unstarted_.push_back(&component);
     RefreshActive(component);
 }
 
@@ -92,6 +135,7 @@ void World::RefreshActive(Component& c) {
     const bool shouldEnable = c.awoken_ && live() && c.enabled_;
     if (shouldEnable && !c.enableDelivered_) {
         c.enableDelivered_ = true;
+        if (c.started_) ListHooks(c);
         c.OnEnable();
     } else if (!shouldEnable && c.enableDelivered_) {
         c.enableDelivered_ = false;
@@ -105,35 +149,74 @@ void World::OnObjectDeactivated(GameObject& object) {
 
 void World::StartPending() {
     const uint64_t frame = app_.time().frameCount;
-    const size_t n = components_.size();
+    ++dispatching_;
+    const size_t n = unstarted_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = unstarted_[i];
         if (!c || c->started_ || !c->enableDelivered_ || c->destroyed_ || c->owner_->destroyed_) continue;
         if (c->createdFrame_ >= frame) continue;
         c->started_ = true;
+        unstarted_[i] = nullptr;
+        componentsDirty_ = true;
+        ListHooks(*c);
         c->Start();
     }
+    --dispatching_;
+    Compact();
 }
 
 void World::Dispatch(FramePhase phase) {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->started_ || !c->enableDelivered_ || c->destroyed_ || c->owner_->destroyed_) continue;
-        switch (phase) {
-            case FramePhase::FixedUpdate:
+    int k = 0;
+    switch (phase) {
+        case FramePhase::FixedUpdate:
+            k = 0;
+            break;
+        case FramePhase::Update:
+            k = 1;
+            break;
+        case FramePhase::LateUpdate:
+            k = 2;
+            break;
+        default:
+            return;
+    }
+    const uint8_t bit = kHookBits[k];
+    HookList& list = hooks_[k];
+    ++dispatching_;
+    list.walking = true;
+    list.end = list.entries.size();
+    for (list.cursor = 0; list.cursor < list.end; ++list.cursor) {
+        Component* c = list.entries[list.cursor];
+        if (!c) continue;
+        if (!c->started_ || !c->enableDelivered_ || c->destroyed_ || c->owner_->destroyed_) {
+            // Disabled (or going): out of the list until it runs again.
+            list.entries[list.cursor] = nullptr;
+            c->listedHooks_ &= static_cast<uint8_t>(~bit);
+            componentsDirty_ = true;
+            continue;
+        }
+        switch (k) {
+            case 0:
                 c->FixedUpdate();
                 break;
-            case FramePhase::Update:
+            case 1:
                 c->Update();
                 break;
-            case FramePhase::LateUpdate:
+            default:
                 c->LateUpdate();
                 break;
-            default:
-                break;
+        }
+        // A destroy inside the hook nulls the slot, and c may be gone then; a component coming back
+        // during the hook moved the cursor along with its slot.
+        if (list.entries[list.cursor] == c && (c->emptyHooks_ & bit)) {
+            list.entries[list.cursor] = nullptr;
+            c->listedHooks_ &= static_cast<uint8_t>(~bit);
+            componentsDirty_ = true;
         }
     }
+    list.walking = false;
+    --dispatching_;
+    Compact();
 }
 
 void World::SetPaused(bool paused) {
@@ -156,9 +239,8 @@ void World::Remove(GameObject& object) {
         app_.routines().StopAll(c.get());
         if (c->awoken_) c->OnDestroy();
         app_.routines().StopAll(c.get());  // OnDestroy must not leave routines behind
-        std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+        Forget(c.get());
     }
-    componentsDirty_ = true;
     if (object.parent_) {
         auto& siblings = object.parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
@@ -183,11 +265,10 @@ void World::Flush() {
             app_.routines().StopAll(c);
             if (c->awoken_) c->OnDestroy();
             app_.routines().StopAll(c);
-            std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+            Forget(c);
             auto& list = c->owner_->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }),
                        list.end());
-            componentsDirty_ = true;
         }
         auto objects = std::move(pendingObjects_);
         pendingObjects_.clear();
@@ -196,10 +277,7 @@ void World::Flush() {
             if (auto it = objects_.find(id); it != objects_.end()) Remove(*it->second);
         }
     }
-    if (componentsDirty_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-        componentsDirty_ = false;
-    }
+    Compact();
 }
 
 void World::UnloadScene(uint64_t sceneId) {

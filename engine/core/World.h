@@ -66,8 +66,28 @@ private:
 
     Application& app_;
     std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects_;
-    std::vector<uint64_t> order_;           // creation order, for deterministic lookups
-    std::vector<Component*> components_;    // creation order; nulls compacted by Flush
+    std::vector<uint64_t> order_;       // creation order, for deterministic lookups
+    void Forget(Component* component);  // nulls it in every list
+    void Compact();
+    // Puts a component that can now run (started and enabled) into the hook lists it belongs in.
+    void ListHooks(Component& component);
+
+    std::vector<Component*> components_;  // creation order; nulls compacted by Flush
+    // Per phase (FixedUpdate, Update, LateUpdate), the started and enabled components that may do
+    // something in it, in creation order. A component leaves a list once its hook turns out to be
+    // Component's empty one (most components have none), and while it is disabled; so a frame calls
+    // exactly the hooks the old walk over every component called, in the same order.
+    struct HookList {
+        std::vector<Component*> entries;
+        // While the list is walked: the slot being called and the end of the walk. A component that
+        // comes back in the middle of a walk is called in it if it sits after the current slot.
+        size_t cursor = 0, end = 0;
+        bool walking = false;
+    };
+    HookList hooks_[3];
+    uint64_t nextSequence_ = 1;
+    std::vector<Component*> unstarted_;     // creation order: Start not delivered yet
+    int dispatching_ = 0;                   // lists are only compacted outside of a walk over them
     std::vector<uint64_t> pendingObjects_;  // ids: a pointer may be gone by the flush
     std::vector<Component*> pendingComponents_;
     uint64_t nextId_ = 1;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -167,8 +168,7 @@ void PhysicsWorld::SyncBodiesFromTransforms() {
     const box2d_units::Scale u = box2d_units::Of(*this);
     for (Rigidbody2D* rb : bodies_) {
         if (!rb->body_ || !rb->body_->IsEnabled()) continue;
-        const Vec3 p = rb->transform().position();
-        const float r = rb->transform().rotation();
+        const auto [p, r] = rb->transform().WorldPose();
         if (!(p == rb->syncedPosition_) || r != rb->syncedRotation_) {
             // Moved by hand: wake it, as Box2D updates no contact between two sleeping bodies and
             // an overlap that began or ended by the move would otherwise go unseen.
@@ -180,9 +180,10 @@ void PhysicsWorld::SyncBodiesFromTransforms() {
     }
     for (Collider2D* c : staticColliders_) {
         if (!c->ownBody_) continue;
-        const b2Vec2 p = u.In(c->transform().position().xy());
+        const Transform::Pose pose = c->transform().WorldPose();
+        const b2Vec2 p = u.In(pose.position.xy());
         const b2Vec2 bp = c->ownBody_->GetPosition();
-        const float angle = c->transform().rotation() * kDegToRad;
+        const float angle = pose.rotation * kDegToRad;
         if (bp.x != p.x || bp.y != p.y || c->ownBody_->GetAngle() != angle)
             c->ownBody_->SetTransform(p, angle);
     }
@@ -192,18 +193,31 @@ void PhysicsWorld::SyncTransformsFromBodies() {
     const box2d_units::Scale u = box2d_units::Of(*this);
     for (Rigidbody2D* rb : bodies_) {
         if (!rb->body_ || rb->type_ == BodyType::Static || !rb->body_->IsEnabled()) continue;
+        // A body that slept through the step did not move, and SyncBodiesFromTransforms woke any whose
+        // transform was moved; once its resting pose has been written, the write is the same each time.
+        const bool asleep = !rb->body_->IsAwake();
+        if (asleep && rb->restingSynced_) continue;
+        rb->restingSynced_ = asleep;
         const Vec2 p = u.Out(rb->body_->GetPosition());
         Transform& t = rb->transform();
-        t.SetPosition(Vec3{p.x, p.y, t.position().z});
+        // syncedPosition_ is the transform's position as the step began (set or checked just before).
+        t.SetPosition(Vec3{p.x, p.y, rb->syncedPosition_.z});
         if (!rb->fixedRotation_) t.SetRotation(rb->body_->GetAngle() * kRadToDeg);
-        rb->syncedPosition_ = t.position();
-        rb->syncedRotation_ = t.rotation();
+        const Transform::Pose pose = t.WorldPose();
+        rb->syncedPosition_ = pose.position;
+        rb->syncedRotation_ = pose.rotation;
     }
 }
 
 void PhysicsWorld::PhysicsStep(Application&, double h) {
     SyncBodiesFromTransforms();
-    world_->Step(static_cast<float>(h), velocityIterations, positionIterations);
+    if (stepTiming_) {
+        const auto start = std::chrono::steady_clock::now();
+        world_->Step(static_cast<float>(h), velocityIterations, positionIterations);
+        box2dStepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    } else {
+        world_->Step(static_cast<float>(h), velocityIterations, positionIterations);
+    }
     SyncTransformsFromBodies();
 }
 

@@ -63,6 +63,12 @@ public:
     // Hash of every body's position and velocity, for determinism checks.
     uint64_t StateHash() const;
 
+    // Real time spent inside Box2D's own step (b2World::Step), summed while timing is on; off by default,
+    // as reading the clock twice a step is not free on every machine. For benchmarks comparing the
+    // whole frame with Box2D's part of it.
+    void SetStepTiming(bool on) { stepTiming_ = on; }
+    double box2dStepSeconds() const { return box2dStepSeconds_; }
+
     // Frame loop.
     void PhysicsStep(Application& app, double h) override;
     void PhysicsCallbacks(Application& app) override;
@@ -102,6 +108,8 @@ private:
     std::set<std::pair<uint32_t, uint32_t>> triggerPairs_;  // touching pairs, smaller id first
     uint32_t nextColliderId_ = 1;
     float scale_ = 1;
+    bool stepTiming_ = false;
+    double box2dStepSeconds_ = 0;
 };
 
 }  // namespace engine

@@ -66,6 +66,9 @@ private:
     bool sleepingAllowed_ = true;
     Vec3 syncedPosition_{};  // transform position written at the last sync
     float syncedRotation_ = 0;
+    // Asleep, and the transform already holds what the body's resting pose writes into it: writing it
+    // again each step would change nothing.
+    bool restingSynced_ = false;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/platform/SdlWindow.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -47,6 +48,13 @@ void SdlEventSource::Poll(Application& app, Input& input) {
                     const Vec2 size = window_.OutputSize();
                     if (size.x >= 1 && size.y >= 1)
                         Screen::Of(app).Resize(static_cast<int>(size.x), static_cast<int>(size.y));
+                }
+                // The renderer skips frames that would draw what the window showed; after these the
+                // window may show nothing of it.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    if (auto* render = app.Find<RenderSystem>()) render->renderer().Invalidate();
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:

@@ -2,7 +2,8 @@
 // Feeds SDL's events to Input once per frame: the mouse, or the first finger on the screen (later
 // fingers are ignored until it lifts), typed text while an input field wants it, the keys the game uses
 // (Backspace, Return, Escape as the phone's back key), the wheel, window resizes (into the Screen) and
-// the request to close (Application::RequestQuit).
+// the request to close (Application::RequestQuit). A window that was exposed, shown, restored or resized
+// tells the app's renderer to draw the next frame in full.
 #include <cstdint>
 
 #include "engine/input/Input.h"

@@ -19,11 +19,18 @@ struct WindowOptions {
     int height = 960;
     bool resizable = true;
     bool vsync = true;
+    // Threads Mesa's software rasteriser (llvmpipe) may use when the system has no GPU driver. It
+    // starts one per core, and for a phone-sized window handing each frame out to them and back costs
+    // more than the filling they share: 16 threads took 10 ms of CPU per frame where one took 7.
+    // Set through LP_NUM_THREADS before the renderer is made, unless the environment already sets it;
+    // hardware drivers ignore it. 0 leaves Mesa's choice.
+    int softwareRasterThreads = 1;
 };
 
 class SdlWindow {
 public:
-    // Starts SDL's video and opens the window; null with the reason in `error` on failure.
+    // Starts SDL's video and opens the window; null with the reason in `error` on failure. Call it
+    // before starting other threads: it may set an environment variable (softwareRasterThreads).
     static std::unique_ptr<SdlWindow> Open(const WindowOptions& options, std::string& error);
     // An offscreen target of the given size: nothing is shown and no display is needed.
     static std::unique_ptr<SdlWindow> Offscreen(int width, int height, std::string& error);

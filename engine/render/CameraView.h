@@ -9,6 +9,7 @@ struct CameraView {
     Vec2 position{};  // world point at the window centre
     float pixelsPerUnit = 100;
     Vec2 screenSize{540, 960};  // window pixels
+    constexpr bool operator==(const CameraView&) const = default;
 
     constexpr Vec2 WorldToScreen(Vec2 w) const {
         return {screenSize.x / 2 + (w.x - position.x) * pixelsPerUnit,

@@ -7,6 +7,11 @@ void DrawList::Clear() {
     camera.reset();
 }
 
+bool DrawList::SameDrawing(const DrawList& other) const {
+    return screenSize == other.screenSize && clearColor == other.clearColor && camera == other.camera &&
+           commands == other.commands;
+}
+
 const DrawCommand* DrawList::FindPicture(std::string_view name) const {
     for (const DrawCommand& c : commands)
         if ((c.kind == DrawKind::Quad || c.kind == DrawKind::Mesh) && c.picture && c.picture->name == name)

@@ -67,6 +67,10 @@ struct DrawCommand {
     // when `picture` is null. Radial fills and nine-slice pictures are drawn this way.
     std::vector<Vec2> vertices;
     std::vector<Vec2> uvs;
+
+    // Everything that shows (the drawing object's name included; pictures by identity, as they never
+    // change once made).
+    bool operator==(const DrawCommand&) const = default;
 };
 
 struct DrawList {
@@ -77,6 +81,9 @@ struct DrawList {
     uint64_t frame = 0;
 
     void Clear();
+    // The same picture on screen: the same commands, camera, size and background (the frame number
+    // aside).
+    bool SameDrawing(const DrawList& other) const;
     // First command showing the picture of that name / with exactly that text / drawn by that object.
     const DrawCommand* FindPicture(std::string_view pictureName) const;
     const DrawCommand* FindText(std::string_view text) const;

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -65,6 +68,30 @@ std::shared_ptr<const Picture> LoadPictureFile(std::string name, const std::file
         return nullptr;
     }
     return FromSurface(std::move(name), s, border);
+}
+
+void PreparePictureDecoding() {
+    // SDL_image sets its PNG reader up on first use, which is not safe from two threads at once.
+    IMG_Init(IMG_INIT_PNG);
+}
+
+std::vector<std::shared_ptr<const Picture>> LoadPictureFiles(std::span<const PictureFile> files,
+                                                             unsigned threads) {
+    std::vector<std::shared_ptr<const Picture>> out(files.size());
+    if (files.empty()) return out;
+    PreparePictureDecoding();
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < files.size(); i = next++)
+            out[i] = LoadPictureFile(files[i].name, files[i].path, files[i].border);
+    };
+    const unsigned helpers = static_cast<unsigned>(std::min<size_t>(files.size(), std::max(1u, threads))) - 1;
+    std::vector<std::thread> pool;
+    pool.reserve(helpers);
+    for (unsigned t = 0; t < helpers; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    return out;
 }
 
 std::optional<std::vector<uint8_t>> EncodePng(const Picture& picture) {

@@ -41,8 +41,29 @@ bool NaturalLess(std::string_view a, std::string_view b) {
     return a.size() - i < b.size() - j;
 }
 
-Resources::Resources(std::vector<fs::path> roots) : roots_(std::move(roots)) {}
-Resources::~Resources() = default;
+Resources::Resources(std::vector<fs::path> roots, std::shared_ptr<SharedPictures> shared)
+    : roots_(std::move(roots)), shared_(std::move(shared)) {}
+Resources::~Resources() {
+    for (auto& [_, pending] : prefetching_)
+        if (pending.valid()) pending.wait();
+}
+
+void Resources::Prefetch(std::initializer_list<std::string_view> names) {
+    std::vector<PictureFile> files;
+    for (std::string_view name : names) {
+        std::string key(name);
+        if (pictures_.count(key) || prefetching_.count(key) || CheckName(name)) continue;
+        if (std::optional<PictureFile> file = FindPicture(key)) files.push_back(std::move(*file));
+    }
+    if (files.empty()) return;
+    PreparePictureDecoding();
+    for (PictureFile& file : files) {
+        std::string key = file.name;
+        prefetching_.emplace(std::move(key), std::async(std::launch::async, [file = std::move(file)] {
+                                 return LoadPictureFile(file.name, file.path, file.border);
+                             }));
+    }
+}
 
 Resources& Resources::Install(Application& app, std::vector<fs::path> roots) {
     return app.services().Register<Resources>(std::make_shared<Resources>(std::move(roots)));
@@ -164,13 +185,7 @@ std::array<int, 4> Resources::BorderFor(const fs::path& root, const std::string&
     return found == it->second.end() ? std::array<int, 4>{} : found->second;
 }
 
-std::shared_ptr<const Picture> Resources::LoadPicture(std::string_view name) {
-    std::string key(name);
-    if (auto it = pictures_.find(key); it != pictures_.end()) return it->second;
-    if (auto bad = CheckName(name)) {
-        Fail("picture", name, "refused: " + *bad);
-        return nullptr;
-    }
+std::optional<PictureFile> Resources::FindPicture(const std::string& key) {
     const bool hasExtension = fs::path(key).has_extension();
     std::error_code ec;
     for (const fs::path& root : roots_) {
@@ -178,21 +193,56 @@ std::shared_ptr<const Picture> Resources::LoadPicture(std::string_view name) {
         const std::span<const std::string_view> extensions =
             hasExtension ? std::span(kAsIs) : std::span(kAsIs).subspan(1);
         for (std::string_view ext : extensions) {
-            const fs::path path = root / (key + std::string(ext));
+            fs::path path = root / (key + std::string(ext));
             if (!fs::is_regular_file(path, ec)) continue;
             const std::string stem =
                 hasExtension && ext.empty() ? fs::path(key).replace_extension().string() : key;
-            auto picture = LoadPictureFile(key, path, BorderFor(root, stem));
-            if (!picture) {
-                Fail("picture", name, "cannot decode " + path.string());
-                return nullptr;
-            }
+            return PictureFile{key, std::move(path), BorderFor(root, stem)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<const Picture> Resources::LoadPicture(std::string_view name) {
+    std::string key(name);
+    if (auto it = pictures_.find(key); it != pictures_.end()) return it->second;
+    if (auto it = prefetching_.find(key); it != prefetching_.end()) {
+        auto picture = it->second.get();
+        prefetching_.erase(it);
+        if (picture) {
             pictures_.emplace(key, picture);
             return picture;
         }
+        // A failed decode is reported by the ordinary path below.
     }
-    Fail("picture", name, "not found (" + RootList() + ")");
-    return nullptr;
+    if (auto bad = CheckName(name)) {
+        Fail("picture", name, "refused: " + *bad);
+        return nullptr;
+    }
+    const std::optional<PictureFile> file = FindPicture(key);
+    if (!file) {
+        Fail("picture", name, "not found (" + RootList() + ")");
+        return nullptr;
+    }
+    std::shared_ptr<const Picture>* shared = nullptr;
+    if (shared_) {
+        // The file and its border together name a decoded picture; the name it was asked by does not.
+        shared = &shared_->byFile[file->path.string() + "|" + std::to_string(file->border[0]) + "," +
+                                  std::to_string(file->border[1]) + "," + std::to_string(file->border[2]) +
+                                  "," + std::to_string(file->border[3])];
+        if (*shared && (*shared)->name == key) {
+            pictures_.emplace(key, *shared);
+            return *shared;
+        }
+    }
+    auto picture = LoadPictureFile(key, file->path, file->border);
+    if (!picture) {
+        Fail("picture", name, "cannot decode " + file->path.string());
+        return nullptr;
+    }
+    pictures_.emplace(key, picture);
+    if (shared) *shared = picture;
+    return picture;
 }
 
 std::vector<std::shared_ptr<const Picture>> Resources::LoadPictureFolder(std::string_view name) {
@@ -217,6 +267,17 @@ std::vector<std::shared_ptr<const Picture>> Resources::LoadPictureFolder(std::st
         if (stems.empty()) continue;
         std::sort(stems.begin(), stems.end(),
                   [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
+        // A folder is a set of same-sized pictures (avatars, designs) wanted together: decoded side by
+        // side on several threads, which takes a folder of forty from 60 ms to a fraction of it.
+        std::vector<PictureFile> files;
+        for (const std::string& stem : stems) {
+            const std::string name = key + "/" + stem;
+            if (pictures_.count(name) || CheckName(name)) continue;
+            if (std::optional<PictureFile> file = FindPicture(name)) files.push_back(std::move(*file));
+        }
+        const auto decoded = LoadPictureFiles(files);
+        for (size_t i = 0; i < files.size(); ++i)
+            if (decoded[i]) pictures_.emplace(files[i].name, decoded[i]);
         std::vector<std::shared_ptr<const Picture>> out;
         for (const std::string& stem : stems)
             if (auto p = LoadPicture(key + "/" + stem)) out.push_back(std::move(p));
@@ -232,6 +293,9 @@ std::vector<std::shared_ptr<const Picture>> Resources::LoadPictureFolder(std::st
 }
 
 void Resources::ClearCache() {
+    for (auto& [_, pending] : prefetching_)
+        if (pending.valid()) pending.wait();
+    prefetching_.clear();
     pictures_.clear();
     folders_.clear();
     borders_.clear();

@@ -10,6 +10,7 @@
 // Main thread only.
 #include <array>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/resources/Picture.h"
+#include "engine/resources/PictureCodec.h"
 
 namespace engine {
 
@@ -32,7 +34,15 @@ bool NaturalLess(std::string_view a, std::string_view b);
 
 class Resources {
 public:
-    explicit Resources(std::vector<std::filesystem::path> roots = {});
+    // Decoded pictures by file, shared by the Resources of several Applications in one thread (a run
+    // of headless games builds one Application per game; each would decode the same files again).
+    // Pictures never change once made, so sharing them is safe.
+    struct SharedPictures {
+        std::unordered_map<std::string, std::shared_ptr<const Picture>> byFile;
+    };
+
+    explicit Resources(std::vector<std::filesystem::path> roots = {},
+                       std::shared_ptr<SharedPictures> shared = {});
     ~Resources();
 
     // Registers the app's Resources service over `roots`.
@@ -57,8 +67,13 @@ public:
     // name.png (or name itself when it carries an extension), decoded once and cached. The nine-slice
     // border comes from the root's manifest.json when it lists one.
     std::shared_ptr<const Picture> LoadPicture(std::string_view name);
+    // Starts decoding these pictures on a thread of their own while the caller goes on (opening the
+    // window, say); LoadPicture of one of them then waits for it instead of decoding it again. Names
+    // that are refused or missing are left to LoadPicture to report.
+    void Prefetch(std::initializer_list<std::string_view> names);
     // Every PNG directly inside the folder, in natural order of file name ("2" before "10"). Each
-    // picture is named "<folder>/<file stem>". Empty when the folder is missing or holds none.
+    // picture is named "<folder>/<file stem>". Empty when the folder is missing or holds none. The
+    // files are decoded on several threads.
     std::vector<std::shared_ptr<const Picture>> LoadPictureFolder(std::string_view name);
 
     // The reason the last failed load failed (empty before any failure).
@@ -68,11 +83,15 @@ public:
 
 private:
     void Fail(std::string_view kind, std::string_view name, std::string why);
+    // The file and border of picture `key` (already checked), in the first root that holds it.
+    std::optional<PictureFile> FindPicture(const std::string& key);
     std::array<int, 4> BorderFor(const std::filesystem::path& root, const std::string& name);
     std::string RootList() const;
 
     std::vector<std::filesystem::path> roots_;
+    std::shared_ptr<SharedPictures> shared_;
     std::unordered_map<std::string, std::shared_ptr<const Picture>> pictures_;
+    std::unordered_map<std::string, std::future<std::shared_ptr<const Picture>>> prefetching_;
     std::unordered_map<std::string, std::vector<std::shared_ptr<const Picture>>> folders_;
     // Per root: picture name → border, read from manifest.json on first use.
     std::map<std::filesystem::path, std::unordered_map<std::string, std::array<int, 4>>> borders_;

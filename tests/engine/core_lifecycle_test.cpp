@@ -123,8 +123,8 @@ TEST(Lifecycle, StartComesTheFrameAfterCreationAndDestroyWaitsForTheEndOfTheStep
 }
 
 TEST(Lifecycle, InactiveObjectAwakesOnFirstActivationAndChildrenFollowTheirParent) {
+    std::vector<std::string> log;  // outlives the app, whose teardown still writes to it
     Application app;
-    std::vector<std::string> log;
     GameObject& parent = app.world().CreateObject("p");
     parent.SetActive(false);
     GameObject& child = app.world().CreateObject("c", &parent);
@@ -165,4 +165,54 @@ TEST(Lifecycle, TransformsComposeThroughParents) {
     EXPECT_NEAR(c.transform().localPosition.x, 3, 1e-5);
     EXPECT_NEAR(c.transform().localPosition.y, 2, 1e-5);
     EXPECT_EQ(p.Find("c"), nullptr);
+}
+
+TEST(Lifecycle, OnlyComponentsWithHooksAreCalledAndTheyKeepCreationOrder) {
+    std::vector<std::string> log;  // outlives the app, whose teardown still writes to it
+    Application app;
+    struct Quiet : Component {};  // no hooks at all: never in the way of the others
+    struct Killer : Component {
+        std::vector<std::string>* log;
+        Component* victim = nullptr;
+        explicit Killer(std::vector<std::string>* l) : log(l) {}
+        void Update() override {
+            log->push_back("k.Update");
+            if (victim) victim->gameObject().Destroy();
+            victim = nullptr;
+        }
+    };
+    GameObject& o = app.world().CreateObject("o");
+    o.AddComponent<Recorder>(&log, "a");
+    o.AddComponent<Quiet>();
+    Recorder& late = o.AddComponent<Recorder>(&log, "late");
+    late.SetEnabled(false);  // disabled before its first frame: neither started nor called
+    GameObject& other = app.world().CreateObject("other");
+    other.AddComponent<Quiet>();
+    other.AddComponent<Recorder>(&log, "b");
+    Killer& killer = app.world().CreateObject("killer").AddComponent<Killer>(&log);
+    auto updates = [&] {
+        std::vector<std::string> out;
+        for (const auto& line : log)
+            if (line.ends_with(".Update")) out.push_back(line);
+        log.clear();
+        return out;
+    };
+    app.RunFrames(3);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "b.Update", "k.Update", "a.Update", "b.Update",
+                                                   "k.Update", "a.Update", "b.Update", "k.Update"}));
+
+    late.SetEnabled(true);  // starts now and takes its place between a and b
+    app.Frame(1.0 / 60);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "late.Update", "b.Update", "k.Update"}));
+
+    // Destroyed during the pass, after it had its own turn: gone from the next frame on, the rest unmoved.
+    killer.victim = other.GetComponent<Recorder>();
+    app.Frame(1.0 / 60);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "late.Update", "b.Update", "k.Update"}));
+    app.Frame(1.0 / 60);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "late.Update", "k.Update"}));
+    // Added to the first object after the others: it updates after every one made before it.
+    o.AddComponent<Recorder>(&log, "new");
+    app.Frame(1.0 / 60);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "late.Update", "k.Update", "new.Update"}));
 }

@@ -4,8 +4,10 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/platform/FrameClock.h"
 #include "engine/platform/SdlEventSource.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/platform/WindowLoop.h"
@@ -48,6 +50,30 @@ SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
     e.tfinger.y = y;
     return e;
 }
+
+// Time that moves only when the loop waits or a present takes some; a wait may overshoot, as sleeps do.
+struct FakeClock : FrameClock {
+    double now = 100;
+    double overshoot = 0;
+    int waits = 0;
+    double NowSeconds() override { return now; }
+    void WaitUntil(double seconds) override {
+        ++waits;
+        if (seconds > now) now = seconds + overshoot;
+    }
+};
+
+// A present that returns after `seconds` of the fake clock (0: at once, as with no vsync).
+struct TimedPresent : Renderer {
+    FakeClock& clock;
+    double seconds;
+    std::vector<double> presentedAt;
+    TimedPresent(FakeClock& c, double s) : clock(c), seconds(s) {}
+    void Present(const DrawList&) override {
+        clock.now += seconds;
+        presentedAt.push_back(clock.now);
+    }
+};
 
 }  // namespace
 
@@ -135,4 +161,52 @@ TEST(WindowLoop, RunsFramesAndSavesTheLastOneAsPng) {
 
     app.RequestQuit();
     EXPECT_EQ(RunWindowLoop(app), 0);
+}
+
+TEST(WindowLoop, PacesItselfWhenPresentsReturnSoonerThanTheRefresh) {
+    struct Case {
+        const char* name;
+        double pacingHz;
+        double presentSeconds;
+        double overshootSeconds;
+        double fixedFrameSeconds;
+        double wantSpacing;  // seconds between presents after the first
+        bool wantsWaits;
+    };
+    const Case cases[] = {
+        {"instant presents, unknown display: 60 Hz", 0, 0, 0, 0, 1.0 / 60, true},
+        {"instant presents on a 144 Hz display", 144, 0, 0, 0, 1.0 / 144, true},
+        {"presents taking part of the frame", 60, 0.005, 0, 0, 1.0 / 60, true},
+        {"sleeps overshoot, the rate holds", 60, 0, 0.003, 0, 1.0 / 60, true},
+        {"presents slower than the refresh are not delayed", 60, 0.025, 0, 0, 0.025, false},
+        {"unpaced", -1, 0.001, 0, 0, 0.001, false},
+        {"a fixed frame step runs unpaced", 60, 0.001, 0, 1.0 / 60, 0.001, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock;
+        clock.overshoot = c.overshootSeconds;
+        Application app;
+        auto present = std::make_shared<TimedPresent>(clock, c.presentSeconds);
+        RenderSystem::Install(app, present);
+        WindowLoopStats stats;
+        constexpr int kFrames = 30;
+        ASSERT_EQ(RunWindowLoop(app, {.maxFrames = kFrames,
+                                      .fixedFrameSeconds = c.fixedFrameSeconds,
+                                      .pacingHz = c.pacingHz,
+                                      .clock = &clock,
+                                      .stats = &stats}),
+                  kFrames);
+        ASSERT_EQ(present->presentedAt.size(), static_cast<size_t>(kFrames));
+        // Overshoot delays the second frame once; from there on the deadlines keep the rate.
+        for (int i = 2; i < kFrames; ++i)
+            EXPECT_NEAR(present->presentedAt[i] - present->presentedAt[i - 1], c.wantSpacing, 1e-9) << i;
+        EXPECT_EQ(clock.waits > 0, c.wantsWaits);
+        if (c.fixedFrameSeconds == 0) {
+            EXPECT_NEAR(app.time().unscaledDeltaTime, c.wantSpacing, 1e-9);
+        }
+        EXPECT_EQ(stats.frames, kFrames);
+        EXPECT_EQ(stats.steadyFrames, kFrames - 1);
+        EXPECT_NEAR(stats.steadyBusySeconds, (kFrames - 1) * c.presentSeconds, 1e-9);
+    }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/resources/PictureResize.h"
 
 namespace engine {
 namespace {
@@ -18,6 +19,27 @@ SDL_Color ToSdl(Color c) {
 
 // Text textures unused for this many frames are released (timers make a new string every second).
 constexpr uint64_t kTextKeepFrames = 120;
+// A gradient row is left out when the blend of the stops around it misses it by less than half a colour
+// step: invisible, and a smooth ramp of 256 rows becomes a handful of bands.
+constexpr float kGradientTolerance = 0.5f / 255;
+
+Color RowColor(const Picture& p, int y) {
+    const auto px = p.At(0, y);
+    return {px[0] / 255.f, px[1] / 255.f, px[2] / 255.f, px[3] / 255.f};
+}
+
+bool Near(Color a, Color b) {
+    return std::abs(a.r - b.r) <= kGradientTolerance && std::abs(a.g - b.g) <= kGradientTolerance &&
+           std::abs(a.b - b.b) <= kGradientTolerance && std::abs(a.a - b.a) <= kGradientTolerance;
+}
+
+Color Mix(Color a, Color b, float t) {
+    return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
+}
+
+Color Times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 }  // namespace
 
@@ -33,6 +55,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Fonts fonts)
 SdlRenderer::~SdlRenderer() {
     for (auto& [_, t] : textures_) SDL_DestroyTexture(t.texture);
     for (auto& [_, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [_, t] : sized_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [_, f] : fontsBySize_) TTF_CloseFont(f);
     if (ttfReady_) TTF_Quit();
 }
@@ -55,6 +79,87 @@ SDL_Texture* SdlRenderer::TextureFor(const std::shared_ptr<const Picture>& pictu
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     textures_[picture.get()] = {picture, t};
     return t;
+}
+
+SDL_Texture* SdlRenderer::SizedTextureFor(const std::shared_ptr<const Picture>& picture, int width,
+                                          int height) {
+    const SizedKey key{picture.get(), width, height};
+    auto it = sized_.find(key);
+    if (it != sized_.end() && it->second.picture.lock() != picture) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);  // an old picture's address
+        sized_.erase(it);
+        it = sized_.end();
+    }
+    if (it == sized_.end()) {
+        sized_.emplace(key, SizedTexture{picture, nullptr, frame_});
+        return nullptr;
+    }
+    SizedTexture& entry = it->second;
+    const bool shownLastFrame = entry.lastUsed + 1 == frame_;
+    entry.lastUsed = frame_;
+    if (entry.texture || !shownLastFrame) return entry.texture;
+    const auto shrunk = ShrinkPicture(*picture, width, height);
+    entry.texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!entry.texture) return nullptr;
+    SDL_UpdateTexture(entry.texture, nullptr, shrunk->pixels.data(), width * 4);
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeNearest);
+    return entry.texture;
+}
+
+const SdlRenderer::Gradient& SdlRenderer::GradientFor(const std::shared_ptr<const Picture>& picture) {
+    auto it = gradients_.find(picture.get());
+    if (it != gradients_.end() && it->second.picture.lock() == picture) return it->second;
+    Gradient g{picture, {}};
+    const Picture& p = *picture;
+    const int h = p.height;
+    // A filtered texture is flat beyond the outer texel centres and a straight blend between them.
+    auto at = [h](int y) { return (static_cast<float>(y) + 0.5f) / static_cast<float>(h); };
+    g.stops.push_back({0.f, RowColor(p, 0)});
+    int anchor = 0;
+    g.stops.push_back({at(0), RowColor(p, 0)});
+    while (anchor < h - 1) {
+        // The farthest row that a straight blend from the anchor still reproduces every row before.
+        int end = anchor + 1;
+        for (int next = anchor + 2; next < h; ++next) {
+            const Color a = RowColor(p, anchor), b = RowColor(p, next);
+            bool straight = true;
+            for (int y = anchor + 1; y < next && straight; ++y)
+                straight =
+                    Near(RowColor(p, y),
+                         Mix(a, b, static_cast<float>(y - anchor) / static_cast<float>(next - anchor)));
+            if (!straight) break;
+            end = next;
+        }
+        g.stops.push_back({at(end), RowColor(p, end)});
+        anchor = end;
+    }
+    g.stops.push_back({1.f, RowColor(p, h - 1)});
+    return gradients_[picture.get()] = std::move(g);
+}
+
+bool SdlRenderer::DrawGradient(const DrawCommand& c, Vec2 center, Vec2 half) {
+    const Gradient& g = GradientFor(c.picture);
+    const float rad = c.rotation * kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
+    std::vector<SDL_Vertex> v;
+    std::vector<int> indices;
+    v.reserve(g.stops.size() * 2);
+    indices.reserve(g.stops.size() * 6);
+    for (const auto& [stop, color] : g.stops) {
+        const float t = c.flipY ? 1 - stop : stop;
+        const float y = half.y - 2 * half.y * t;  // y-up, top first
+        const SDL_Color col = ToSdl(Times(color, c.color));
+        for (float x : {-half.x, half.x}) {
+            const Vec2 r{x * cs - y * sn, x * sn + y * cs};
+            v.push_back({{center.x + r.x, center.y - r.y}, col, {0, 0}});
+        }
+        const int n = static_cast<int>(v.size());
+        if (n >= 4)
+            for (int i : {n - 4, n - 3, n - 1, n - 4, n - 1, n - 2}) indices.push_back(i);
+    }
+    return SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), indices.data(),
+                              static_cast<int>(indices.size())) == 0;
 }
 
 TTF_Font* SdlRenderer::FontFor(int pixelSize, bool bold) {
@@ -103,6 +208,28 @@ void SdlRenderer::DrawQuad(const DrawCommand& c, const DrawList& list) {
     if (c.space == DrawSpace::World) {
         center = list.camera->WorldToScreen(c.center);
         half = half * list.camera->pixelsPerUnit;
+    }
+    // A stretched column of colours: bands of vertex colours draw it without sampling a texture.
+    if (c.picture && c.picture->width == 1 && c.picture->height >= 2 && c.uvMin == Vec2{0, 0} &&
+        c.uvMax == Vec2{1, 1} && DrawGradient(c, center, half))
+        return;
+    // Upright and smaller than the picture: drawn texel for pixel, on whole pixels, from a copy of the
+    // size shown. The copy is averaged down from the picture, so it is sharper than the filtered
+    // texture was, and the rasteriser reads one texel per pixel instead of filtering four.
+    const int w = static_cast<int>(std::lround(2 * half.x)), h = static_cast<int>(std::lround(2 * half.y));
+    if (c.picture && std::fmod(c.rotation, 360.f) == 0 && c.uvMin == Vec2{0, 0} && c.uvMax == Vec2{1, 1} &&
+        w >= 1 && h >= 1 && w * 4 <= c.picture->width * 3 && h * 4 <= c.picture->height * 3) {
+        if (SDL_Texture* sized = SizedTextureFor(c.picture, w, h)) {
+            const SDL_Color col = ToSdl(c.color);
+            SDL_SetTextureColorMod(sized, col.r, col.g, col.b);
+            SDL_SetTextureAlphaMod(sized, col.a);
+            const SDL_Rect dst{static_cast<int>(std::lround(center.x - w / 2.f)),
+                               static_cast<int>(std::lround(center.y - h / 2.f)), w, h};
+            const int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyEx(renderer_, sized, nullptr, &dst, 0, nullptr,
+                             static_cast<SDL_RendererFlip>(flip));
+            return;
+        }
     }
     SDL_Texture* texture = c.picture ? TextureFor(c.picture) : nullptr;
     if (c.picture && !texture) return;
@@ -223,9 +350,24 @@ void SdlRenderer::Purge() {
             ++it;
         }
     }
+    std::erase_if(gradients_, [](const auto& entry) { return entry.second.picture.expired(); });
+    for (auto it = sized_.begin(); it != sized_.end();) {
+        if (it->second.picture.expired() || frame_ - it->second.lastUsed > kTextKeepFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = sized_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SdlRenderer::Present(const DrawList& list) {
+    // The window keeps what was presented last; drawing it again would cost a full frame of fills.
+    if (!afterDraw_ && shown_ && shown_->SameDrawing(list)) {
+        ++skipped_;
+        return;
+    }
+    shown_ = list;
     ++frame_;
     const SDL_Color clear = ToSdl(list.clearColor);
     SDL_RenderSetClipRect(renderer_, nullptr);

@@ -77,3 +77,98 @@ TEST(SdlRenderer, DrawsWorldQuadsScreenMeshesTextsAndClips) {
         for (int y = 72; y < 98; ++y) lit += shot->At(x, y)[0] > 128;
     EXPECT_GT(lit, 100) << "the text was rendered with the DejaVu font";
 }
+
+namespace {
+
+std::array<uint8_t, 4> SurfaceAt(SDL_Surface* s, int x, int y) {
+    const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+DrawCommand ScreenQuad(std::shared_ptr<const Picture> picture, Vec2 center, Vec2 size) {
+    DrawCommand c;
+    c.space = DrawSpace::Screen;
+    c.picture = std::move(picture);
+    c.center = center;
+    c.size = size;
+    return c;
+}
+
+}  // namespace
+
+TEST(SdlRenderer, AFrameThatDrawsWhatTheWindowShowsIsSkippedUntilInvalidated) {
+    Offscreen target(40, 40);
+    ASSERT_NE(target.renderer, nullptr) << SDL_GetError();
+    SdlRenderer sdl(target.renderer);
+    DrawList list;
+    list.screenSize = {40, 40};
+    list.commands.push_back(ScreenQuad(nullptr, {20, 20}, {20, 20}));
+    list.commands.back().color = Color::Rgb(255, 0, 0);
+    const std::array<uint8_t, 4> red{255, 0, 0, 255};
+
+    sdl.Present(list);
+    ASSERT_EQ(SurfaceAt(target.surface, 20, 20), red);
+    // Paint over what was drawn: a skipped frame leaves it, a drawn one repaints it.
+    auto scribble = [&] {
+        SDL_FillRect(target.surface, nullptr, SDL_MapRGBA(target.surface->format, 0, 0, 9, 255));
+    };
+    scribble();
+    list.frame = 2;  // the frame number alone changes nothing on screen
+    sdl.Present(list);
+    EXPECT_EQ(SurfaceAt(target.surface, 20, 20)[2], 9);
+    EXPECT_EQ(sdl.skippedFrames(), 1u);
+
+    sdl.Invalidate();
+    sdl.Present(list);
+    EXPECT_EQ(SurfaceAt(target.surface, 20, 20), red);
+
+    scribble();
+    list.commands.back().center.x = 21;
+    sdl.Present(list);
+    EXPECT_EQ(SurfaceAt(target.surface, 20, 20), red);
+    scribble();
+    list.clearColor = Color::Rgb(0, 255, 0);
+    sdl.Present(list);
+    EXPECT_EQ(SurfaceAt(target.surface, 2, 2), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+
+    scribble();
+    bool saved = false;
+    sdl.AfterDrawOnce([&](SDL_Renderer*) { saved = true; });
+    sdl.Present(list);  // a screenshot is always drawn
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(SurfaceAt(target.surface, 20, 20), red);
+    EXPECT_EQ(sdl.drawnFrames(), 5u);
+}
+
+TEST(SdlRenderer, StretchedColumnsAndShrunkPicturesLookAsTheyShould) {
+    Offscreen target(100, 100);
+    ASSERT_NE(target.renderer, nullptr) << SDL_GetError();
+    SdlRenderer sdl(target.renderer);
+    DrawList list;
+    list.screenSize = {100, 100};
+    // A column from black to white over its two texels, stretched to 100 pixels: flat beyond the
+    // texel centres, a straight blend between them.
+    auto column = Picture::FromPixels("Column", 1, 2, {0, 0, 0, 255, 255, 255, 255, 255});
+    list.commands.push_back(ScreenQuad(column, {25, 50}, {50, 100}));
+    // A one-pixel checkerboard shown at a quarter of its size: each pixel averages sixteen texels.
+    std::vector<uint8_t> checker;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint8_t v = (x + y) % 2 ? 255 : 0;
+            checker.insert(checker.end(), {v, v, v, 255});
+        }
+    list.commands.push_back(ScreenQuad(Picture::FromPixels("Checker", 64, 64, checker), {75, 50}, {16, 16}));
+
+    sdl.Present(list);
+    EXPECT_EQ(SurfaceAt(target.surface, 25, 5), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(SurfaceAt(target.surface, 25, 95), (std::array<uint8_t, 4>{255, 255, 255, 255}));
+    EXPECT_NEAR(SurfaceAt(target.surface, 25, 50)[0], 128, 4);
+    EXPECT_NEAR(SurfaceAt(target.surface, 25, 37)[0], 64, 4);
+
+    sdl.Invalidate();
+    sdl.Present(list);  // the second frame at that size draws the shrunk copy
+    for (int y = 43; y < 57; ++y)
+        for (int x = 68; x < 82; ++x)
+            EXPECT_NEAR(SurfaceAt(target.surface, x, y)[0], 128, 2) << x << "," << y;
+    EXPECT_EQ(SurfaceAt(target.surface, 75, 40)[0], 0) << "nothing outside the 16 pixels";
+}

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/resources/PictureCodec.h"
+#include "engine/resources/PictureResize.h"
 #include "engine/resources/Resources.h"
 
 using namespace engine;
@@ -107,6 +108,40 @@ TEST_F(AssetFolders, MissingBrokenAndEscapingNamesAreRefusedClearly) {
     EXPECT_NE(none.lastError().find("no asset folder"), std::string::npos);
 }
 
+TEST_F(AssetFolders, SharedPicturesAreDecodedOnceForEveryAppThatSharesThem) {
+    auto shared = std::make_shared<Resources::SharedPictures>();
+    Resources first({generated, committed}, shared), second({generated, committed}, shared);
+    Resources committedFirst({committed, generated}, shared), alone({generated, committed});
+    auto board = first.LoadPicture("Board/Board");
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(second.LoadPicture("Board/Board"), board);
+    auto other = committedFirst.LoadPicture("Board/Board");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->width, 2) << "the same name in another file is another picture";
+    auto common = second.LoadPicture("Striker/Striker/Common");
+    EXPECT_EQ(first.LoadPicture("Striker/Striker/Common"), common);
+    EXPECT_EQ(common->border, (std::array<int, 4>{1, 2, 3, 0}));
+    EXPECT_NE(alone.LoadPicture("Board/Board"), board) << "without sharing, each decodes its own";
+    EXPECT_EQ(first.LoadPictureFolder("Fx").size(), 4u);
+}
+
+TEST_F(AssetFolders, PrefetchedPicturesAreTheOnesLoadingWouldGive) {
+    Resources r({generated, committed});
+    r.Prefetch({"Board/Board", "Striker/Striker/Common", "Missing", "../committed/Board/Board"});
+    auto board = r.LoadPicture("Board/Board");
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->width, 8);
+    EXPECT_EQ(board->At(3, 2), (std::array<uint8_t, 4>{10, 20, 30, 255}));
+    EXPECT_EQ(r.LoadPicture("Board/Board"), board);
+    EXPECT_EQ(r.LoadPicture("Striker/Striker/Common")->border, (std::array<int, 4>{1, 2, 3, 0}));
+    EXPECT_EQ(r.LoadPicture("Missing"), nullptr);
+    EXPECT_NE(r.lastError().find("not found"), std::string::npos) << r.lastError();
+    EXPECT_EQ(r.LoadPicture("../committed/Board/Board"), nullptr);
+    EXPECT_NE(r.lastError().find("refused"), std::string::npos) << r.lastError();
+    Resources abandoned({generated});
+    abandoned.Prefetch({"Board/Board"});  // destroyed before anyone asked for it
+}
+
 TEST(PictureCodec, PngRoundTripKeepsEveryByte) {
     std::vector<uint8_t> px;
     for (int i = 0; i < 5 * 3; ++i)
@@ -121,4 +156,25 @@ TEST(PictureCodec, PngRoundTripKeepsEveryByte) {
     EXPECT_EQ(decoded->pixels, original->pixels);
     const std::vector<uint8_t> garbage{1, 2, 3, 4};
     EXPECT_EQ(DecodePicture("g", garbage), nullptr);
+}
+
+TEST(ShrinkPicture, AveragesTheAreaUnderEachPixelWeightedByOpacity) {
+    using Px = std::array<uint8_t, 4>;
+    // Left column pairs: opaque white over opaque black. Right: transparent red beside opaque blue,
+    // which must stay blue (a plain average would darken it towards the red).
+    auto p = Picture::FromPixels("p", 4, 2,
+                                 {255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 255, 255,
+                                  0,   0,   0,   255, 0,   0,   0,   255, 255, 0, 0, 0, 0, 0, 255, 255});
+    auto half = ShrinkPicture(*p, 2, 1);
+    ASSERT_EQ(half->width, 2);
+    ASSERT_EQ(half->height, 1);
+    EXPECT_EQ(half->At(0, 0), (Px{128, 128, 128, 255}));
+    EXPECT_EQ(half->At(1, 0), (Px{0, 0, 255, 128}));
+
+    // A size that does not divide: three pixels over two share the middle one.
+    auto ramp = Picture::FromPixels("r", 3, 1, {0, 0, 0, 255, 90, 90, 90, 255, 180, 180, 180, 255});
+    auto two = ShrinkPicture(*ramp, 2, 1);
+    EXPECT_EQ(two->At(0, 0), (Px{30, 30, 30, 255}));
+    EXPECT_EQ(two->At(1, 0), (Px{150, 150, 150, 255}));
+    EXPECT_EQ(ShrinkPicture(*ramp, 3, 1)->pixels, ramp->pixels);
 }
