@@ -40,6 +40,8 @@ void AddCarromOptions(CLI::App& app, CarromOptions& o) {
         },
         "window or frame size in pixels, WIDTHxHEIGHT (default 540x960)");
     app.add_option("--scene", o.scene, "start on another scene (Home, Local, BoardDemo)");
+    app.add_flag("--frame-stats", o.frameStats,
+                 "print the window loop's figures at the end: frames, first frame, CPU ms per frame");
     app.add_flag("--demo", o.demo,
                  "with --headless: play one computer-against-computer game, printing its shots");
 

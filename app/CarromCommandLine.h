@@ -17,6 +17,8 @@ struct CarromOptions {
     std::optional<std::filesystem::path> assets;
     std::string scene = "Home";
     bool demo = false;
+    // Print the window loop's figures when it ends (frames, first frame, CPU per frame).
+    bool frameStats = false;
     int width = 540, height = 960;
     // The settings given on the command line, as Settings::Load takes them ("--data-dir=DIR", ...).
     std::vector<std::string> settingsArgs;

@@ -4,6 +4,7 @@
 #include "board/BoardDimensions.h"
 #include "board/BoardSounds.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/DeferredAudioDevice.h"
 #include "engine/audio/headless/HeadlessAudioDevice.h"
 #include "engine/audio/sdl/SdlAudioDevice.h"
 #include "engine/core/Log.h"
@@ -107,8 +108,10 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
     engine::Application& app = *game.app;
     engine::Screen& screen =
         app.services().Register<engine::Screen>(std::make_shared<engine::Screen>(o.width, o.height));
-    engine::Resources::Install(app, o.assetRoots.empty() ? GameAssetRoots() : o.assetRoots);
-    auto& resources = app.Get<engine::Resources>();
+    auto& resources = app.services().Register<engine::Resources>(std::make_shared<engine::Resources>(
+        o.assetRoots.empty() ? GameAssetRoots() : o.assetRoots, o.sharedPictures));
+    // The first frame's largest pictures decode while the window opens.
+    if (o.display == GameDisplay::Window) resources.Prefetch({"Board/Board", "UI/Button"});
     engine::Input& input = engine::Input::Install(app);
     engine::EventSystem::Install(app);
 
@@ -143,8 +146,9 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
     if (settings) {
         if (headless)
             engine::InstallAudioDevice(app, std::make_shared<engine::HeadlessAudioDevice>(app.time()));
-        else
-            engine::InstallAudioDevice(app, engine::CreateAudioDevice(app.time()));
+        else  // opening a sound device can take a tenth of a second: after the first frame
+            engine::DeferredAudioDevice::Install(app,
+                                                 [&app] { return engine::CreateAudioDevice(app.time()); });
         app.services().Register<BoardSounds>(std::make_shared<ServiceBoardSounds>(app));
 
         // The system's clipboard and opener with a window; headless keeps both in memory.

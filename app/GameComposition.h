@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/resources/Resources.h"
 #include "server/Settings.h"
 
 namespace engine {
@@ -43,6 +44,8 @@ struct GameOptions {
     std::optional<std::filesystem::path> preferencesDir;
     // The Home, Local and BoardDemo scenes (needs settings or preferencesDir).
     bool scenes = true;
+    // Decoded pictures shared with other games of this process (the simulator's games in a row).
+    std::shared_ptr<engine::Resources::SharedPictures> sharedPictures;
 };
 
 // What ComposeGame built and owns. Members are destroyed in reverse order: the window before the

@@ -77,12 +77,13 @@ struct GameResult {
 };
 
 GameResult PlayOne(const Options& o, const std::vector<std::filesystem::path>& assetRoots, int game,
-                   std::ostream* log) {
+                   std::ostream* log, std::shared_ptr<engine::Resources::SharedPictures> pictures = {}) {
     // The generated pictures too: the strikers' faces are looked up even without a window.
     Carrom::GameOptions options;
     options.seed = o.seed + static_cast<uint64_t>(game);
     options.assetRoots = assetRoots;
     options.scenes = false;
+    options.sharedPictures = std::move(pictures);
     std::string error;
     std::optional<Carrom::Game> composed = Carrom::ComposeGame(std::move(options), error);
     engine::Application& app = *composed->app;
@@ -231,11 +232,13 @@ int RunSimulator(const SimulatorOptions& o, const std::vector<std::filesystem::p
             return 1;
         }
     }
+    // Every game decodes the same pictures; one set serves them all.
+    const auto pictures = std::make_shared<engine::Resources::SharedPictures>();
     const auto wallStart = std::chrono::steady_clock::now();
     int p1 = 0, p2 = 0, draws = 0, unfinished = 0;
     double shots = 0, sim = 0;
     for (int g = 0; g < o.games; ++g) {
-        const GameResult r = PlayOne(o, assetRoots, g, o.logFile.empty() ? nullptr : &log);
+        const GameResult r = PlayOne(o, assetRoots, g, o.logFile.empty() ? nullptr : &log, pictures);
         const std::string outcome = !r.finished ? "unfinished"
                                     : r.draw    ? "draw"
                                                 : "winner " + std::to_string(*r.winner);

@@ -12,6 +12,7 @@
 #include "app/Simulator.h"
 #include "engine/core/Log.h"
 #include "engine/net/curl/CurlHttpClient.h"
+#include "engine/platform/SdlWindow.h"
 #include "engine/platform/WindowLoop.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/storage/PrivateFiles.h"
@@ -89,7 +90,16 @@ int main(int argc, char** argv) {
             if (http) http->WaitForActivity(std::chrono::milliseconds(4));
         }
     } else {
-        engine::RunWindowLoop(app, {.maxFrames = frames});
+        engine::WindowLoopStats stats;
+        engine::RunWindowLoop(app, {.maxFrames = frames,
+                                    .pacingHz = engine::DisplayRefreshHz(game->window->window()),
+                                    .stats = &stats});
+        if (o.frameStats)
+            std::printf(
+                "frames %d first_frame_ms %.1f first_frame_unix %.6f cpu_ms_per_frame %.2f busy_ms_per_frame "
+                "%.2f\n",
+                stats.frames, stats.firstFrameBusySeconds * 1e3, stats.firstFrameUnixSeconds,
+                stats.CpuMillisecondsPerFrame(), stats.BusyMillisecondsPerFrame());
     }
     if (!saved) {
         std::fprintf(stderr, "carrom: could not save the screenshot to %s\n", o.screenshot->string().c_str());
