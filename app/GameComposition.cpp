@@ -67,6 +67,8 @@ std::unique_ptr<GameServer::GameServer> OpenEmbeddedServer(Settings& settings, s
     GameServer::GameServerOptions options;
     options.settings.listen = "127.0.0.1:0";
     options.settings.threads = 2;
+    // One player: a small handler pool is plenty.
+    options.settings.handlerThreads = 2;
     options.dataDir = (settings.dataDir / "server").string();
     options.log = [](const std::string& line) {
         if (engine::LogEnabled(engine::LogLevel::Debug))

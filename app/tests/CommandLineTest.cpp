@@ -123,6 +123,7 @@ TEST(CommandLine, EveryProgramSpeaksTheSameGrammar) {
         {CARROM_LOCAL_SHOT_PROGRAM, {"--out", "a.png", "--frames", "x"}, {"--out=a.png", "--frames=x"}},
         {CARROM_ARTGEN_PROGRAM, {"--bogus", "x"}, {"--bogus=x"}},
         {CARROM_DESIGNS_PROGRAM, {"--bogus", "x"}, {"--bogus=x"}},
+        {CARROM_SERVER_PROGRAM, {"--log-level", "loud"}, {"--log-level=loud"}},
     };
     for (const Program& p : programs) {
         SCOPED_TRACE(p.path);
