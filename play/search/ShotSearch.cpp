@@ -22,6 +22,9 @@ constexpr double kQueenPending = 0.8;
 constexpr double kFoul = 1.5;
 constexpr double kTurnKept = 0.5;
 constexpr double kGameWon = 50;
+// Each open shot left to the opponent when the turn passes, up to kMaxOpenShots of them.
+constexpr double kOpenShot = 0.3;
+constexpr int kMaxOpenShots = 3;
 // A cut thinner than this rarely sends the man anywhere useful.
 constexpr float kMaxCutDegrees = 75;
 
@@ -164,6 +167,30 @@ std::vector<CandidateShot> ShotSearch::Candidates(const BoardSnapshot& board, in
     return out;
 }
 
+int ShotSearch::OpenShots(const BoardSnapshot& board) const {
+    const SeatGeometry& g = seats_[board.shooter];
+    const float reach = g.manRadius + g.strikerRadius;
+    constexpr float kEasyCutCos = 0.7f;  // about 45 degrees
+    int open = 0;
+    for (size_t m = 0; m < board.men.size(); ++m) {
+        if (!IsTarget(board, static_cast<int>(m))) continue;
+        const Vec2 at = board.men[m].position;
+        bool easy = false;
+        for (int h = 0; h < 4 && !easy; ++h) {
+            const Vec2 u = (g.holes[h] - at).Normalized();
+            const Vec2 ghost = at - u * reach;
+            for (int i = 0; i < 3 && !easy; ++i) {
+                const Vec2 s{g.minX + (g.maxX - g.minX) * i / 2, g.baselineY};
+                if (Dot((ghost - s).Normalized(), u) < kEasyCutCos) continue;
+                easy = !Blocked(board, at, g.holes[h], 2 * g.manRadius, static_cast<int>(m)) &&
+                       !Blocked(board, s, ghost, reach * 0.98f, static_cast<int>(m));
+            }
+        }
+        open += easy;
+    }
+    return open;
+}
+
 int ShotSearch::OwnPocketed(const BoardSnapshot& before, const SimulatedShot& outcome) {
     if (!outcome.launched || !outcome.settled) return 0;
     const int s = before.shooter;
@@ -194,7 +221,10 @@ double ShotSearch::Value(const BoardSnapshot& before, const SimulatedShot& outco
     if (a.players[o].IsQueenCovered() && !b.players[o].IsQueenCovered()) value -= kQueenCovered;
     if (a.players[s].IsQueenPending()) value += kQueenPending;
     if (j.foul) value -= kFoul + j.Penalties();
-    if (j.nextPlayer == s) value += kTurnKept;
+    if (j.nextPlayer == s)
+        value += kTurnKept;
+    else
+        value -= kOpenShot * std::min(OpenShots(outcome.after), kMaxOpenShots);
     return value;
 }
 

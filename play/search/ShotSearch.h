@@ -65,12 +65,16 @@ public:
     // Candidate shots for the snapshot's shooter, best prior first; at most `limit`.
     std::vector<CandidateShot> Candidates(const BoardSnapshot& board, int limit) const;
     // What `outcome` is worth to the shooter of `before`: own men and the queen gained, less the
-    // opponent's, fouls and their penalties, a kept turn, the end of the game.
+    // opponent's, fouls and their penalties, a kept turn or the open shots it leaves the opponent,
+    // the end of the game.
     double Value(const BoardSnapshot& before, const SimulatedShot& outcome) const;
     // Men of the shooter's that `outcome` collected (in FREE, every man collected).
     static int OwnPocketed(const BoardSnapshot& before, const SimulatedShot& outcome);
 
     SearchResult Search(const BoardSnapshot& board, const SearchOptions& options) const;
+
+    // Men the snapshot's shooter could pocket with a straight, open, not too thin shot.
+    int OpenShots(const BoardSnapshot& board) const;
 
 private:
     std::vector<ValuedShot> Evaluate(const BoardSnapshot& board, const std::vector<CandidateShot>& c) const;
