@@ -23,6 +23,7 @@ struct GameRun {
     bool over = false;
     int shots = 0;
     std::vector<std::string> problems;
+    std::vector<std::vector<int>> pocked;  // per shot
 };
 
 GameRun PlayGame(uint64_t seed, Constant::GameStyle style, Level p1, Level p2, int maxShots = 400) {
@@ -39,6 +40,7 @@ GameRun PlayGame(uint64_t seed, Constant::GameStyle style, Level p1, Level p2, i
     GameRun run;
     scene.manager->onShotJudged = [&](const Carrom::JudgedShot& shot) {
         run.shots = shot.shot;
+        run.pocked.push_back(shot.facts.pocked);
         const std::string broken = shot.after.CheckInvariants();
         if (!broken.empty()) run.problems.push_back("shot " + std::to_string(shot.shot) + ": " + broken);
         const auto queen = shot.before.QueenIndex();
@@ -76,6 +78,8 @@ TEST(LocalGame, SeededComputerGamesRunToTheEnd) {
         {Constant::GameStyle::BLACK_OR_WHITE, Level::VERY_HARD, Level::MEDIUM, 2},
         {Constant::GameStyle::BLACK_OR_WHITE, Level::EASY, Level::VERY_EASY, 3},
         {Constant::GameStyle::FREE, Level::MEDIUM, Level::EASY, 4},
+        {Constant::GameStyle::BLACK_OR_WHITE, Level::VERY_HARD, Level::MASTER, 5},
+        {Constant::GameStyle::FREE, Level::MASTER, Level::HARD, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(Carrom::ToString(c.style)) + " seed " + std::to_string(c.seed));
@@ -91,6 +95,12 @@ TEST(LocalGame, SameSeedSameGame) {
     const GameRun b = PlayGame(7, Constant::GameStyle::FREE, Level::HARD, Level::HARD, 25);
     EXPECT_EQ(a.shots, b.shots);
     EXPECT_EQ(a.winner, b.winner);
+    // The Master level plans on worker threads; what it plays must not depend on their timing.
+    const GameRun c = PlayGame(8, Constant::GameStyle::BLACK_OR_WHITE, Level::MASTER, Level::VERY_HARD, 25);
+    const GameRun d = PlayGame(8, Constant::GameStyle::BLACK_OR_WHITE, Level::MASTER, Level::VERY_HARD, 25);
+    EXPECT_GT(c.shots, 1);
+    EXPECT_EQ(c.pocked, d.pocked);
+    EXPECT_EQ(c.winner, d.winner);
 }
 
 }  // namespace
