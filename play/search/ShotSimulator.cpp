@@ -63,9 +63,13 @@ struct SimBoard {
 
     void LayOut(const BoardSnapshot& s) {
         const Vec2 centre = Centre();
-        const size_t n = std::min(board->carromMens.size(), s.men.size());
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < board->carromMens.size(); ++i) {
             CarromMen& m = *board->carromMens[i];
+            if (i >= s.men.size()) {
+                m.gameObject().SetActive(false);
+                continue;
+            }
+            m.menType = s.table.men[i].menType;
             m.menStatus = s.table.men[i].menStatus;
             if (m.menStatus != MenStatus::NOT_POCKED) {
                 m.gameObject().SetActive(false);
@@ -148,6 +152,14 @@ SeatGeometry ShotSimulator::Geometry(int seat) const {
 SimulatedShot ShotSimulator::Play(const BoardSnapshot& snapshot, const Shot& shot) const {
     SimulatedShot out;
     out.shot = shot;
+    out.after = snapshot;
+    // A claimed shot may come from outside: one that is not a number plays nothing.
+    const bool finite = std::isfinite(shot.knobX) && std::isfinite(shot.pull) &&
+                        std::isfinite(shot.direction.x) && std::isfinite(shot.direction.y) &&
+                        std::isfinite(shot.direction.z);
+    if (!finite || snapshot.shooter < 0 || snapshot.shooter > 1 ||
+        snapshot.men.size() != snapshot.table.men.size())
+        return out;
     SimBoard sim(rules_);
     sim.LayOut(snapshot);
     Striker& striker = *sim.board->strikers[snapshot.shooter];
@@ -158,10 +170,7 @@ SimulatedShot ShotSimulator::Play(const BoardSnapshot& snapshot, const Shot& sho
     sim.app.RunFrames(2, rules_.frameSeconds);
     executor.Aim(shot.direction, shot.pull);
     out.launched = executor.Shoot(shot.direction, shot.pull);
-    if (!out.launched) {
-        out.after = snapshot;
-        return out;
-    }
+    if (!out.launched) return out;
     // A zero direction launches nothing that will ever stop; the live source stops it the same way.
     if (striker.body() && shot.direction.xy().SqrLength() == 0) striker.StopStriker();
     const double start = sim.app.time().time;
@@ -169,10 +178,7 @@ SimulatedShot ShotSimulator::Play(const BoardSnapshot& snapshot, const Shot& sho
     out.settled =
         sim.app.RunUntil([&] { return sim.IsStill(rules_, striker); }, maxFrames, rules_.frameSeconds);
     out.simSeconds = sim.app.time().time - start;
-    if (!out.settled) {
-        out.after = snapshot;
-        return out;
-    }
+    if (!out.settled) return out;
     out.facts.shooter = snapshot.shooter;
     out.facts.pocked = sim.pocked;
     out.facts.strikerPocked = striker.IsPocked;

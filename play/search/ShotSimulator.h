@@ -91,7 +91,10 @@ public:
                           const PlayerDetail& player2) const;
     SeatGeometry Geometry(int seat) const;
 
-    // Plays `shot` by the snapshot's shooter. The knob is clamped to the slider as in the game.
+    // Plays `shot` by the snapshot's shooter. The knob is clamped to the slider as in the game; a shot
+    // with a value that is not finite, or a snapshot whose shooter is not 0 or 1 or whose men and
+    // table differ in length, plays nothing (launched false). Men beyond the board's nineteen are
+    // ignored; with fewer, the board's other men are taken off.
     SimulatedShot Play(const BoardSnapshot& board, const Shot& shot) const;
     // Plays `shots` in order from `start`, each by whoever the judge said shoots next; stops after
     // the shot that ends the game, or at a shot that did not launch or settle (which is the last

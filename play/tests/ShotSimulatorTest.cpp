@@ -3,6 +3,8 @@
 // colour, and a pull below the shortest shot plays nothing.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "board/Striker.h"
 #include "play/search/ShotSimulator.h"
 
@@ -90,13 +92,22 @@ TEST(ShotSimulator, JudgesAPocketedManByItsColour) {
     }
 }
 
-TEST(ShotSimulator, APullBelowTheShortestShotPlaysNothing) {
+// Shots that launch nothing: below the shortest pull, or not numbers (a claimed shot from outside).
+TEST(ShotSimulator, ShotsThatCannotBePlayedPlayNothing) {
     const ShotSimulator sim;
     const BoardSnapshot board = Opening(sim);
-    const SimulatedShot out = sim.Play(board, Shot{0, Vec3{0, 1, 0}, Striker::MinDragDistance / 2});
-    EXPECT_FALSE(out.launched);
-    EXPECT_TRUE(out.judgement.effects.empty());
-    EXPECT_EQ(sim.PlaySequence(board, {out.shot, Shot{0, Vec3{0, 1, 0}, 1}}).size(), 1u);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Shot refused[] = {Shot{0, Vec3{0, 1, 0}, Striker::MinDragDistance / 2}, Shot{0, Vec3{nan, 1, 0}, 1},
+                            Shot{nan, Vec3{0, 1, 0}, 1},
+                            Shot{0, Vec3{0, 1, 0}, std::numeric_limits<float>::infinity()}};
+    for (const Shot& shot : refused) {
+        const SimulatedShot out = sim.Play(board, shot);
+        EXPECT_FALSE(out.launched);
+        EXPECT_TRUE(out.judgement.effects.empty());
+        EXPECT_EQ(out.after.men[1].position, board.men[1].position);
+        EXPECT_EQ(sim.PlaySequence(board, {shot, Shot{0, Vec3{0, 1, 0}, 1}}).size(), 1u)
+            << "the list stops there";
+    }
 }
 
 }  // namespace
