@@ -28,7 +28,7 @@ struct MasterSettings {
     // Planning time per turn.
     int budgetMs = kDefaultBudgetMs;
     // Simulated shots per millisecond of budget (see above).
-    double shotsPerMs = 1.5;
+    double shotsPerMs = 1.0;
     // Worker threads besides the main thread; -1: one fewer than the machine's cores, at most 7.
     int workers = -1;
 

@@ -281,7 +281,7 @@ SearchResult ShotSearch::Search(const BoardSnapshot& board, const SearchOptions&
                 c.shot.direction = Rotated(s.direction, sign * options.aimErrorDegrees * (1 + p / 4));
             else
                 c.shot.pull = ClampPull(s.pull * (1 + sign * options.pullError * (1 + p / 4)));
-            jobs.push_back({order[k], false, const_cast<BoardSnapshot*>(&board), c});
+            jobs.push_back({order[k], false, &board, c});
         }
         const SimulatedShot& o = v.outcome;
         if (o.launched && o.settled && !o.judgement.IsOver() && o.judgement.nextPlayer == board.shooter) {
