@@ -264,9 +264,9 @@ SearchResult ShotSearch::Search(const BoardSnapshot& board, const SearchOptions&
 
     // Every deeper simulation of every looked-at shot as one flat list, so the pool sees one loop.
     struct Job {
-        int shot;             // index into result.valued
-        bool followUp;        // false: a perturbed copy played from `board`
-        BoardSnapshot* from;  // the board it is played on
+        int shot;                   // index into result.valued
+        bool followUp;              // false: a perturbed copy played from `board`
+        const BoardSnapshot* from;  // the board it is played on
         CandidateShot candidate;
     };
     std::vector<BoardSnapshot> kept(looked);
