@@ -10,6 +10,7 @@
 #include "board/ShotExecutor.h"
 #include "board/StrickerSlider.h"
 #include "board/Striker.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "play/CarromPlayerBase.h"
 #include "play/ComputerOpponent.h"
@@ -25,9 +26,17 @@ int MasterSettings::ShotBudget() const {
 MasterShotSource::MasterShotSource(CarromPlayerBase& player, MasterSettings settings, SimulationRules rules)
     : player_(player), settings_(settings), simulator_(std::move(rules)) {}
 
-MasterShotSource::~MasterShotSource() = default;
+MasterShotSource::~MasterShotSource() {
+    if (pending_.valid()) pending_.wait();
+}
 
 MasterTurnRecord MasterShotSource::Plan() {
+    MasterTurnRecord record = Plan(BoardSnapshot::Capture(player_.board(), *player_.table, player_.seat));
+    turns_.push_back(record);
+    return record;
+}
+
+MasterTurnRecord MasterShotSource::Plan(const BoardSnapshot& board) {
     if (!pool_) {
         int workers = settings_.workers;
         if (workers < 0)
@@ -36,7 +45,6 @@ MasterTurnRecord MasterShotSource::Plan() {
         search_ = std::make_unique<ShotSearch>(simulator_, *pool_);
     }
     const auto start = std::chrono::steady_clock::now();
-    const BoardSnapshot board = BoardSnapshot::Capture(player_.board(), *player_.table, player_.seat);
     SearchOptions options;
     options.shotBudget = settings_.ShotBudget();
     const SearchResult result = search_->Search(board, options);
@@ -47,7 +55,7 @@ MasterTurnRecord MasterShotSource::Plan() {
         record.foul = result.best->foul;
     } else {
         // No candidate at all (no free baseline point): straight up the board from the middle.
-        const float forward = player_.striker().DefaultPosition.y < 0 ? 1.f : -1.f;
+        const float forward = simulator_.Geometry(board.shooter).baselineY < 0 ? 1.f : -1.f;
         record.shot = Shot{0, engine::Vec3{0, forward, 0}, 1.0f};
     }
     record.planningMs =
@@ -56,7 +64,6 @@ MasterTurnRecord MasterShotSource::Plan() {
         engine::Log(engine::LogLevel::Debug, "master: " + std::to_string(record.simulated) +
                                                  " shots simulated in " + std::to_string(record.planningMs) +
                                                  " ms");
-    turns_.push_back(record);
     return record;
 }
 
@@ -74,8 +81,21 @@ void MasterShotSource::EndTurn(ShotExecutor& executor) {
 
 engine::Routine MasterShotSource::TurnRoutine(ShotExecutor& executor) {
     const LevelParameters waits = ComputerOpponent::Parameters(Constant::GameDifficulty::VERY_HARD);
-    const MasterTurnRecord plan = Plan();
-    co_await engine::WaitForSeconds{waits.thinkWaitSeconds};
+    MasterTurnRecord plan;
+    if (player_.app().config().headless) {
+        plan = Plan();
+        co_await engine::WaitForSeconds{waits.thinkWaitSeconds};
+    } else {
+        if (pending_.valid()) pending_.wait();  // a turn taken away while it planned
+        pending_ = std::async(std::launch::async,
+                              [this, board = BoardSnapshot::Capture(player_.board(), *player_.table,
+                                                                    player_.seat)] { return Plan(board); });
+        co_await engine::WaitForSeconds{waits.thinkWaitSeconds};
+        while (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            co_await engine::WaitForNextFrame{};
+        plan = pending_.get();
+        turns_.push_back(plan);
+    }
     co_await executor.GlideTo(plan.shot.knobX);
     co_await engine::WaitForSeconds{waits.shortWaitSeconds};
     executor.Aim(plan.shot.direction, plan.shot.pull);

@@ -8,8 +8,11 @@
 // on the machine's speed or how the threads were scheduled. shotsPerMs is measured on the machine
 // the game is tuned on (play/bench: carrom_master_bench) so that a turn keeps within its time there.
 //
-// Planning blocks the frame it runs in (it is done once per turn, before the thinking pause).
-// Main thread only; the search's workers touch nothing but their own board copies.
+// With a window the planning runs beside the frame loop during the thinking pause, which is longer
+// than any budget, so the game keeps drawing; headless it runs inside the frame, so a simulated game's
+// frames never depend on how long the planning took. Either way the shot is the same.
+// Main thread only; the planner and the search's workers touch nothing but their board copies.
+#include <future>
 #include <memory>
 
 #include "board/Shot.h"
@@ -54,6 +57,8 @@ public:
 
     // Plans the shot for the player's board as it stands now (every piece still).
     MasterTurnRecord Plan();
+    // Plans the shot for `board`; touches nothing of the scene, so any one thread may call it.
+    MasterTurnRecord Plan(const BoardSnapshot& board);
 
     const MasterSettings& settings() const { return settings_; }
     // Every planned turn of this source, in order.
@@ -68,6 +73,8 @@ private:
     std::unique_ptr<ThreadPool> pool_;
     std::unique_ptr<ShotSearch> search_;
     std::vector<MasterTurnRecord> turns_;
+    // A planning running beside the frame loop; waited for when replaced or destroyed.
+    std::future<MasterTurnRecord> pending_;
 };
 
 }  // namespace Carrom

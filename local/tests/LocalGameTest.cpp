@@ -26,9 +26,12 @@ struct GameRun {
     std::vector<std::vector<int>> pocked;  // per shot
 };
 
-GameRun PlayGame(uint64_t seed, Constant::GameStyle style, Level p1, Level p2, int maxShots = 400) {
+// `headless` false runs the game as with a window (pictures, the Master level planning beside the
+// frame loop), still without one.
+GameRun PlayGame(uint64_t seed, Constant::GameStyle style, Level p1, Level p2, int maxShots = 400,
+                 bool headless = true) {
     engine::Application app(engine::ApplicationConfig{
-        .seed = seed, .fixedDeltaTime = Carrom::BoardDimensions::kFixedStepSeconds, .headless = true});
+        .seed = seed, .fixedDeltaTime = Carrom::BoardDimensions::kFixedStepSeconds, .headless = headless});
     // The committed design files, so all three arrangements come up (and the drawn strikers' faces).
     app.services().Register<engine::Resources>(
         std::make_shared<engine::Resources>(std::vector<std::filesystem::path>{
@@ -101,6 +104,10 @@ TEST(LocalGame, SameSeedSameGame) {
     EXPECT_GT(c.shots, 1);
     EXPECT_EQ(c.pocked, d.pocked);
     EXPECT_EQ(c.winner, d.winner);
+    // Planning beside the frame loop plays the same game.
+    const GameRun e =
+        PlayGame(8, Constant::GameStyle::BLACK_OR_WHITE, Level::MASTER, Level::VERY_HARD, 25, false);
+    EXPECT_EQ(c.pocked, e.pocked);
 }
 
 }  // namespace
