@@ -4,12 +4,14 @@
 
 #include "board/Board.h"
 #include "board/BoardDimensions.h"
+#include "board/CarromDesign.h"
 #include "board/CarromMen.h"
 #include "engine/core/Application.h"
 #include "engine/resources/Resources.h"
 #include "local/CarromPlayer.h"
 #include "local/LocalScene.h"
 #include "local/WinLosePopUp.h"
+#include "play/search/ShotSimulator.h"
 
 namespace CarromLocal {
 namespace {
@@ -108,6 +110,62 @@ TEST(LocalGame, SameSeedSameGame) {
     const GameRun e =
         PlayGame(8, Constant::GameStyle::BLACK_OR_WHITE, Level::MASTER, Level::VERY_HARD, 25, false);
     EXPECT_EQ(c.pocked, e.pocked);
+}
+
+}  // namespace
+}  // namespace CarromLocal
+
+namespace CarromLocal {
+namespace {
+
+// The headless shot simulator replays the opening of a game of the real scene: the same shots from
+// the same design pocket the same men and are judged the same. This is what a replay of claimed shots
+// and the Master level's planning rely on. Only the first ten shots are held to it: a copy starts
+// every shot from a fresh world at rest, the scene's world has run on between shots, and in this game
+// the two part at the twelfth shot.
+TEST(LocalGame, TheShotSimulatorReplaysTheOpeningOfAGame) {
+    engine::Application app(engine::ApplicationConfig{
+        .seed = 3, .fixedDeltaTime = Carrom::BoardDimensions::kFixedStepSeconds, .headless = true});
+    auto resources = std::make_shared<engine::Resources>(std::vector<std::filesystem::path>{
+        std::string(CARROM_ASSET_DIR), std::string(CARROM_SOURCE_DIR) + "/assets"});
+    app.services().Register<engine::Resources>(resources);
+    LocalGameSettings settings = ComputerGameSettings(Constant::GameStyle::BLACK_OR_WHITE, Level::VERY_HARD);
+    settings.player1.playerType = Carrom::PlayerType::BOT;
+    settings.player1Difficulty = Level::HARD;
+    settings.arrangement = 1;  // "Carrom"
+    LocalSceneObjects scene = BuildLocalScene(app, &settings);
+    app.RunFrames(1);
+    std::vector<Carrom::Shot> shots;
+    std::vector<Carrom::JudgedShot> judged;
+    for (CarromPlayer* p : {scene.player1, scene.player2}) {
+        auto played = p->executor.onShot;
+        p->executor.onShot = [played, &shots](const Carrom::Shot& s) {
+            if (played) played(s);
+            shots.push_back(s);
+        };
+    }
+    scene.manager->onShotJudged = [&](const Carrom::JudgedShot& s) { judged.push_back(s); };
+    app.RunUntil([&] { return judged.size() >= 10 || scene.manager->IsGameOver(); }, 60 * 60 * 20);
+    ASSERT_GE(judged.size(), 6u);
+    ASSERT_EQ(shots.size(), judged.size());
+
+    const Carrom::CarromDesignResult design =
+        Carrom::LoadCarromDesign(*resources, "CarromDesign/Local/Carrom");
+    ASSERT_TRUE(design.design) << design.error;
+    Carrom::BoardSnapshot opening = Carrom::ShotSimulator::Opening(*design.design, settings.style,
+                                                                   judged[0].before.players[0].PlayerDetail,
+                                                                   judged[0].before.players[1].PlayerDetail);
+    opening.shooter = judged[0].facts.shooter;
+    const Carrom::ShotSimulator simulator;
+    const std::vector<Carrom::SimulatedShot> replay = simulator.PlaySequence(opening, shots);
+    ASSERT_EQ(replay.size(), judged.size());
+    for (size_t i = 0; i < std::min<size_t>(judged.size(), 10); ++i) {
+        SCOPED_TRACE("shot " + std::to_string(i + 1));
+        EXPECT_EQ(replay[i].facts.shooter, judged[i].facts.shooter);
+        EXPECT_EQ(replay[i].facts.pocked, judged[i].facts.pocked);
+        EXPECT_EQ(replay[i].facts.strikerPocked, judged[i].facts.strikerPocked);
+        EXPECT_EQ(replay[i].judgement.effects, judged[i].judgement.effects);
+    }
 }
 
 }  // namespace

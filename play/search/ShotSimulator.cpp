@@ -5,6 +5,7 @@
 
 #include "board/Board.h"
 #include "board/BoardSetup.h"
+#include "board/CarromDesign.h"
 #include "board/CarromMen.h"
 #include "board/ShotExecutor.h"
 #include "board/StrickerSlider.h"
@@ -133,6 +134,20 @@ BoardSnapshot ShotSimulator::Opening(Constant::GameStyle style, const PlayerDeta
     table.players[0].PlayerDetail = player1;
     table.players[1].PlayerDetail = player2;
     return BoardSnapshot::Capture(*sim.board, table, 0);
+}
+
+BoardSnapshot ShotSimulator::Opening(const CarromDesign& design, Constant::GameStyle style,
+                                     const PlayerDetail& player1, const PlayerDetail& player2) {
+    BoardSnapshot s;
+    std::vector<MenType> kinds;
+    for (const CarromMenProperty& m : design.carromMens) {
+        kinds.push_back(m.menType);
+        s.men.push_back({m.menType == MenType::QUEEN ? Vec2{0, 0} : Vec2{m.posX, m.posY}, 0});
+    }
+    s.table.Reset(kinds, style);
+    s.table.players[0].PlayerDetail = player1;
+    s.table.players[1].PlayerDetail = player2;
+    return s;
 }
 
 SeatGeometry ShotSimulator::Geometry(int seat) const {

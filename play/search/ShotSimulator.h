@@ -26,6 +26,7 @@
 namespace Carrom {
 
 class Board;
+struct CarromDesign;
 
 // One man of a snapshot; index-aligned with the table's men.
 struct SnapshotMan {
@@ -89,6 +90,10 @@ public:
     // seat 0 and `player2` in seat 1, seat 0 to shoot.
     BoardSnapshot Opening(Constant::GameStyle style, const PlayerDetail& player1,
                           const PlayerDetail& player2) const;
+    // The same with the men of a design (checked by ParseCarromDesign), in its order; the queen sits
+    // at the centre as on a board built from it.
+    static BoardSnapshot Opening(const CarromDesign& design, Constant::GameStyle style,
+                                 const PlayerDetail& player1, const PlayerDetail& player2);
     SeatGeometry Geometry(int seat) const;
 
     // Plays `shot` by the snapshot's shooter. The knob is clamped to the slider as in the game; a shot
