@@ -2,16 +2,19 @@
 // computer opponent. This is how the opponent is tuned and measured, so the output format stays stable:
 //
 //   carrom simulate --games N --p1 LEVEL --p2 LEVEL [--style bw|free] [--seed S] [--json] [--log FILE]
-//                   [--max-shots M]
+//                   [--max-shots M] [--master-budget-ms MS]
 //   carrom simulate --ladder [--games N] [--style bw|free] [--seed S]
 //
 // --ladder plays each level against the one below it, N games with the higher level as player 2 and
 // the same N seeds with it as player 1 (player 1 always begins, so both seats are measured), and
 // prints one line per pairing.
 //
-// LEVEL is 0 (VERY_EASY) to 4 (VERY_HARD) or its name. One line per game, then a summary; with
+// LEVEL is 0 (VERY_EASY) to 5 (MASTER) or its name; --master-budget-ms sets MASTER's planning time
+// per turn (300). With a MASTER player the summary is followed by a line of its planning figures. One line
+// per game, then a summary; with
 // --json the last line is one JSON object with the keys games, p1_wins, p2_wins, draws, avg_shots,
 // avg_sim_seconds, wall_seconds, sim_per_wall. --log writes one JSON object per judged shot.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -28,6 +31,7 @@
 #include "engine/resources/Resources.h"
 #include "local/CarromPlayer.h"
 #include "local/LocalScene.h"
+#include "play/MasterShotSource.h"
 
 #include <CLI/CLI.hpp>
 
@@ -74,6 +78,9 @@ struct GameResult {
     bool draw = false, finished = false;
     int shots = 0, fouls = 0, pocketed = 0;
     double simSeconds = 0;
+    // The MASTER players' planned turns.
+    int masterTurns = 0, masterSimulated = 0;
+    double masterPlanningMs = 0, masterMaxPlanningMs = 0;
 };
 
 GameResult PlayOne(const Options& o, const std::vector<std::filesystem::path>& assetRoots, int game,
@@ -90,6 +97,7 @@ GameResult PlayOne(const Options& o, const std::vector<std::filesystem::path>& a
     CarromLocal::LocalGameSettings settings = CarromLocal::ComputerGameSettings(o.style, o.p2);
     settings.player1.playerType = Carrom::PlayerType::BOT;
     settings.player1Difficulty = o.p1;
+    settings.master.budgetMs = o.masterBudgetMs;
     CarromLocal::LocalSceneObjects scene = CarromLocal::BuildLocalScene(app, &settings);
     GameResult r;
     scene.manager->onShotJudged = [&](const Carrom::JudgedShot& s) {
@@ -135,6 +143,14 @@ GameResult PlayOne(const Options& o, const std::vector<std::filesystem::path>& a
     // Frames of 1/60 s; a game that has not ended after maxShots stops there, unfinished.
     app.RunUntil([&] { return r.finished || r.shots >= o.maxShots; }, 60 * 60 * 60 * 24);
     r.simSeconds = app.time().time;
+    for (Carrom::CarromPlayerBase* p : {scene.manager->CarromPlayer1, scene.manager->CarromPlayer2})
+        if (const auto* master = dynamic_cast<const Carrom::MasterShotSource*>(p->shotSource.get()))
+            for (const Carrom::MasterTurnRecord& t : master->turns()) {
+                ++r.masterTurns;
+                r.masterSimulated += t.simulated;
+                r.masterPlanningMs += t.planningMs;
+                r.masterMaxPlanningMs = std::max(r.masterMaxPlanningMs, t.planningMs);
+            }
     return r;
 }
 
@@ -186,13 +202,13 @@ void AddLevelOption(CLI::App& app, const std::string& name, std::vector<Level*> 
     app.add_option_function<std::string>(
         name,
         [name, targets](const std::string& text) {
-            static const char* names[] = {"VERY_EASY", "EASY", "MEDIUM", "HARD", "VERY_HARD"};
-            for (int i = 0; i < 5; ++i)
+            static const char* names[] = {"VERY_EASY", "EASY", "MEDIUM", "HARD", "VERY_HARD", "MASTER"};
+            for (int i = 0; i < 6; ++i)
                 if (text == std::to_string(i) || text == names[i]) {
                     for (Level* t : targets) *t = static_cast<Level>(i);
                     return;
                 }
-            throw CLI::ValidationError(name, "a level is 0 to 4 or VERY_EASY..VERY_HARD, not " + text);
+            throw CLI::ValidationError(name, "a level is 0 to 5 or VERY_EASY..MASTER, not " + text);
         },
         description);
 }
@@ -207,7 +223,7 @@ void AddSimulatorOptions(CLI::App& app, SimulatorOptions& o) {
         ->check(CLI::Range(1, 1000000));
     app.add_option("--seed", o.seed, "seed of the first game; game g plays seed + g")
         ->check(CLI::Range(uint64_t{0}, uint64_t{1} << 62));
-    AddLevelOption(app, "--p1", {&o.p1}, "player 1's level: 0..4 or VERY_EASY..VERY_HARD");
+    AddLevelOption(app, "--p1", {&o.p1}, "player 1's level: 0..5 or VERY_EASY..MASTER");
     AddLevelOption(app, "--p2", {&o.p2}, "player 2's level");
     AddLevelOption(app, "--difficulty", {&o.p1, &o.p2}, "both players' level");
     app.add_option_function<std::string>(
@@ -217,6 +233,8 @@ void AddSimulatorOptions(CLI::App& app, SimulatorOptions& o) {
            },
            "bw (black or white) or free")
         ->check(CLI::IsMember({"bw", "free"}));
+    app.add_option("--master-budget-ms", o.masterBudgetMs, "MASTER's planning time per turn, milliseconds")
+        ->check(CLI::Range(Carrom::MasterSettings::kMinBudgetMs, Carrom::MasterSettings::kMaxBudgetMs));
     app.add_flag("--json", o.json, "end with one JSON line of the summary");
     app.add_flag("--ladder", o.ladder, "each level against the one below, from both seats");
     app.add_option("--log", o.logFile, "write one JSON line per judged shot to this file");
@@ -237,6 +255,8 @@ int RunSimulator(const SimulatorOptions& o, const std::vector<std::filesystem::p
     const auto wallStart = std::chrono::steady_clock::now();
     int p1 = 0, p2 = 0, draws = 0, unfinished = 0;
     double shots = 0, sim = 0;
+    int masterTurns = 0, masterSimulated = 0;
+    double masterMs = 0, masterMaxMs = 0;
     for (int g = 0; g < o.games; ++g) {
         const GameResult r = PlayOne(o, assetRoots, g, o.logFile.empty() ? nullptr : &log, pictures);
         const std::string outcome = !r.finished ? "unfinished"
@@ -254,6 +274,10 @@ int RunSimulator(const SimulatorOptions& o, const std::vector<std::filesystem::p
             ++p2;
         shots += r.shots;
         sim += r.simSeconds;
+        masterTurns += r.masterTurns;
+        masterSimulated += r.masterSimulated;
+        masterMs += r.masterPlanningMs;
+        masterMaxMs = std::max(masterMaxMs, r.masterMaxPlanningMs);
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double n = o.games;
@@ -262,6 +286,12 @@ int RunSimulator(const SimulatorOptions& o, const std::vector<std::filesystem::p
         "avg sim seconds %.1f, wall seconds %.2f, sim/wall %.0f\n",
         o.games, std::string(Carrom::ToString(o.p1)).c_str(), p1, std::string(Carrom::ToString(o.p2)).c_str(),
         p2, draws, unfinished, shots / n, sim / n, wall, wall > 0 ? sim / wall : 0.0);
+    if (masterTurns > 0)
+        std::printf(
+            "master: turns %d, planning ms per turn avg %.1f max %.1f, shots simulated per turn %.0f, "
+            "simulated per second %.0f\n",
+            masterTurns, masterMs / masterTurns, masterMaxMs, double(masterSimulated) / masterTurns,
+            masterMs > 0 ? masterSimulated / (masterMs / 1000) : 0.0);
     if (o.json) {
         const json summary = {{"games", o.games},       {"p1_wins", p1},
                               {"p2_wins", p2},          {"draws", draws},

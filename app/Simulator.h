@@ -24,10 +24,12 @@ struct SimulatorOptions {
     bool ladder = false;
     std::string logFile;
     int maxShots = 2000;
+    // The Master level's planning time per turn.
+    int masterBudgetMs = 300;
 };
 
 // The simulator's options (--games, --p1, --p2, --difficulty, --style, --seed, --json, --ladder, --log,
-// --max-shots) on `app`, filling `options`.
+// --max-shots, --master-budget-ms) on `app`, filling `options`.
 void AddSimulatorOptions(CLI::App& app, SimulatorOptions& options);
 
 // Prints a line per game and a summary to stdout. Returns the process exit code.

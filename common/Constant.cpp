@@ -9,8 +9,8 @@ std::string_view ToString(Constant::GameStyle style) {
 }
 
 std::string_view ToString(Constant::GameDifficulty level) {
-    static constexpr std::array<std::string_view, 5> kNames{"VERY_EASY", "EASY", "MEDIUM", "HARD",
-                                                            "VERY_HARD"};
+    static constexpr std::array<std::string_view, 6> kNames{"VERY_EASY", "EASY",      "MEDIUM",
+                                                            "HARD",      "VERY_HARD", "MASTER"};
     return kNames.at(static_cast<size_t>(level));
 }
 

@@ -8,7 +8,8 @@ struct Constant {
     static constexpr std::string_view AvatarFolder = "UISprite/Avatar";
 
     enum class GameStyle { BLACK_OR_WHITE = 0, FREE = 1 };
-    enum class GameDifficulty { VERY_EASY = 0, EASY = 1, MEDIUM = 2, HARD = 3, VERY_HARD = 4 };
+    // MASTER plans by search on copies of the board; the five below it are rule-based.
+    enum class GameDifficulty { VERY_EASY = 0, EASY = 1, MEDIUM = 2, HARD = 3, VERY_HARD = 4, MASTER = 5 };
 
     struct GameType {
         static constexpr std::string_view LOCAL = "LOCAL";

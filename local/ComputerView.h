@@ -1,5 +1,5 @@
 #pragma once
-// The computer start panel of the home page (`OpenComputer`): the game style, the five difficulty
+// The computer start panel of the home page (`OpenComputer`): the game style, the six difficulty
 // levels, and "Play", which starts a "COMPUTER" game in the "Local" scene. Main thread only.
 #include <array>
 
@@ -9,8 +9,9 @@ namespace CarromLocal {
 
 class ComputerView final : public StartPanel {
 public:
-    // veryEasyImage, easyImage, mediumImage, hardImage, veryHardImage.
-    std::array<engine::Button*, 5> difficultyImages{};
+    static constexpr int kLevels = 6;
+    // veryEasyImage, easyImage, mediumImage, hardImage, veryHardImage, then Master's.
+    std::array<engine::Button*, kLevels> difficultyImages{};
 
     static ComputerView& Build(engine::Application& app, engine::GameObject& homeCanvas);
 

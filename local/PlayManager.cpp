@@ -11,6 +11,7 @@
 #include "local/MatchHistoryReport.h"
 #include "local/WinLosePopUp.h"
 #include "play/ComputerShotSource.h"
+#include "play/MasterShotSource.h"
 #include "server/GameUtility.h"
 #include "server/PreferenceManager.h"
 
@@ -35,7 +36,8 @@ void PlayManager::ReadSettings() {
     settings.gameType = prefs->GameType();
     settings.style =
         prefs->GameStyle() == 1 ? Constant::GameStyle::FREE : Constant::GameStyle::BLACK_OR_WHITE;
-    settings.difficulty = static_cast<Constant::GameDifficulty>(std::clamp(prefs->GameDifficulty(), 0, 4));
+    settings.difficulty = static_cast<Constant::GameDifficulty>(
+        std::clamp(prefs->GameDifficulty(), 0, static_cast<int>(Constant::GameDifficulty::MASTER)));
     settings.userId = prefs->UserId();
     if (GameUtility* session = GameUtility::Instance(app())) {
         settings.player1 = session->CarromPlayerDetail1;
@@ -59,6 +61,14 @@ void PlayManager::SeatShotSources() {
                  {CarromPlayer2, settings.player2, settings.difficulty}};
     for (const auto& seat : seats) {
         seat.player->StopAllCoroutines();
+        if (seat.detail.playerType == PlayerType::BOT && seat.level == Constant::GameDifficulty::MASTER) {
+            SimulationRules rules = SimulationRules::FromMode(mode);
+            rules.gameType = gameType;
+            rules.userId = userId;
+            seat.player->shotSource =
+                std::make_unique<MasterShotSource>(*seat.player, settings.master, rules);
+            continue;
+        }
         if (seat.detail.playerType == PlayerType::BOT) {
             seat.player->shotSource = std::make_unique<ComputerShotSource>(*seat.player, seat.level);
             continue;

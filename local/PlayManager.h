@@ -10,6 +10,7 @@
 
 #include "common/Constant.h"
 #include "common/PlayerDetail.h"
+#include "play/MasterShotSource.h"
 #include "play/PlayManagerCore.h"
 
 namespace CarromLocal {
@@ -24,6 +25,8 @@ struct LocalGameSettings {
     std::optional<Carrom::Constant::GameDifficulty> player1Difficulty;
     Carrom::PlayerDetail player1, player2;
     int userId = 0;  // the stored UserId
+    // The Master level's planning budget and threads.
+    Carrom::MasterSettings master;
     // Fixed arrangement: -1 picks one of the three at random, 0 "Carrom1", 1 "Carrom", 2 the ring.
     int arrangement = -1;
 };

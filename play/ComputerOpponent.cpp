@@ -37,6 +37,7 @@ LevelParameters ComputerOpponent::Parameters(Level level) {
             return {0.02f, 1.0, 0.1, 1.0};
         case Level::HARD:
         case Level::VERY_HARD:
+        case Level::MASTER:  // its pauses are VERY_HARD's; it plans elsewhere (MasterShotSource)
             return {0.01f, 1.0, 0.1, 1.0};
     }
     return {0.03f, 1.0, 0.1, 1.0};
@@ -339,6 +340,7 @@ ComputerTurn ComputerOpponent::PlanTurn(Level level, const ComputerBoard& board,
             break;
         case Level::HARD:
         case Level::VERY_HARD:
+        case Level::MASTER:
             turn.plans = SetPuckedPropertyToHard(board, candidates, safe, random);
             break;
     }

@@ -60,6 +60,12 @@ TEST(CommandLine, BothFormsGiveTheSameOptions) {
     EXPECT_EQ(sim.options.simulator.p2, Constant::GameDifficulty::VERY_EASY);
     EXPECT_EQ(sim.options.simulator.style, Constant::GameStyle::FREE);
     EXPECT_TRUE(sim.options.simulator.json);
+
+    const Parsed master = ParseCarrom({"simulate", "--p1", "5", "--p2=MASTER", "--master-budget-ms=120"});
+    ASSERT_FALSE(master.outcome.exitCode) << master.outcome.text;
+    EXPECT_EQ(master.options.simulator.p1, Constant::GameDifficulty::MASTER);
+    EXPECT_EQ(master.options.simulator.p2, Constant::GameDifficulty::MASTER);
+    EXPECT_EQ(master.options.simulator.masterBudgetMs, 120);
 }
 
 TEST(CommandLine, RefusalsSayWhat) {
@@ -77,6 +83,9 @@ TEST(CommandLine, RefusalsSayWhat) {
         {{"--data-dir"}, "--data-dir"},
         {{"stray"}, "stray"},
         {{"simulate", "--p1", "9"}, "level"},
+        {{"simulate", "--p1", "6"}, "level"},
+        {{"simulate", "--master-budget-ms", "0"}, "--master-budget-ms"},
+        {{"simulate", "--master-budget-ms=fast"}, "--master-budget-ms"},
         {{"simulate", "--style=square"}, "--style"},
         {{"simulate", "--games", "0"}, "--games"},
     };
