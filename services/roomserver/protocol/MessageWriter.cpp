@@ -122,7 +122,7 @@ void MessageWriter::PutTable(std::string_view key, const Table& table) {
 }
 
 void MessageWriter::OpenTable() {
-    if (depth_ > kMaxDepth) return Fail("tables nest at most " + std::to_string(kMaxDepth) + " deep");
+    if (depth_ >= kMaxDepth) return Fail("tables nest at most " + std::to_string(kMaxDepth) + " deep");
     Level& level = levels_[depth_];
     level = {};
     level.lengthAt = out_.size();
@@ -135,7 +135,6 @@ void MessageWriter::OpenTable() {
 void MessageWriter::BeginTable(std::string_view key) {
     // A refused entry still opens a level, so BeginTable/EndTable stay paired for the caller.
     if (!Entry(key, ValueType::Table)) {
-        if (depth_ <= kMaxDepth) levels_[depth_] = {};
         ++depth_;
         return;
     }
