@@ -30,21 +30,37 @@ float ReadFloat(const char* p) {
 }  // namespace
 
 std::optional<TableView> TableView::Parse(std::string_view bytes, std::string& error, int depth) {
+    TableView view;
+    if (!ParseInto(view, bytes, error, depth)) return std::nullopt;
+    return view;
+}
+
+bool TableView::ParseInto(TableView& view, std::string_view bytes, std::string& error, int depth) {
+    view.bytes_ = bytes;
+    view.fields_.clear();
+    if (Walk(bytes, error, depth, &view.fields_)) return true;
+    view.bytes_ = {};
+    view.fields_.clear();
+    return false;
+}
+
+bool TableView::Walk(std::string_view bytes, std::string& error, int depth, std::vector<Field>* fields) {
     if (depth > kMaxDepth) {
         error = "tables nested too deep";
-        return std::nullopt;
+        return false;
     }
-    TableView view(bytes);
     if (bytes.size() < 2) {
         error = "table cut short";
-        return std::nullopt;
+        return false;
     }
     const std::size_t count = ReadU16(bytes.data());
     if (count > kMaxTableEntries) {
         error = "table has too many entries";
-        return std::nullopt;
+        return false;
     }
-    view.fields_.reserve(count);
+    // Keys seen at this level, for the repeated-key check when no field list is kept.
+    std::string_view keys[kMaxTableEntries];
+    std::size_t keyCount = 0;
     std::size_t at = 2;
     auto need = [&](std::size_t n) {
         if (bytes.size() - at < n) {
@@ -54,85 +70,86 @@ std::optional<TableView> TableView::Parse(std::string_view bytes, std::string& e
         return true;
     };
     for (std::size_t i = 0; i < count; ++i) {
-        if (!need(1)) return std::nullopt;
+        if (!need(1)) return false;
         const std::size_t keyLength = static_cast<unsigned char>(bytes[at++]);
         if (keyLength == 0 || keyLength > kMaxKeyBytes) {
             error = "bad key length";
-            return std::nullopt;
+            return false;
         }
-        if (!need(keyLength + 1)) return std::nullopt;
+        if (!need(keyLength + 1)) return false;
         const std::string_view key = bytes.substr(at, keyLength);
         at += keyLength;
         if (!utf8::is_valid(key.begin(), key.end())) {
             error = "key is not UTF-8";
-            return std::nullopt;
+            return false;
         }
-        for (const Field& field : view.fields_)
-            if (field.key == key) {
+        for (std::size_t k = 0; k < keyCount; ++k)
+            if (keys[k] == key) {
                 error = "repeated key " + std::string(key);
-                return std::nullopt;
+                return false;
             }
+        keys[keyCount++] = key;
         const auto type = static_cast<ValueType>(static_cast<unsigned char>(bytes[at++]));
         std::string_view raw;
         switch (type) {
             case ValueType::Bool:
-                if (!need(1)) return std::nullopt;
+                if (!need(1)) return false;
                 if (bytes[at] != 0 && bytes[at] != 1) {
                     error = "bool that is neither 0 nor 1 under " + std::string(key);
-                    return std::nullopt;
+                    return false;
                 }
                 raw = bytes.substr(at, 1);
                 at += 1;
                 break;
             case ValueType::Int:
             case ValueType::Float:
-                if (!need(4)) return std::nullopt;
+                if (!need(4)) return false;
                 raw = bytes.substr(at, 4);
                 at += 4;
                 break;
             case ValueType::Vec3:
-                if (!need(12)) return std::nullopt;
+                if (!need(12)) return false;
                 raw = bytes.substr(at, 12);
                 at += 12;
                 break;
             case ValueType::String: {
-                if (!need(2)) return std::nullopt;
+                if (!need(2)) return false;
                 const std::size_t length = ReadU16(bytes.data() + at);
                 at += 2;
                 if (length > kMaxStringBytes) {
                     error = "text too long under " + std::string(key);
-                    return std::nullopt;
+                    return false;
                 }
-                if (!need(length)) return std::nullopt;
+                if (!need(length)) return false;
                 raw = bytes.substr(at, length);
                 at += length;
                 if (!utf8::is_valid(raw.begin(), raw.end())) {
                     error = "text is not UTF-8 under " + std::string(key);
-                    return std::nullopt;
+                    return false;
                 }
                 break;
             }
             case ValueType::Table: {
-                if (!need(4)) return std::nullopt;
+                if (!need(4)) return false;
                 const std::size_t length = ReadU32(bytes.data() + at);
                 at += 4;
-                if (!need(length)) return std::nullopt;
+                if (!need(length)) return false;
                 raw = bytes.substr(at, length);
                 at += length;
-                if (!Parse(raw, error, depth + 1)) return std::nullopt;
+                if (!Walk(raw, error, depth + 1, nullptr)) return false;
                 break;
             }
             default:
                 error = "unknown value type under " + std::string(key);
-                return std::nullopt;
+                return false;
         }
-        view.fields_.push_back({key, type, raw});
+        if (fields) fields->push_back({key, type, raw});
     }
     if (at != bytes.size()) {
         error = "bytes after the table's last entry";
-        return std::nullopt;
+        return false;
     }
-    return view;
+    return true;
 }
 
 const TableView::Field* TableView::Find(std::string_view key) const {
@@ -208,7 +225,6 @@ Table TableView::Decode() const {
 }
 
 MessageReader::Result MessageReader::Next() {
-    body_.reset();
     error_.clear();
     if (rest_.empty()) return Result::End;
     if (rest_.size() < 6) {
@@ -231,8 +247,7 @@ MessageReader::Result MessageReader::Next() {
                  std::to_string(kVersion);
         return Result::SkippedMessage;
     }
-    body_ = TableView::Parse(body, error_);
-    return body_ ? Result::Message : Result::SkippedMessage;
+    return TableView::ParseInto(body_, body, error_) ? Result::Message : Result::SkippedMessage;
 }
 
 }  // namespace Carrom::RoomProtocol

@@ -23,6 +23,10 @@ public:
     // Validates `bytes` (exactly one table: count and entries, nothing after); nullopt with error set
     // when they break a rule. `depth` is the nesting level of this table (1 for a message body).
     static std::optional<TableView> Parse(std::string_view bytes, std::string& error, int depth = 1);
+    // As Parse, into an existing view whose field storage is reused (no allocation once it is big
+    // enough); false with error set, and the view empty, on a broken rule.
+    static bool ParseInto(TableView& view, std::string_view bytes, std::string& error, int depth = 1);
+    TableView() = default;
 
     const std::vector<Field>& Fields() const { return fields_; }
     std::string_view Bytes() const { return bytes_; }
@@ -43,6 +47,9 @@ public:
 private:
     explicit TableView(std::string_view bytes) : bytes_(bytes) {}
     static Value DecodeValue(const Field& field);
+    // Walks the table and its nested tables checking every rule. `fields` receives this level's
+    // entries when not null (nested levels are only checked, so they cost no storage).
+    static bool Walk(std::string_view bytes, std::string& error, int depth, std::vector<Field>* fields);
 
     std::string_view bytes_;
     std::vector<Field> fields_;
@@ -63,13 +70,13 @@ public:
     Result Next();
     std::uint8_t RawOp() const { return op_; }
     Op Operation() const { return static_cast<Op>(op_); }
-    const TableView& Body() const { return *body_; }
+    const TableView& Body() const { return body_; }
     const std::string& Error() const { return error_; }
 
 private:
     std::string_view rest_;
     std::uint8_t op_ = 0;
-    std::optional<TableView> body_;
+    TableView body_;
     std::string error_;
 };
 

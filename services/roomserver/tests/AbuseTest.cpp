@@ -96,7 +96,9 @@ TEST_F(AbuseTest, MisbehavingClientsGetErrorsWhileARoomStreamsOn) {
         << b->Count(Kind::Event) << " of " << sent;
     int expected = 0;
     for (const auto& note : b->Seen())
-        if (note.kind == Kind::Event) EXPECT_EQ(*note.properties.Find<std::int32_t>("messageId"), expected++);
+        if (note.kind == Kind::Event) {
+            EXPECT_EQ(*note.properties.Find<std::int32_t>("messageId"), expected++);
+        }
     EXPECT_EQ(b->Count(Kind::Disconnected), 0);
 }
 
