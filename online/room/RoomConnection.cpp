@@ -256,8 +256,16 @@ private:
             }
             return;
         }
-        out_.swap(pending_);
-        pending_.clear();
+        // What queued up while the last write was out leaves together, cut at whole messages so that
+        // no WebSocket message passes the service's size limit.
+        const std::size_t take = Protocol::WholeMessagesWithin(pending_, Protocol::kMaxClientFrameBytes);
+        if (take >= pending_.size()) {
+            out_.swap(pending_);
+            pending_.clear();
+        } else {
+            out_.assign(pending_, 0, take);
+            pending_.erase(0, take);
+        }
         writing_ = true;
         socket_.async_write(net::buffer(out_),
                             beast::bind_front_handler(&Link::OnWrite, this->shared_from_this()));

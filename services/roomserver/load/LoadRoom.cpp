@@ -137,8 +137,14 @@ void LoadRoom::Send(int index, std::string bytes) {
     if (!client.open || client.closing) return;
     client.pending.append(bytes);
     if (client.writing) return;
-    client.out.swap(client.pending);
-    client.pending.clear();
+    const std::size_t take = WholeMessagesWithin(client.pending, kMaxClientFrameBytes);
+    if (take >= client.pending.size()) {
+        client.out.swap(client.pending);
+        client.pending.clear();
+    } else {
+        client.out.assign(client.pending, 0, take);
+        client.pending.erase(0, take);
+    }
     client.writing = true;
     client.ws.async_write(net::buffer(client.out),
                           [self = shared_from_this(), index](beast::error_code ec, std::size_t) {

@@ -176,6 +176,21 @@ void MessageWriter::PatchU32(std::size_t at, std::uint32_t v) {
     out_[at + 3] = static_cast<char>(v >> 24);
 }
 
+std::size_t WholeMessagesWithin(std::string_view messages, std::size_t limit) {
+    std::size_t cut = 0;
+    while (cut + 6 <= messages.size()) {
+        const auto* p = reinterpret_cast<const unsigned char*>(messages.data() + cut + 2);
+        const std::size_t length = static_cast<std::size_t>(p[0]) | (static_cast<std::size_t>(p[1]) << 8) |
+                                   (static_cast<std::size_t>(p[2]) << 16) |
+                                   (static_cast<std::size_t>(p[3]) << 24);
+        const std::size_t next = cut + 6 + length;
+        if (next > messages.size()) break;
+        if (next > limit && cut > 0) break;
+        cut = next;
+    }
+    return cut == 0 ? messages.size() : cut;
+}
+
 std::string EncodeTable(const Table& table) {
     // Write it as a one-entry message and cut the nested table's bytes out.
     std::string buffer;

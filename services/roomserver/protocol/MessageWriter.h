@@ -62,6 +62,11 @@ private:
     std::string error_;
 };
 
+// How many leading bytes of `messages` (whole messages back to back, as a writer leaves them) to put
+// into one WebSocket message of at most `limit` bytes: whole messages only, and at least the first
+// one even when it alone is longer. Senders that batch what queued up cut their batches with this.
+std::size_t WholeMessagesWithin(std::string_view messages, std::size_t limit);
+
 // Encodes one whole table body (u16 count and entries), for RawTable and tests.
 std::string EncodeTable(const Table& table);
 

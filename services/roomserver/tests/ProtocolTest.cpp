@@ -131,6 +131,23 @@ TEST(RoomProtocol, WriterRefusesWhatTheFormatCannotCarryAndKeepsTheBufferWhole) 
     EXPECT_EQ(reader.Next(), MessageReader::Result::End);
 }
 
+TEST(RoomProtocol, BatchesAreCutAtWholeMessages) {
+    const std::string small = OneMessage({{"k", std::int32_t{1}}});
+    const std::string big = OneMessage({{"s", std::string(1000, 'x')}});
+    const std::string batch = small + small + big + small;
+    struct Case {
+        std::size_t limit;
+        std::size_t cut;
+    };
+    const Case cases[] = {
+        {batch.size(), batch.size()},                                    // everything fits
+        {2 * small.size() + big.size(), 2 * small.size() + big.size()},  // exactly up to a boundary
+        {2 * small.size() + 10, 2 * small.size()},                       // never inside a message
+        {1, small.size()},  // at least one message, however small the limit
+    };
+    for (const Case& c : cases) EXPECT_EQ(WholeMessagesWithin(batch, c.limit), c.cut) << c.limit;
+}
+
 TEST(RoomProtocol, ServerClockDifferencesHoldAcrossTheWrap) {
     struct Case {
         std::int64_t earlier;

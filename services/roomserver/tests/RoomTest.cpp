@@ -225,14 +225,16 @@ TEST_F(RoomTest, EventsAndPropertiesOfOneSenderKeepTheirOrderAcrossABurst) {
     auto b = Player("Ben");
     ASSERT_TRUE(a->Create("O"));
     ASSERT_TRUE(b->Join("O"));
-    constexpr int kMessages = 2000;
+    // The first half leaves a frame's batch at a time, the second half in one go: more than one
+    // WebSocket message may carry, so the client must cut it at whole messages.
+    constexpr int kMessages = 3000;
     for (int i = 0; i < kMessages; ++i) {
         if (i % 7 == 0)
             a->Client().SetRoomProperties({{"TimerTick", true}, {"seq", std::int32_t{i}}});
         else
             a->Client().RaiseEvent(
                 5, {{"messageId", std::int32_t{i}}, {"position", CarromOnline::RoomVec3{1, 2, 3}}});
-        if (i % 28 == 27) a->Client().Dispatch();  // a frame's batch
+        if (i % 28 == 27 && i < kMessages / 2) a->Client().Dispatch();
     }
     a->Client().Dispatch();
     std::vector<int> order;
@@ -244,7 +246,10 @@ TEST_F(RoomTest, EventsAndPropertiesOfOneSenderKeepTheirOrderAcrossABurst) {
                 order.push_back(*note.properties.Find<std::int32_t>("seq"));
         }
         return order.size() == kMessages;
-    })) << order.size();
+    })) << order.size()
+        << " arrived; notices to the sender " << a->Count(Kind::Notice) << ", failures "
+        << a->Count(Kind::OperationFailed) << ", drops "
+        << a->Count(Kind::Disconnected) + b->Count(Kind::Disconnected);
     for (int i = 0; i < kMessages; ++i) ASSERT_EQ(order[i], i);
     EXPECT_EQ(a->Count(Kind::Event), 0) << "events never come back to their sender";
     for (const auto& note : b->Seen())
