@@ -1,5 +1,9 @@
 // Who may connect: the game server's answer decides, and the service binds the user id it checked.
+#include "engine/net/tests/support/TestCertificates.h"
 #include "services/roomserver/tests/RoomFixture.h"
+
+#include <unistd.h>
+#include <thread>
 
 namespace Carrom::RoomServer::Testing {
 namespace {
@@ -98,6 +102,41 @@ TEST_F(AccessTest, AReconnectBeforeTheDropWasNoticedReplacesTheStaleConnection) 
     EXPECT_TRUE(ann->WaitFor(Kind::MemberEntered).rejoined);
     ASSERT_TRUE(ann->Client().RaiseEvent(4, {{"position", CarromOnline::RoomVec3{0.5f, 0.25f, 0}}}, true));
     EXPECT_EQ(second.WaitFor(Kind::Event).eventCode, 4);
+}
+
+TEST_F(AccessTest, WssWithACertificateTheClientTrustsAndNotOtherwise) {
+    const auto dir = std::filesystem::temp_directory_path() / ("carrom-room-tls-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto certificates = engine::testing::TestCertificates::Make("Room test authority");
+    settings.certificateFile = engine::testing::WriteTextFile(dir / "cert.pem", certificates.serverCertPem);
+    settings.privateKeyFile = engine::testing::WriteTextFile(dir / "key.pem", certificates.serverKeyPem);
+    const std::string trusted = engine::testing::WriteTextFile(dir / "ca.pem", certificates.caPem);
+    const std::string stranger = engine::testing::WriteTextFile(
+        dir / "other-ca.pem", engine::testing::TestCertificates::Make("Another authority").caPem);
+    ASSERT_EQ(RoomUrl().rfind("wss://127.0.0.1:", 0), 0u) << RoomUrl();
+    const Account ann = Guest("Ann");
+    for (const auto& [caFile, shouldConnect] : {std::pair{trusted, true}, std::pair{stranger, false}}) {
+        engine::MainThreadQueue queue;
+        CarromOnline::RoomClientOptions options;
+        options.url = RoomUrl();
+        options.connection.caFile = caFile;
+        CarromOnline::RoomClient client(queue, options);
+        std::optional<Kind> outcome;
+        client.SetListener([&](const RoomNotification& note) {
+            if (!outcome && (note.kind == Kind::Connected || note.kind == Kind::ConnectFailed))
+                outcome = note.kind;
+        });
+        client.Connect(ann.id, ann.token, "Ann,1");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!outcome && std::chrono::steady_clock::now() < deadline) {
+            queue.Drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(outcome) << caFile;
+        EXPECT_EQ(*outcome, shouldConnect ? Kind::Connected : Kind::ConnectFailed) << caFile;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace
