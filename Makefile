@@ -27,7 +27,7 @@ bench: build-test
 	@./scripts/install-deps.sh --bench
 	@for b in $$(find $(TEST_DIR) -type f -executable -name '*_bench' | sort); do echo "== $$b"; $$b || exit 1; done
 	services/gameserver/bench/sync-vs-nginx.sh $(TEST_DIR)/services/gameserver/carrom-server
-	services/roomserver/bench/roomload.sh $(TEST_DIR) 1000 20 4
+	services/roomserver/bench/roomload.sh $(TEST_DIR) 1000 20 6
 
 clean:
 	rm -rf build
