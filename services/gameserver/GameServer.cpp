@@ -1,5 +1,6 @@
 #include "services/gameserver/GameServer.h"
 
+#include "services/gameserver/RoomAccessAction.h"
 #include "services/gameserver/SqliteGameStore.h"
 
 #include "engine/core/Log.h"
@@ -120,6 +121,7 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
     server->trickShots_->Register(*server->router_);
     server->matches_->Register(*server->router_);
     server->ads_->Register(*server->router_);
+    RegisterRoomAccessAction(*server->router_);
     server->pages_ = std::make_unique<PublicPages>(server->dataDir_);
     server->RebuildRanks();
     if (options.maintenanceThread)

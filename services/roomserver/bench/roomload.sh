@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The room service under load, beside a bare WebSocket echo on the same number of threads:
+#   services/roomserver/bench/roomload.sh BUILD_DIR [ROOMS] [SECONDS] [THREADS]
+# Starts a game server and carrom-roomd on loopback, runs carrom-roomload against them, then the same
+# load against the echo, and prints the service's CPU per relayed message and its memory per idle
+# member (resident memory with ROOMS rooms connected and idle, over the members).
+set -euo pipefail
+build=${1:?build directory}
+rooms=${2:-1000}
+seconds=${3:-20}
+threads=${4:-4}
+work=$(mktemp -d)
+trap 'kill $roomd $game 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+cat > "$work/rooms.json" <<JSON
+{ "listen": "127.0.0.1:18766", "gameServer": "http://127.0.0.1:18765/carrom/v1/", "threads": $threads,
+  "maxConnectionsPerAddress": 1000000, "maxMessagesPerSecond": 100000, "maxRoomMessagesPerSecond": 100000 }
+JSON
+"$build/services/gameserver/carrom-server" --listen 127.0.0.1:18765 --data-dir "$work/game" 2>"$work/game.log" &
+game=$!
+"$build/services/roomserver/carrom-roomd" --settings "$work/rooms.json" --log-level warning 2>"$work/roomd.log" &
+roomd=$!
+for _ in $(seq 100); do
+  (exec 3<>/dev/tcp/127.0.0.1/18766) 2>/dev/null && (exec 3<>/dev/tcp/127.0.0.1/18765) 2>/dev/null && break
+  sleep 0.1
+done
+load="$build/services/roomserver/carrom-roomload"
+ticks=$(getconf CLK_TCK)
+cpu() { awk '{print $14 + $15}' "/proc/$roomd/stat"; }
+rss() { awk '/VmRSS/ {print $2}' "/proc/$roomd/status"; }
+
+base=$(rss)
+"$load" --room-server ws://127.0.0.1:18766/ --game-server http://127.0.0.1:18765/carrom/v1/ --rooms "$rooms" \
+  --seconds 4 --idle 2>"$work/idle.log" &
+idle=$!
+sleep 3.5
+held=$(rss)
+wait $idle || true
+echo "memory: $(( (held - base) * 1024 / (rooms * 2) )) bytes per idle member ($rooms rooms, RSS $base -> $held KiB)"
+
+before=$(cpu)
+"$load" --room-server ws://127.0.0.1:18766/ --game-server http://127.0.0.1:18765/carrom/v1/ --rooms "$rooms" \
+  --seconds "$seconds" --threads "$threads" --json | tee "$work/rooms.out" || true
+after=$(cpu)
+relayed=$(tail -1 "$work/rooms.out" | sed 's/.*"messages":\([0-9]*\).*/\1/')
+echo "room service CPU: $(awk -v t=$(( after - before )) -v k="$ticks" -v m="$relayed" \
+  'BEGIN { printf "%.2f s, %.2f us a relayed message", t / k, t / k * 1e6 / m }')"
+echo "echo on $threads threads:"
+"$load" --echo --echo-threads "$threads" --rooms "$rooms" --seconds "$seconds" --threads "$threads" --json || true
