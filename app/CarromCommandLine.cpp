@@ -54,6 +54,9 @@ void AddCarromOptions(CLI::App& app, CarromOptions& o) {
     setting("--server,--server-url", "server-url",
             "the game server's base URL, ending in /carrom/v1/ (https, or http on loopback)");
     setting("--probe-url", "probe-url", "the address the connectivity check asks");
+    setting("--room-server,--room-server-url", "room-server-url",
+            "the room service of online play, wss://HOST:PORT/ (ws on loopback); without one the game runs "
+            "its own");
     setting("--data-dir", "data-dir", "where preferences, the device id and the embedded server's data live");
     setting("--cache-dir", "cache-dir", "where downloaded pictures are kept");
     setting("--ca-file", "ca-file", "trusted certificates for the game server (PEM)");

@@ -1,5 +1,9 @@
 #include "app/GameComposition.h"
 
+#include <boost/asio.hpp>
+#include <boost/beast.hpp>
+#include <chrono>
+
 #include "board/BoardDemo.h"
 #include "board/BoardDimensions.h"
 #include "board/BoardSounds.h"
@@ -19,12 +23,14 @@
 #include "engine/ui/EventSystem.h"
 #include "local/LocalPlay.h"
 #include "local/LocalScene.h"
+#include "online/room/RoomClient.h"
 #include "server/CallRestAPI.h"
 #include "server/NativeUtility.h"
 #include "server/PreferenceManager.h"
 #include "server/SdlClipboard.h"
 #include "server/ServerSession.h"
 #include "services/gameserver/GameServer.h"
+#include "services/roomserver/EmbeddedRoomServer.h"
 #include "shell/AudioManager.h"
 #include "shell/HomeScene.h"
 #include "shell/SoundSwitches.h"
@@ -62,20 +68,67 @@ private:
     engine::Application& app_;
 };
 
-// The game server inside this process, for a game with no server configured.
-std::unique_ptr<GameServer::GameServer> OpenEmbeddedServer(Settings& settings, std::string& error) {
-    GameServer::GameServerOptions options;
-    options.settings.listen = "127.0.0.1:0";
-    options.settings.threads = 2;
-    // One player: a small handler pool is plenty.
-    options.settings.handlerThreads = 2;
-    options.dataDir = (settings.dataDir / "server").string();
-    options.log = [](const std::string& line) {
-        if (engine::LogEnabled(engine::LogLevel::Debug))
-            engine::Log(engine::LogLevel::Debug, "game server: " + line);
+// Whether a game server answers at 127.0.0.1:port (its rules page), within a second.
+bool ProbeGameServer(unsigned short port) {
+    namespace beast = boost::beast;
+    namespace http = beast::http;
+    boost::asio::io_context io;
+    beast::tcp_stream stream(io);
+    stream.expires_after(std::chrono::seconds(1));
+    bool answered = false;
+    http::request<http::empty_body> request{http::verb::get, "/carrom/v1/?action=rules", 11};
+    request.set(http::field::host, "127.0.0.1");
+    http::response<http::string_body> response;
+    beast::flat_buffer buffer;
+    const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), port);
+    stream.async_connect(endpoint, [&](beast::error_code ec) {
+        if (ec) return;
+        http::async_write(stream, request, [&](beast::error_code ec, std::size_t) {
+            if (ec) return;
+            http::async_read(stream, buffer, response, [&](beast::error_code ec, std::size_t) {
+                answered = !ec && response.result() == http::status::ok &&
+                           response.body().find("Carrom rules") != std::string::npos;
+            });
+        });
+    });
+    io.run_for(std::chrono::milliseconds(1500));
+    return answered;
+}
+
+// The game server inside this process, for a game with no server configured. On a fixed port held
+// by another copy's server, that server is used instead (and nothing runs here); held by something
+// else, any free port.
+std::unique_ptr<GameServer::GameServer> OpenEmbeddedServer(Settings& settings, unsigned short port,
+                                                           std::string& error) {
+    const auto open = [&](unsigned short at) {
+        GameServer::GameServerOptions options;
+        options.settings.listen = "127.0.0.1:" + std::to_string(at);
+        options.settings.threads = 2;
+        // One player: a small handler pool is plenty.
+        options.settings.handlerThreads = 2;
+        options.dataDir = (settings.dataDir / "server").string();
+        options.log = [](const std::string& line) {
+            if (engine::LogEnabled(engine::LogLevel::Debug))
+                engine::Log(engine::LogLevel::Debug, "game server: " + line);
+        };
+        auto server = GameServer::GameServer::Open(std::move(options), error);
+        if (server && !server->Listen(error)) server.reset();
+        return server;
     };
-    auto server = GameServer::GameServer::Open(std::move(options), error);
-    if (!server || !server->Listen(error)) return nullptr;
+    auto server = open(port);
+    if (!server && port != 0) {
+        if (ProbeGameServer(port)) {
+            engine::LogInfo("game server: using the one another copy of the game runs on port " +
+                            std::to_string(port));
+            settings.serverBaseUrl = "http://127.0.0.1:" + std::to_string(port) + "/carrom/v1/";
+            error.clear();
+            return nullptr;
+        }
+        engine::LogWarning("game server: port " + std::to_string(port) + " is taken (" + error +
+                           "); using a free one");
+        server = open(0);
+    }
+    if (!server) return nullptr;
     settings.serverBaseUrl = "http://127.0.0.1:" + std::to_string(server->Port()) + "/carrom/v1/";
     return server;
 }
@@ -98,11 +151,24 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
     Game game;
     std::optional<Settings> settings = std::move(o.settings);
     if (settings && !settings->HasServer()) {
-        game.embeddedServer = OpenEmbeddedServer(*settings, error);
-        if (!game.embeddedServer) {
+        game.embeddedServer = OpenEmbeddedServer(*settings, o.gameServerPort, error);
+        if (!settings->HasServer()) {
             error = "could not start the embedded game server: " + error;
             return std::nullopt;
         }
+    }
+    // The room service of online play, inside this process unless one is configured. Without it the
+    // game still plays everything but online.
+    if (settings && settings->roomServerUrl.empty()) {
+        RoomServer::EmbeddedRoomServerOptions rooms;
+        rooms.port = o.roomServerPort;
+        rooms.gameServer = settings->serverBaseUrl;
+        std::string roomError;
+        game.embeddedRooms = RoomServer::EmbeddedRoomServer::StartOrJoin(std::move(rooms), roomError);
+        if (game.embeddedRooms)
+            settings->roomServerUrl = game.embeddedRooms->Url();
+        else
+            engine::LogWarning("room service: could not start one (" + roomError + "); online play is off");
     }
     const bool headless = o.display == GameDisplay::Headless;
     game.app = std::make_unique<engine::Application>(engine::ApplicationConfig{
@@ -162,6 +228,9 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
         }
         quorvane::NativeUtility::Install(app, native);
         InstallServerSession(app);
+        if (!settings->roomServerUrl.empty())
+            CarromOnline::RoomClient::Install(
+                app, {.url = settings->roomServerUrl, .appVersion = CARROM_VERSION_NAME});
 
         // The sound service outlives every scene; the music starts with the game.
         auto& audio = app.world().CreateObject("AudioManager").AddComponent<AudioManager>();

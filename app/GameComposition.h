@@ -23,6 +23,13 @@ class HomeScene;
 namespace GameServer {
 class GameServer;
 }
+namespace RoomServer {
+class EmbeddedRoomServer;
+}
+
+// The fixed loopback ports the program's embedded servers take.
+inline constexpr unsigned short kEmbeddedGameServerPort = 8765;
+inline constexpr unsigned short kEmbeddedRoomServerPort = 8766;
 
 enum class GameDisplay {
     Headless,   // nothing drawn, no SDL
@@ -44,6 +51,11 @@ struct GameOptions {
     std::optional<std::filesystem::path> preferencesDir;
     // The Home, Local and BoardDemo scenes (needs settings or preferencesDir).
     bool scenes = true;
+    // Loopback ports of the embedded game server and room service when the settings name none; 0 takes
+    // any free port. With fixed ports two copies of the game on one machine meet: a copy that finds a
+    // port held by the other's server uses that server.
+    unsigned short gameServerPort = 0;
+    unsigned short roomServerPort = 0;
     // Decoded pictures shared with other games of this process (the simulator's games in a row).
     std::shared_ptr<engine::Resources::SharedPictures> sharedPictures;
 };
@@ -51,7 +63,8 @@ struct GameOptions {
 // What ComposeGame built and owns. Members are destroyed in reverse order: the window before the
 // Application, the embedded server after it, so no request outlives its server.
 struct Game {
-    std::unique_ptr<GameServer::GameServer> embeddedServer;
+    std::unique_ptr<GameServer::GameServer> embeddedServer;  // null when none runs in this process
+    std::unique_ptr<RoomServer::EmbeddedRoomServer> embeddedRooms;
     std::unique_ptr<engine::Application> app;
     std::unique_ptr<engine::SdlWindow> window;
     std::shared_ptr<engine::SdlRenderer> renderer;  // with a window or offscreen

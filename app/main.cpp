@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
     options.height = o.height;
     options.assetRoots = assetRoots;
     options.settings = *loaded.settings;
+    options.gameServerPort = Carrom::kEmbeddedGameServerPort;
+    options.roomServerPort = Carrom::kEmbeddedRoomServerPort;
     std::string error;
     std::optional<Carrom::Game> game = Carrom::ComposeGame(std::move(options), error);
     if (!game) {

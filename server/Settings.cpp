@@ -60,6 +60,16 @@ std::string CheckServerUrl(const std::string& url) {
     return {};
 }
 
+std::string CheckRoomServerUrl(const std::string& url) {
+    const auto parts = SplitUrl(url);
+    if (!parts || (parts->scheme != "wss" && parts->scheme != "ws"))
+        return "roomServerUrl \"" + url + "\" is not a ws(s) address";
+    if (parts->scheme == "ws" && !IsLoopback(parts->host))
+        return "roomServerUrl \"" + url + "\" must use wss (plain ws only for a loopback host)";
+    if (!parts->rest.empty()) return "roomServerUrl \"" + url + "\" must not carry a query or fragment";
+    return {};
+}
+
 std::string CheckProbeUrl(const std::string& url) {
     const auto parts = SplitUrl(url);
     if (!parts || (parts->scheme != "https" && parts->scheme != "http"))
@@ -106,6 +116,8 @@ std::string ApplyFile(Settings& s, const fs::path& file) {
             s.caFile = v;
         else if (key == "logLevel")
             s.logLevel = v;
+        else if (key == "roomServerUrl")
+            s.roomServerUrl = v;
         else
             return where + " is not a setting";
     }
@@ -127,8 +139,8 @@ Settings::Loaded Settings::Load(const std::vector<std::string>& args, const Envi
         std::string_view name;
         std::optional<std::string> value;
     };
-    Flag flags[] = {{"--settings", {}}, {"--server-url", {}}, {"--probe-url", {}},
-                    {"--data-dir", {}}, {"--cache-dir", {}},  {"--ca-file", {}}};
+    Flag flags[] = {{"--settings", {}},  {"--server-url", {}}, {"--probe-url", {}},      {"--data-dir", {}},
+                    {"--cache-dir", {}}, {"--ca-file", {}},    {"--room-server-url", {}}};
     for (size_t i = 0; i < args.size(); ++i) {
         for (Flag& flag : flags) {
             const std::string& arg = args[i];
@@ -156,6 +168,7 @@ Settings::Loaded Settings::Load(const std::vector<std::string>& args, const Envi
     if (flags[3].value) s.dataDir = *flags[3].value;
     if (flags[4].value) s.cacheDir = *flags[4].value;
     if (flags[5].value) s.caFile = *flags[5].value;
+    if (flags[6].value) s.roomServerUrl = *flags[6].value;
 
     if (s.dataDir.empty()) {
         auto dir = UnderHome(env, "XDG_DATA_HOME", ".local/share");
@@ -175,6 +188,8 @@ std::string Settings::Validate() const {
     if (HasServer())
         if (auto error = CheckServerUrl(serverBaseUrl); !error.empty()) return error;
     if (auto error = CheckProbeUrl(probeUrl); !error.empty()) return error;
+    if (!roomServerUrl.empty())
+        if (auto error = CheckRoomServerUrl(roomServerUrl); !error.empty()) return error;
     if (!dataDir.is_absolute()) return "dataDir \"" + dataDir.string() + "\" must be an absolute path";
     if (!cacheDir.is_absolute()) return "cacheDir \"" + cacheDir.string() + "\" must be an absolute path";
     if (!caFile.empty() && !caFile.is_absolute())

@@ -9,6 +9,7 @@
 //   --data-dir=<dir>      "dataDir"
 //   --cache-dir=<dir>     "cacheDir"
 //   --ca-file=<file>      "caFile"
+//   --room-server-url=<url> "roomServerUrl"
 //
 // The file holds one JSON object with any of the keys above, "requestTimeoutSeconds" and "logLevel"
 // (the lowest level of log lines written: "debug", "info", "warning" or "error"; the program's
@@ -34,6 +35,9 @@ struct Settings {
     std::filesystem::path dataDir;  // preference file; default $XDG_DATA_HOME/carrom or ~/.local/share/carrom
     std::filesystem::path cacheDir;  // downloaded pictures; default $XDG_CACHE_HOME/carrom or ~/.cache/carrom
     std::filesystem::path caFile;    // PEM bundle trusted instead of the system store; empty: system store
+    // The room service of online play: wss://HOST:PORT/, or ws:// for a loopback host. Empty: the
+    // game runs the room service inside its own process on loopback and sets this to its address.
+    std::string roomServerUrl;
     double requestTimeoutSeconds = 25;
     std::string logLevel = "warning";
 

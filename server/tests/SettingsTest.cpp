@@ -102,6 +102,8 @@ TEST_F(SettingsTest, RefusesWhatCannotBeTrusted) {
         {{"--data-dir"}, "", "needs a value"},
         {{}, R"({"requestTimeoutSeconds": 0})", "requestTimeoutSeconds"},
         {{}, R"({"logLevel": "loud"})", "logLevel"},
+        {{"--room-server-url=ws://rooms.example:8766/"}, "", "must use wss"},
+        {{"--room-server-url=https://rooms.example/"}, "", "not a ws(s) address"},
         {{}, R"({"serverBaseURL": "https://x/carrom/v1/"})", "is not a setting"},
         {{}, R"({"dataDir": 5})", "must be a string"},
         {{}, "not json", "not a JSON object"},
