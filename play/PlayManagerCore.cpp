@@ -120,9 +120,14 @@ bool PlayManagerCore::IsAllCarromMenStoped() const {
                         [](const CarromMen* m) { return m->IsMoving; });
 }
 
+bool IsShotOver(const Board& board, const Striker& shooter, StillCheck check) {
+    if (check == StillCheck::EveryPiece) return board.IsEveryPieceStill();
+    return !shooter.IsMoving && std::none_of(board.carromMens.begin(), board.carromMens.end(),
+                                             [](const CarromMen* m) { return m->IsMoving; });
+}
+
 bool PlayManagerCore::IsShotOver() const {
-    if (mode.stillCheck == StillCheck::EveryPiece) return carromBoard->IsEveryPieceStill();
-    return !GetCurrentCarromPlayer().striker().IsMoving && IsAllCarromMenStoped();
+    return Carrom::IsShotOver(*carromBoard, GetCurrentCarromPlayer().striker(), mode.stillCheck);
 }
 
 void PlayManagerCore::OnCarromMenPocked(CarromMen& carromMen) {

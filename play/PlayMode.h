@@ -19,6 +19,12 @@ enum class StillCheck {
     EveryPiece,
 };
 
+class Board;
+class Striker;
+
+// Whether the shot `shooter` played is over by `check`.
+bool IsShotOver(const Board& board, const Striker& shooter, StillCheck check);
+
 struct PlayMode {
     // The judge's counts, free-style target and hooks.
     JudgePolicy rules;

@@ -93,9 +93,7 @@ struct SimBoard {
     }
 
     bool IsStill(const SimulationRules& rules, const Striker& shooter) const {
-        if (rules.stillCheck == StillCheck::EveryPiece) return board->IsEveryPieceStill();
-        return !shooter.IsMoving && std::none_of(board->carromMens.begin(), board->carromMens.end(),
-                                                 [](const CarromMen* m) { return m->IsMoving; });
+        return IsShotOver(*board, shooter, rules.stillCheck);
     }
 
     // The judge's effects on the pieces, in order, as the play manager replays them.
