@@ -133,6 +133,8 @@ TEST(CommandLine, EveryProgramSpeaksTheSameGrammar) {
         {CARROM_ARTGEN_PROGRAM, {"--bogus", "x"}, {"--bogus=x"}},
         {CARROM_DESIGNS_PROGRAM, {"--bogus", "x"}, {"--bogus=x"}},
         {CARROM_SERVER_PROGRAM, {"--log-level", "loud"}, {"--log-level=loud"}},
+        {CARROM_ROOMD_PROGRAM, {"--log-level", "loud"}, {"--log-level=loud"}},
+        {CARROM_ROOMLOAD_PROGRAM, {"--rooms", "x"}, {"--rooms=x"}},
     };
     for (const Program& p : programs) {
         SCOPED_TRACE(p.path);

@@ -4,6 +4,7 @@
 //
 // Runs until SIGINT or SIGTERM. Exit codes: 0 after a clean stop, 1 when it cannot start, 2 on bad
 // arguments (CLI11's own codes for --help and parse errors).
+#include "engine/cli/CommandLine.h"
 #include "engine/core/Log.h"
 #include "services/roomserver/RoomServer.h"
 
@@ -15,7 +16,7 @@
 
 int main(int argc, char** argv) {
     using namespace Carrom::RoomServer;
-    CLI::App cli{"carrom-roomd: the real-time room service of the carrom game (WebSocket)"};
+    CLI::App cli{"the real-time room service of the carrom game (WebSocket)", "carrom-roomd"};
     std::string listen;
     std::string gameServer;
     std::string settingsFile;
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--log-level", logLevel, "debug, info, warning or error")
         ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
-    CLI11_PARSE(cli, argc, argv);
+    if (auto exit = engine::ParseCommandLine(cli, argc, argv)) return *exit;
     engine::SetLogThreshold(*engine::ParseLogLevel(logLevel));
 
     RoomServerOptions options;

@@ -7,6 +7,7 @@
 // Sign-up and room set-up come first (bounded by 60 s), then S seconds of streaming, then up to 3 s
 // for the last messages. With --json the last line is one JSON object with the figures. The room
 // service must allow 2N connections from this address (its maxConnectionsPerAddress setting).
+#include "engine/cli/CommandLine.h"
 #include "services/roomserver/load/EchoServer.h"
 #include "services/roomserver/load/LoadRoom.h"
 
@@ -101,8 +102,8 @@ double CpuSeconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{
-        "carrom-roomload: streams N two-member rooms through the room service and measures the relay"};
+    CLI::App cli{"streams N two-member rooms through the room service and measures the relay",
+                 "carrom-roomload"};
     std::string roomServer;
     std::string gameServer;
     int rooms = 100;
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--echo", echo, "stream against a bare WebSocket echo in this process instead");
     cli.add_flag("--idle", idle,
                  "set the rooms up and hold them for S seconds without streaming (memory figures)");
-    CLI11_PARSE(cli, argc, argv);
+    if (auto exit = engine::ParseCommandLine(cli, argc, argv)) return *exit;
 
     LoadTarget target;
     target.echo = echo;
