@@ -7,7 +7,7 @@
   3. A storm of 2,000 new connections: p99 time to first byte <= 100 ms.
   4. The CPU cost of a sync with 1,000,000 users within 1.5x its cost with 1,000.
 
-  services/gameserver/bench/goals.py [path/to/carrom-server] [--seconds N]
+  services/gameserver/bench/goals.py [path/to/carrom-server] [--seconds N] [--goals 2,3]
 
 Needs wrk, h2load and nginx (scripts/install-deps.sh --bench). Exit status 3 when a goal is missed.
 """
