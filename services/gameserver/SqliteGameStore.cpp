@@ -948,6 +948,13 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
         }
         store->idleReaders_.push_back(std::move(reader.Value()));
     }
+    // Every write touches the users table's coin indexes and the tails of the ledger and match
+    // tables; SQLite's default 2 MB page cache let those fall out between batches, and each page
+    // read back is a system call on the writer. Only the writer gets the larger cache.
+    if (auto s = db.Exec("PRAGMA cache_size=-65536"); !s) {
+        error = s.Error().message;
+        return nullptr;
+    }
     if (auto s = db.Exec("PRAGMA wal_autocheckpoint=0"); !s) {
         error = s.Error().message;
         return nullptr;
@@ -1016,11 +1023,14 @@ std::string SqliteGameStore::Checkpoint() {
 std::string SqliteGameStore::Write(const std::function<bool(GameStoreWriter&)>& fn) {
     Job job;
     job.fn = &fn;
-    std::unique_lock lock(queueMutex_);
-    if (stopping_) return "the store is closing";
-    queue_.push_back(&job);
+    {
+        std::lock_guard lock(queueMutex_);
+        if (stopping_) return "the store is closing";
+        queue_.push_back(&job);
+    }
     jobQueued_.notify_one();
-    jobsDone_.wait(lock, [&] { return job.done; });
+    std::unique_lock lock(job.mutex);
+    job.finished.wait(lock, [&] { return job.done; });
     return job.error;
 }
 
@@ -1037,11 +1047,13 @@ void SqliteGameStore::WriterLoop() {
             }
         }
         RunBatch(batch);
-        {
-            std::lock_guard lock(queueMutex_);
-            for (Job* job : batch) job->done = true;
+        for (Job* job : batch) {
+            // Notified under its lock: the job lives on its caller's stack, and the caller cannot
+            // return (and take it away) before the lock is released.
+            std::lock_guard lock(job->mutex);
+            job->done = true;
+            job->finished.notify_one();
         }
-        jobsDone_.notify_all();
         batch.clear();
     }
 }

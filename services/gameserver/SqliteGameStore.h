@@ -48,6 +48,11 @@ private:
     struct Job {
         const std::function<bool(GameStoreWriter&)>* fn = nullptr;
         std::string error;
+        // Set by the writer after the commit; each caller waits on its own job. One shared condition
+        // woke every waiting caller at each commit, and their scramble for the queue's mutex held
+        // up the writer's next batch.
+        std::mutex mutex;
+        std::condition_variable finished;
         bool done = false;
     };
 
@@ -58,7 +63,6 @@ private:
     std::unique_ptr<Connection> writer_;  // the writer thread's alone once it runs
     std::mutex queueMutex_;
     std::condition_variable jobQueued_;
-    std::condition_variable jobsDone_;
     std::deque<Job*> queue_;
     bool stopping_ = false;
     std::thread writerThread_;

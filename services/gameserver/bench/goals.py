@@ -7,12 +7,14 @@
   3. A storm of 2,000 new connections: p99 time to first byte <= 100 ms.
   4. The CPU cost of a sync with 1,000,000 users within 1.5x its cost with 1,000.
 
-  services/gameserver/bench/goals.py [path/to/carrom-server] [--seconds N]
+  services/gameserver/bench/goals.py [path/to/carrom-server] [--seconds N] [--goals 2,3]
 
 Needs wrk, h2load and nginx (scripts/install-deps.sh --bench). Exit status 3 when a goal is missed.
 """
 import argparse
+import asyncio
 import http.client
+import multiprocessing
 import json
 import os
 import shutil
@@ -105,8 +107,8 @@ def lua_users(path, users, body):
         f.write(f"""
 local users = {{{rows}}}
 local n = 0
-local tid = 0
 local threads = 0
+-- tid stays a global: setup's thread:set writes the thread's globals, which a local would hide.
 function setup(thread) thread:set("tid", threads); threads = threads + 1 end
 function init(args) n = tid * 7919 end
 function request()
@@ -158,6 +160,50 @@ def storm(url, work, body=None, count=CONNECTIONS):
 
     done = next(l for l in out.splitlines() if l.startswith("requests:"))
     return {"min": ms(row[0]), "max": ms(row[1]), "mean": ms(row[2]), "requests": done}
+
+
+def _storm_share(args):
+    """One client process's share of a storm: opens `count` connections at `start` (time.time()), each
+    sending one request, and returns each connection's time to first byte (ms) from its connect."""
+    port, request, count, start = args
+
+    async def one():
+        began = time.perf_counter()
+        try:
+            reader, writer = await asyncio.open_connection("127.0.0.1", port)
+            writer.write(request)
+            await writer.drain()
+            first = await asyncio.wait_for(reader.read(1), timeout=30)
+            took = (time.perf_counter() - began) * 1000 if first else None
+            writer.close()
+            return took
+        except (OSError, asyncio.TimeoutError):
+            return None
+
+    async def all_of_them():
+        await asyncio.sleep(max(0.0, start - time.time()))
+        return await asyncio.gather(*(one() for _ in range(count)))
+
+    return asyncio.run(all_of_them())
+
+
+def storm_percentiles(port, path, body=None, count=CONNECTIONS, processes=8):
+    """A storm of `count` new connections at once, one request each, spread over client processes so
+    that the client's own loop does not queue them: time to first byte (ms) from each connect, as p50,
+    p99 and max, and how many got no answer."""
+    head = f"{'POST' if body is not None else 'GET'} {path} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+    if body is not None:
+        head += f"Content-Type: application/x-www-form-urlencoded\r\nContent-Length: {len(body)}\r\n"
+    request = (head + "\r\n" + (body or "")).encode()
+    start = time.time() + 1.0
+    shares = [count // processes + (1 if i < count % processes else 0) for i in range(processes)]
+    with multiprocessing.Pool(processes) as pool:
+        times = [t for share in pool.map(_storm_share, [(port, request, n, start) for n in shares]) for t in share]
+    answered = sorted(t for t in times if t is not None)
+    if not answered:
+        return {"p50": float("inf"), "p99": float("inf"), "max": float("inf"), "failed": len(times)}
+    return {"p50": percentile(answered, 0.50), "p99": percentile(answered, 0.99), "max": answered[-1],
+            "failed": len(times) - len(answered)}
 
 
 def percentile(values, p):
@@ -219,7 +265,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("server", nargs="?", default="build/release/services/gameserver/carrom-server")
     parser.add_argument("--seconds", type=int, default=10)
+    parser.add_argument("--goals", default="1,2,3,4", help="which goals to measure, e.g. 2,3")
     args = parser.parse_args()
+    try:
+        want = {int(g) for g in args.goals.split(",")}
+    except ValueError:
+        sys.exit(f"error: --goals takes numbers 1 to 4 separated by commas, not {args.goals!r}")
+    if not want or not want <= {1, 2, 3, 4}:
+        sys.exit(f"error: --goals takes numbers 1 to 4 separated by commas, not {args.goals!r}")
     for tool in ("wrk", "h2load", "nginx"):
         if not shutil.which(tool):
             sys.exit(f"error: {tool} is not installed (scripts/install-deps.sh --bench)")
@@ -245,58 +298,70 @@ def main():
                 f"p99 {r['p99']:.2f} ms")
             return r
 
-        small = sync_cost("sync with 1,000 users")
+        small = sync_cost("sync with 1,000 users") if 4 in want else None
 
         users += make_users(CONNECTIONS - len(users))
         lua_users(os.path.join(work, "sync.lua"), users, sync_body)
         nginx = start_nginx(work, answer_bytes)
-        static = wrk(f"http://127.0.0.1:{NGINX_PORT}/sync.json", CONNECTIONS, args.seconds)
-        log(f"nginx, static answer: {static['rps']:.0f} req/s at {CONNECTIONS} connections, "
-            f"p99 {static['p99']:.2f} ms")
-        sync = wrk(f"{base}?action=syncUserData", CONNECTIONS, args.seconds, os.path.join(work, "sync.lua"))
-        goal = sync["p99"] <= 50
-        ok &= goal
-        results.append(f"1. {CONNECTIONS} connections syncing: {sync['rps']:.0f} req/s, p50 {sync['p50']:.2f} ms, "
-                       f"p99 {sync['p99']:.2f} ms (goal <= 50) {'met' if goal else 'MISSED'} {sync['errors']}")
-        log(results[-1])
+        if 1 in want:
+            static = wrk(f"http://127.0.0.1:{NGINX_PORT}/sync.json", CONNECTIONS, args.seconds)
+            log(f"nginx, static answer: {static['rps']:.0f} req/s at {CONNECTIONS} connections, "
+                f"p99 {static['p99']:.2f} ms")
+            sync = wrk(f"{base}?action=syncUserData", CONNECTIONS, args.seconds, os.path.join(work, "sync.lua"))
+            goal = sync["p99"] <= 50
+            ok &= goal
+            results.append(f"1. {CONNECTIONS} connections syncing: {sync['rps']:.0f} req/s, p50 {sync['p50']:.2f} ms, "
+                           f"p99 {sync['p99']:.2f} ms (goal <= 50) {'met' if goal else 'MISSED'} {sync['errors']}")
+            log(results[-1])
 
-        ours = storm(f"{base}?action=syncUserData", work, f"access_token={users[0][1]}")
-        theirs = storm(f"http://127.0.0.1:{NGINX_PORT}/sync.json", work)
-        goal = ours["max"] <= 100
-        ok &= goal
-        results.append(f"3. storm of {CONNECTIONS} new connections (h2load): first byte mean {ours['mean']:.1f} ms, "
-                       f"max {ours['max']:.1f} ms (bounds p99; goal <= 100) {'met' if goal else 'MISSED'}; "
-                       f"nginx mean {theirs['mean']:.1f} ms, max {theirs['max']:.1f} ms; {ours['requests']}")
-        log(results[-1])
+        if 3 in want:
+            ours = storm(f"{base}?action=syncUserData", work, f"access_token={users[0][1]}")
+            theirs = storm(f"http://127.0.0.1:{NGINX_PORT}/sync.json", work)
+            ours_p = storm_percentiles(SERVER_PORT, "/carrom/v1/json?action=syncUserData", f"access_token={users[0][1]}")
+            theirs_p = storm_percentiles(NGINX_PORT, "/sync.json")
+            goal = ours_p["p99"] <= 100 and ours_p["failed"] == 0
+            ok &= goal
+            results.append(f"3. storm of {CONNECTIONS} new connections: first byte p50 {ours_p['p50']:.1f} ms, "
+                           f"p99 {ours_p['p99']:.1f} ms (goal <= 100), max {ours_p['max']:.1f} ms, "
+                           f"{ours_p['failed']} unanswered {'met' if goal else 'MISSED'}; nginx p50 "
+                           f"{theirs_p['p50']:.1f} ms, p99 {theirs_p['p99']:.1f} ms, max {theirs_p['max']:.1f} ms; "
+                           f"h2load: mean {ours['mean']:.1f} ms, max {ours['max']:.1f} ms (nginx mean "
+                           f"{theirs['mean']:.1f} ms, max {theirs['max']:.1f} ms); {ours['requests']}")
+            log(results[-1])
 
-        server.stop()
-        seed_coins(server.db, users, 10_000_000)
-        server.start()
-        # Each request enters a new bot match at the 50 table: a fee charged, a ledger row, a match.
-        lua_users(os.path.join(work, "write.lua"), users,
-                  '"user_id=" .. id .. "&access_token=" .. token .. "&player_ids=" .. id .. "&room_id=Bt-" .. id '
-                  '.. "-" .. n .. "&entry_fee=50&player_count=2&match_type=ONLINE&game_style=0"')
-        writes = wrk(f"{base}?action=createMatchHistory", CONNECTIONS, args.seconds, os.path.join(work, "write.lua"))
-        server.stop()
-        bad, rows = ledgers_match(server.db)
-        goal = writes["rps"] >= 31000 and writes["p99"] <= 100 and bad == 0
-        ok &= goal
-        results.append(f"2. {CONNECTIONS} connections paying entry fees: {writes['rps']:.0f} req/s (goal >= 31000), "
-                       f"p50 {writes['p50']:.2f} ms, p99 {writes['p99']:.2f} ms (goal <= 100), {bad} ledgers off "
-                       f"balance of {len(users)} ({rows} ledger rows) {'met' if goal else 'MISSED'} {writes['errors']}")
-        log(results[-1])
+        if 2 in want:
+            server.stop()
+            seed_coins(server.db, users, 10_000_000)
+            server.start()
+            # Each request enters a new bot match at the 50 table: a fee charged, a ledger row, a match. The
+            # room names are unique across wrk's threads too, so no request rejoins a match it paid for.
+            lua_users(os.path.join(work, "write.lua"), users,
+                      '"user_id=" .. id .. "&access_token=" .. token .. "&player_ids=" .. id .. "&room_id=Bt-" .. id '
+                      '.. "-" .. tid .. "-" .. n .. "&entry_fee=50&player_count=2&match_type=ONLINE&game_style=0"')
+            writes = wrk(f"{base}?action=createMatchHistory", CONNECTIONS, args.seconds, os.path.join(work, "write.lua"))
+            server.stop()
+            bad, rows = ledgers_match(server.db)
+            goal = writes["rps"] >= 31000 and writes["p99"] <= 100 and bad == 0
+            ok &= goal
+            results.append(f"2. {CONNECTIONS} connections paying entry fees: {writes['rps']:.0f} req/s (goal >= 31000), "
+                           f"p50 {writes['p50']:.2f} ms, p99 {writes['p99']:.2f} ms (goal <= 100), {bad} ledgers off "
+                           f"balance of {len(users)} ({rows} ledger rows) {'met' if goal else 'MISSED'} {writes['errors']}")
+            log(results[-1])
+        else:
+            server.stop()
 
-        add_users(server.db, 1_000_000)
-        server.start()
-        lua_users(os.path.join(work, "sync.lua"), users[:1000], sync_body)
-        big = sync_cost("sync with 1,000,000 users")
-        ratio = big["cpu_us"] / small["cpu_us"]
-        goal = ratio <= 1.5
-        ok &= goal
-        results.append(f"4. sync CPU cost, 1,000,000 users / 1,000 users: {big['cpu_us']:.1f} / {small['cpu_us']:.1f}"
-                       f" us = {ratio:.2f}x (goal <= 1.5x) {'met' if goal else 'MISSED'}")
-        log(results[-1])
-        server.stop()
+        if 4 in want:
+            add_users(server.db, 1_000_000)
+            server.start()
+            lua_users(os.path.join(work, "sync.lua"), users[:1000], sync_body)
+            big = sync_cost("sync with 1,000,000 users")
+            ratio = big["cpu_us"] / small["cpu_us"]
+            goal = ratio <= 1.5
+            ok &= goal
+            results.append(f"4. sync CPU cost, 1,000,000 users / 1,000 users: {big['cpu_us']:.1f} / {small['cpu_us']:.1f}"
+                           f" us = {ratio:.2f}x (goal <= 1.5x) {'met' if goal else 'MISSED'}")
+            log(results[-1])
+            server.stop()
     finally:
         if nginx:
             nginx.terminate()
