@@ -115,11 +115,6 @@ CarromPlayerBase& PlayManagerCore::GetNextCarromPlayer() const {
     return &GetCurrentCarromPlayer() == CarromPlayer1 ? *CarromPlayer2 : *CarromPlayer1;
 }
 
-bool PlayManagerCore::IsAllCarromMenStoped() const {
-    return std::none_of(carromBoard->carromMens.begin(), carromBoard->carromMens.end(),
-                        [](const CarromMen* m) { return m->IsMoving; });
-}
-
 bool IsShotOver(const Board& board, const Striker& shooter, StillCheck check) {
     if (check == StillCheck::EveryPiece) return board.IsEveryPieceStill();
     return !shooter.IsMoving && std::none_of(board.carromMens.begin(), board.carromMens.end(),

@@ -71,7 +71,6 @@ public:
     CarromPlayerBase& GetCurrentCarromPlayer() const;
     CarromPlayerBase& GetNextCarromPlayer() const;
     CarromPlayerBase& PlayerInSeat(int seat) const { return seat == 0 ? *CarromPlayer1 : *CarromPlayer2; }
-    bool IsAllCarromMenStoped() const;
     void CheckEveryThingsStop();
     void OnCarromMenPocked(CarromMen& carromMen);
     // Judges the shot just played, then ends the game or hands the turn on.
