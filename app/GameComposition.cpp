@@ -23,6 +23,8 @@
 #include "engine/ui/EventSystem.h"
 #include "local/LocalPlay.h"
 #include "local/LocalScene.h"
+#include "online/OnlineMatchFinder.h"
+#include "online/PlayManager.h"
 #include "online/room/RoomClient.h"
 #include "server/CallRestAPI.h"
 #include "server/NativeUtility.h"
@@ -99,9 +101,10 @@ bool ProbeGameServer(unsigned short port) {
 // by another copy's server, that server is used instead (and nothing runs here); held by something
 // else, any free port.
 std::unique_ptr<GameServer::GameServer> OpenEmbeddedServer(Settings& settings, unsigned short port,
-                                                           std::string& error) {
+                                                           int startingCoins, std::string& error) {
     const auto open = [&](unsigned short at) {
         GameServer::GameServerOptions options;
+        if (startingCoins > 0) options.settings.startingCoins = startingCoins;
         options.settings.listen = "127.0.0.1:" + std::to_string(at);
         options.settings.threads = 2;
         // One player: a small handler pool is plenty.
@@ -151,7 +154,7 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
     Game game;
     std::optional<Settings> settings = std::move(o.settings);
     if (settings && !settings->HasServer()) {
-        game.embeddedServer = OpenEmbeddedServer(*settings, o.gameServerPort, error);
+        game.embeddedServer = OpenEmbeddedServer(*settings, o.gameServerPort, o.embeddedStartingCoins, error);
         if (!settings->HasServer()) {
             error = "could not start the embedded game server: " + error;
             return std::nullopt;
@@ -163,6 +166,8 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
         RoomServer::EmbeddedRoomServerOptions rooms;
         rooms.port = o.roomServerPort;
         rooms.gameServer = settings->serverBaseUrl;
+        if (o.roomMessageCap > 0)
+            rooms.maxMessagesPerSecond = rooms.maxRoomMessagesPerSecond = o.roomMessageCap;
         std::string roomError;
         game.embeddedRooms = RoomServer::EmbeddedRoomServer::StartOrJoin(std::move(rooms), roomError);
         if (game.embeddedRooms)
@@ -228,9 +233,11 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
         }
         quorvane::NativeUtility::Install(app, native);
         InstallServerSession(app);
-        if (!settings->roomServerUrl.empty())
-            CarromOnline::RoomClient::Install(
+        if (!settings->roomServerUrl.empty()) {
+            CarromOnline::RoomClient& rooms = CarromOnline::RoomClient::Install(
                 app, {.url = settings->roomServerUrl, .appVersion = CARROM_VERSION_NAME});
+            CarromOnline::OnlineMatchFinder::Install(app, rooms);
+        }
 
         // The sound service outlives every scene; the music starts with the game.
         auto& audio = app.world().CreateObject("AudioManager").AddComponent<AudioManager>();
@@ -242,6 +249,7 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
         game.home = &HomeScene::Install(app);
         RegisterBoardDemoScene(app);
         CarromLocal::InstallLocalPlay(app, *game.home);
+        if (CarromOnline::OnlineMatchFinder::Instance(app)) CarromOnline::RegisterOnlineScene(app);
     }
     return game;
 }

@@ -56,6 +56,11 @@ struct GameOptions {
     // port held by the other's server uses that server.
     unsigned short gameServerPort = 0;
     unsigned short roomServerPort = 0;
+    // The embedded room service's message caps per connection and room per second; 0 keeps the
+    // service's defaults (the simulator raises them: its matches run faster than real time).
+    int roomMessageCap = 0;
+    // Coins a new account of the embedded game server starts with; 0 keeps the server's default.
+    int embeddedStartingCoins = 0;
     // Decoded pictures shared with other games of this process (the simulator's games in a row).
     std::shared_ptr<engine::Resources::SharedPictures> sharedPictures;
 };

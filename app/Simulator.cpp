@@ -27,6 +27,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Simulator.h"
+
+#include "app/OnlineMatch.h"
 #include "engine/core/Application.h"
 #include "engine/resources/Resources.h"
 #include "local/CarromPlayer.h"
@@ -238,10 +240,30 @@ void AddSimulatorOptions(CLI::App& app, SimulatorOptions& o) {
     app.add_flag("--json", o.json, "end with one JSON line of the summary");
     app.add_flag("--ladder", o.ladder, "each level against the one below, from both seats");
     app.add_option("--log", o.logFile, "write one JSON line per judged shot to this file");
+    app.add_flag("--online", o.online, "online matches between two copies of the game through the services");
+    app.add_option("--server", o.serverUrl, "--online: the game server's base URL (default: embedded)");
+    app.add_option("--room-server", o.roomServerUrl,
+                   "--online: the room service, ws://HOST:PORT/ (default: embedded)");
 }
 
 int RunSimulator(const SimulatorOptions& o, const std::vector<std::filesystem::path>& assetRoots) {
     if (o.ladder) return RunLadder(o, assetRoots);
+    if (o.online) {
+        if (o.p1 == Constant::GameDifficulty::MASTER || o.p2 == Constant::GameDifficulty::MASTER) {
+            std::cerr << "carrom simulate --online: the levels are 0..4\n";
+            return 2;
+        }
+        Carrom::OnlineSimOptions online;
+        online.games = o.games;
+        online.p1 = o.p1;
+        online.p2 = o.p2;
+        online.style = o.style;
+        online.seed = o.seed;
+        online.json = o.json;
+        online.serverUrl = o.serverUrl;
+        online.roomServerUrl = o.roomServerUrl;
+        return Carrom::RunOnlineSimulator(online);
+    }
     std::ofstream log;
     if (!o.logFile.empty()) {
         log.open(o.logFile);

@@ -26,6 +26,10 @@ struct SimulatorOptions {
     int maxShots = 2000;
     // The Master level's planning time per turn.
     int masterBudgetMs = 300;
+    // Online matches between two copies of the game through the real services (embedded unless
+    // their URLs are given).
+    bool online = false;
+    std::string serverUrl, roomServerUrl;
 };
 
 // The simulator's options (--games, --p1, --p2, --difficulty, --style, --seed, --json, --ladder, --log,

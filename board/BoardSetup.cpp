@@ -275,9 +275,9 @@ Board& BuildBoard(engine::Application& app, const BoardOptions& options) {
     board.defaultPosition2Object = lines[1];
     board.defaultPosition3Object = lines[2];
 
-    std::vector<ManPlacement> layout;
+    std::vector<ManPlacement> layout = options.layout;
     const Vec3 boardWorld = root.transform().position();
-    if (!options.design.empty()) {
+    if (layout.empty() && !options.design.empty()) {
         CarromDesignResult loaded =
             b.resources ? LoadCarromDesign(*b.resources, options.design)
                         : CarromDesignResult{std::nullopt, options.design + ": no resources to read it from"};

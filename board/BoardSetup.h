@@ -20,22 +20,24 @@ namespace Carrom {
 
 class Board;
 
+struct ManPlacement {
+    MenType menType;
+    std::string name;
+    engine::Vec3 localPosition;  // in the board's space
+};
+
 struct BoardOptions {
     // A design resource ("CarromDesign/Local/Carrom"); empty for the computed ring of nineteen men.
     // A design that cannot be read is logged and the computed ring is used instead.
     std::string design;
+    // When set, these men are laid out instead of any design or the ring (a mode's own arrangement).
+    std::vector<ManPlacement> layout;
     MenPolicy menPolicy;
     StrikerPolicy strikerPolicy;
     std::string strikerName1 = "Common";
     std::string strikerName2 = "Common";
     // Off for headless runs: the pieces are built the same, without pictures.
     bool withPictures = true;
-};
-
-struct ManPlacement {
-    MenType menType;
-    std::string name;
-    engine::Vec3 localPosition;  // in the board's space
 };
 
 // The nineteen men of the computed ring for an unscaled collider radius r: the queen on the board's

@@ -24,6 +24,7 @@ engine::Routine ShotExecutor::GlideTo(float knobX) {
 
 void ShotExecutor::Aim(engine::Vec3 direction, float pull) {
     striker->DragStriker(direction, pull, false);
+    if (onAim) onAim(direction, pull);
 }
 
 bool ShotExecutor::Shoot(engine::Vec3 direction, float pull) {

@@ -17,6 +17,8 @@ public:
     StrickerSlider* slider = nullptr;
     // Every shot that launched the striker, as played.
     std::function<void(const Shot&)> onShot;
+    // Every aim shown, as the shooter drags (streamed to a watching peer).
+    std::function<void(engine::Vec3 direction, float pull)> onAim;
 
     void Bind(Striker& s, StrickerSlider& sl) {
         striker = &s;

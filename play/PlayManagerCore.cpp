@@ -18,6 +18,15 @@ namespace Carrom {
 
 void PlayManagerCore::SetUpBoard(const std::string& design, Constant::GameStyle style,
                                  const PlayerDetail& player1, const PlayerDetail& player2) {
+    BoardOptions options;
+    options.design = design;
+    BuildMatch(std::move(options), style, player1, player2);
+    ShowMessage(MessagePopUpId::GAME_START);
+    StartCoroutine(StartGame());
+}
+
+void PlayManagerCore::BuildMatch(BoardOptions options, Constant::GameStyle style, const PlayerDetail& player1,
+                                 const PlayerDetail& player2) {
     for (CarromPlayerBase* p : {CarromPlayer1, CarromPlayer2}) p->StopAllCoroutines();
     StopAllCoroutines();
     if (boardRoot_) {
@@ -26,8 +35,6 @@ void PlayManagerCore::SetUpBoard(const std::string& design, Constant::GameStyle 
         boardRoot_->Destroy();
     }
     judge_ = ShotJudge(mode.rules);
-    BoardOptions options;
-    options.design = design;
     options.menPolicy = mode.men;
     options.strikerPolicy = mode.striker;
     options.withPictures = !app().config().headless;
@@ -56,8 +63,6 @@ void PlayManagerCore::SetUpBoard(const std::string& design, Constant::GameStyle 
     }
     CarromPlayer1->Init(player1);
     CarromPlayer2->Init(player2);
-    ShowMessage(MessagePopUpId::GAME_START);
-    StartCoroutine(StartGame());
 }
 
 engine::Routine PlayManagerCore::StartGame() {
@@ -88,6 +93,7 @@ engine::Routine PlayManagerCore::OnTurnChanged(int turnId) {
         CarromPlayer1->OnTurnEnd();
     }
     if (mode.turnClockSeconds > 0) StartCoroutine(TurnClock(turnId));
+    OnTurnBegun(turnId);
 }
 
 engine::Routine PlayManagerCore::TurnClock(int turnId) {
@@ -126,19 +132,22 @@ bool PlayManagerCore::IsShotOver() const {
 }
 
 void PlayManagerCore::OnCarromMenPocked(CarromMen& carromMen) {
+    if (!JudgesShot()) return;
     pockedCarromMens.push_back(&carromMen);
     PlayBoardSound(app(), BoardSound::OnPocket);
     CheckEveryThingsStop();
 }
 
 void PlayManagerCore::CheckEveryThingsStop() {
-    if (isCheckingInProgress || gameOver_) return;
+    if (isCheckingInProgress || gameOver_ || !JudgesShot()) return;
     StartCoroutine(IsEveryThingsStop());
 }
 
 engine::Routine PlayManagerCore::IsEveryThingsStop() {
     isCheckingInProgress = true;
-    while (!IsShotOver()) co_await engine::WaitForSeconds{mode.stillPollSeconds};
+    const double bound = app().time().time + mode.stillBoundSeconds;
+    while (!IsShotOver() && (mode.stillBoundSeconds <= 0 || app().time().time < bound))
+        co_await engine::WaitForSeconds{mode.stillPollSeconds};
     ValidateAllCarromPockedCarromMen();
     carromBoard->HidePocketHighlights();
     isCheckingInProgress = false;
@@ -166,7 +175,10 @@ void PlayManagerCore::ValidateAllCarromPockedCarromMen() {
     record.after = table;
     ApplyJudgement(record.judgement);
     if (onShotJudged) onShotJudged(record);
+    AfterJudgement(record);
+}
 
+void PlayManagerCore::AfterJudgement(const JudgedShot& record) {
     const ShotJudgement& j = record.judgement;
     if (j.IsOver())
         EndGame(GameResult{j.winner, j.draw});
@@ -190,36 +202,51 @@ void PlayManagerCore::EndGame(const GameResult& result) {
 }
 
 void PlayManagerCore::ApplyJudgement(const ShotJudgement& judgement) {
-    for (const JudgeEffect& e : judgement.effects) {
-        CarromMen* man = e.man >= 0 ? carromBoard->carromMens[e.man] : nullptr;
-        switch (e.kind) {
-            case JudgeEffectKind::Foul:
-                PlayBoardSound(app(), BoardSound::OnFoul);
-                break;
-            case JudgeEffectKind::Credit:
-                PlayerInSeat(e.player).AddCarromMen(*man);
-                break;
-            case JudgeEffectKind::BackOnBoard:
-                man->BroughBack();
-                break;
-            case JudgeEffectKind::Penalty:
-                PlayerInSeat(e.player).Penalty(*man);
-                break;
-            case JudgeEffectKind::QueenRemoved:
-                PlayerInSeat(e.player).RemoveCarromMen(*man);
-                break;
-            case JudgeEffectKind::QueenCovered:
-                man->menStatus = MenStatus::COVERED;
-                PlayerInSeat(e.player).SetMenCollectionCount();
-                break;
-            case JudgeEffectKind::Message:
-                ShowMessage(e.message);
-                break;
-        }
-    }
+    for (const JudgeEffect& e : judgement.effects) ApplyEffect(e, false);
     // The pieces follow the rules' record.
     for (size_t i = 0; i < table.men.size(); ++i)
         carromBoard->carromMens[i]->menStatus = table.men[i].menStatus;
+}
+
+void PlayManagerCore::ApplyEffect(const JudgeEffect& e, bool onTable) {
+    const bool hasMan = e.man >= 0 && e.man < static_cast<int>(carromBoard->carromMens.size());
+    CarromMen* man = hasMan ? carromBoard->carromMens[e.man] : nullptr;
+    const bool hasPlayer = e.player == 0 || e.player == 1;
+    switch (e.kind) {
+        case JudgeEffectKind::Foul:
+            PlayBoardSound(app(), BoardSound::OnFoul);
+            break;
+        case JudgeEffectKind::Credit:
+            if (!man || !hasPlayer) break;
+            if (onTable) table.AddCarromMen(e.player, e.man);
+            PlayerInSeat(e.player).AddCarromMen(*man);
+            break;
+        case JudgeEffectKind::BackOnBoard:
+            if (!man) break;
+            if (onTable) table.men[e.man].menStatus = MenStatus::NOT_POCKED;
+            man->BroughBack();
+            break;
+        case JudgeEffectKind::Penalty:
+            if (!man || !hasPlayer) break;
+            if (onTable) table.RemoveCarromMen(e.player, e.man);
+            PlayerInSeat(e.player).Penalty(*man);
+            break;
+        case JudgeEffectKind::QueenRemoved:
+            if (!man || !hasPlayer) break;
+            if (onTable) table.RemoveCarromMen(e.player, e.man);
+            PlayerInSeat(e.player).RemoveCarromMen(*man);
+            break;
+        case JudgeEffectKind::QueenCovered:
+            if (!man || !hasPlayer) break;
+            if (onTable) table.men[e.man].menStatus = MenStatus::COVERED;
+            man->menStatus = MenStatus::COVERED;
+            PlayerInSeat(e.player).SetMenCollectionCount();
+            break;
+        case JudgeEffectKind::Message:
+            ShowMessage(e.message);
+            break;
+    }
+    if (onTable && man) man->menStatus = table.men[e.man].menStatus;
 }
 
 void PlayManagerCore::ShowMessage(MessagePopUpId id) {

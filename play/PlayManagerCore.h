@@ -87,7 +87,22 @@ protected:
     // their details and starts the game.
     void SetUpBoard(const std::string& design, Constant::GameStyle style, const PlayerDetail& player1,
                     const PlayerDetail& player2);
+    // SetUpBoard without starting the turn loop: for modes whose turns are started from outside
+    // (SetTurn). `options` gives the design or layout; the mode's piece policies are filled in.
+    void BuildMatch(struct BoardOptions options, Constant::GameStyle style, const PlayerDetail& player1,
+                    const PlayerDetail& player2);
     void ShowMessage(MessagePopUpId id);
+    // Replays one of the judge's decisions on the pieces; with `onTable` also on the table (a
+    // decision made on another device).
+    void ApplyEffect(const JudgeEffect& effect, bool onTable);
+
+    // Whether this device judges the shot being played (a watcher of a peer's shot does not).
+    virtual bool JudgesShot() const { return true; }
+    // After a judged shot, once its effects are on the pieces: by default the game ends or the turn
+    // passes to the judgement's next player.
+    virtual void AfterJudgement(const JudgedShot& record);
+    // A turn has begun for `turnId` (its player's striker is being shown).
+    virtual void OnTurnBegun(int /*turnId*/) {}
 
     // The game is over; the core has stopped the turn loop. The mode reports and shows the result.
     virtual void OnGameEnded(const GameResult&) {}

@@ -41,6 +41,8 @@ struct PlayMode {
     StillCheck stillCheck = StillCheck::ShooterAndMen;
     // Game seconds between polls of the still check (`IsEveryThingsStopTime`).
     double stillPollSeconds = 0.03;
+    // Game seconds after which a shot is judged even if something still creeps; 0 waits for ever.
+    double stillBoundSeconds = 0;
 
     // Seconds a player has to shoot; 0 for no clock. When it runs out before the shot the turn passes
     // (the mode's OnTurnTimedOut may do otherwise).

@@ -99,7 +99,8 @@ std::vector<int> ShotJudge::FoulSet(const MatchTable& table, const ShotFacts& sh
     int ownSoFar = 0;  // the running list O: only its size matters
     for (int m : shot.pocked) {
         if (isQueen(m)) {
-            if (c.TotalMen() == 0 && ownSoFar == 0) foulSet.push_back(m);
+            if (c.TotalMen() == 0 && (ownSoFar == 0 || policy_.queenFoulWhenNothingCollected))
+                foulSet.push_back(m);
         } else if (IsOwnMan(table, shot.shooter, m)) {
             ++ownSoFar;
         } else {
@@ -169,10 +170,11 @@ void ShotJudge::CleanShot(Walk& w) const {
         Credit(w, m);
         if (w.IsQueen(m)) {
             w.Message(MessagePopUpId::QUEEN_POCKED);
-        } else if (l0Queen && (w.table.men[m].menType == w.table.players[w.C].PlayerDetail.menType || free)) {
+        } else if (l0Queen && (w.table.men[m].menType == w.table.players[w.C].PlayerDetail.menType || free ||
+                               policy_.singleManCoversAnyQueen)) {
             w.Message(MessagePopUpId::QUEEN_COVERED);
             w.Cover();
-        } else if (l0Pending) {
+        } else if (l0Pending && !policy_.singleManCoversAnyQueen) {
             w.Message(MessagePopUpId::QUEEN_NOT_COVERED);
             w.RemovePendingQueen();
         }
@@ -188,6 +190,19 @@ void ShotJudge::CleanShot(Walk& w) const {
             w.Penalty();
             turn = w.N;
             w.Message(MessagePopUpId::INVALID_SEQUENCE);
+        } else if (policy_.creditShotBeforeCovering) {
+            for (int m : P) Credit(w, m);
+            if (w.QueenInP() && w.LastIsQueen(w.C)) {
+                w.Message(MessagePopUpId::QUEEN_POCKED);
+            } else if (w.QueenInP()) {
+                w.Cover();
+                w.Message(MessagePopUpId::QUEEN_COVERED);
+            } else if (ShowsPraise(w.table, w.C, w.context)) {
+                const size_t n = P.size();
+                w.Message(n == 2   ? MessagePopUpId::AWESOME
+                          : n <= 4 ? MessagePopUpId::EXCELLENT
+                                   : MessagePopUpId::MARVELLOUS);
+            }
         } else {
             for (int m : P) {
                 const bool l0Queen = w.LastIsQueen(w.C);
@@ -233,11 +248,15 @@ void ShotJudge::FoulShot(Walk& w, bool queenLeftAlone) const {
     } else {
         MessagePopUpId message = MessagePopUpId::FOUL_WORNG_MEN;
         bool penaltyPaid = false;
+        const bool perMan = policy_.penaltyPerManWhileQueenPending;
         for (int m : P) {
             if (w.IsQueen(m)) {
                 w.Back(m);
                 message = MessagePopUpId::FOUL_QUEEN_POCKED;
-            } else if (!w.QueenInP() && !l0Pending) {
+            } else if (perMan && l0Pending) {
+                w.Back(m);
+                w.Penalty();
+            } else if (perMan || (!w.QueenInP() && !l0Pending)) {
                 Credit(w, m);
             } else {
                 w.Back(m);
@@ -276,6 +295,7 @@ ShotJudgement ShotJudge::Judge(MatchTable& table, const ShotFacts& shot, const J
     }
 
     const std::vector<int> foulSet = FoulSet(table, shot);
+    out.queenLeftAlone = queenLeftAlone;
     out.foul = queenLeftAlone || shot.strikerPocked || shot.strikerTouched || !foulSet.empty();
     if (out.foul)
         FoulShot(w, queenLeftAlone);
@@ -283,7 +303,7 @@ ShotJudgement ShotJudge::Judge(MatchTable& table, const ShotFacts& shot, const J
         CleanShot(w);
 
     out.winner = GetWinner(table, w.C);
-    out.draw = !out.winner && IsDraw(table);
+    out.draw = !out.winner && policy_.allowsDraw && IsDraw(table);
     return out;
 }
 

@@ -41,6 +41,18 @@ struct JudgePolicy {
     std::function<bool(const MatchTable& table, int player, int man)> isOwnMan;
     // Whether a clean shot of several men is praised. Local: the device's user shot, or a LOCAL game.
     std::function<bool(const MatchTable& table, int shooter, const JudgeContext& context)> showsPraise;
+
+    // Where the online rules differ from local play's (all off for local play).
+    // The queen goes into the foul set whenever the shooter holds no men, whatever else it pocketed.
+    bool queenFoulWhenNothingCollected = false;
+    // A single man covers a pending queen whatever its colour, and nothing else is tested after it.
+    bool singleManCoversAnyQueen = false;
+    // A shot of several men credits them all first; only the queen in the shot can then be covered.
+    bool creditShotBeforeCovering = false;
+    // In a foul with the queen pending, each returned man costs its own penalty, and other men are
+    // credited even when the queen is in the shot.
+    bool penaltyPerManWhileQueenPending = false;
+    bool allowsDraw = true;
 };
 
 enum class JudgeEffectKind {
@@ -64,8 +76,9 @@ struct JudgeEffect {
 struct ShotJudgement {
     std::vector<JudgeEffect> effects;
     bool foul = false;
-    int nextPlayer = 0;         // player index who shoots next (when the game goes on)
-    std::optional<int> winner;  // player index
+    bool queenLeftAlone = false;  // the foul of a queen left alone on the board
+    int nextPlayer = 0;           // player index who shoots next (when the game goes on)
+    std::optional<int> winner;    // player index
     bool draw = false;
 
     bool IsOver() const { return winner.has_value() || draw; }

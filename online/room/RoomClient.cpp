@@ -223,6 +223,7 @@ void RoomClient::Disconnect() {
 
 bool RoomClient::Queue(const std::string& bytes, bool flush) {
     if (bytes.empty()) return false;
+    bytesQueued_ += bytes.size();
     outgoing_.append(bytes);
     if (flush) Dispatch();
     return true;
@@ -409,7 +410,21 @@ std::int32_t RoomClient::ServerTimestamp() const {
     return Protocol::ServerClockFrom(SteadyMs() + clockOffsetMs_.load());
 }
 
+namespace {
+std::int64_t SteadyNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+std::int64_t RoomClient::MillisecondsSinceHeard() const {
+    const std::int64_t last = lastHeardMs_.load();
+    return last < 0 ? -1 : SteadyNowMs() - last;
+}
+
 void RoomClient::OnFrame(std::uint64_t generation, std::string_view frame) {
+    lastHeardMs_.store(SteadyNowMs());
     std::vector<RoomNotification> notes;
     Protocol::MessageReader reader(frame);
     for (;;) {

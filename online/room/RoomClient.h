@@ -88,6 +88,11 @@ public:
     const RoomSnapshot& Room() const { return room_; }  // legal while InRoom()
     bool IsMasterClient() const { return InRoom() && room_.master == room_.localNumber; }
     std::int32_t UserId() const { return userId_; }
+    // Real milliseconds since the service was last heard from on this connection (its answers,
+    // relays and pings); -1 before the first. Any thread.
+    std::int64_t MillisecondsSinceHeard() const;
+    // Bytes of every message this client has queued for the service (its traffic, framing aside).
+    std::uint64_t BytesQueued() const { return bytesQueued_; }
     const std::string& LastRoomName() const { return lastRoomName_; }
 
 private:
@@ -119,11 +124,13 @@ private:
     RoomSnapshot room_;
     std::string outgoing_;
     std::int32_t requestId_ = 0;
+    std::uint64_t bytesQueued_ = 0;
 
     // Network thread, read anywhere.
     std::atomic<std::int64_t> clockOffsetMs_{0};
     std::atomic<bool> clockKnown_{false};
     std::atomic<std::int32_t> bestRoundTripMs_{1 << 30};
+    std::atomic<std::int64_t> lastHeardMs_{-1};  // steady clock
     // Set by the network thread when a Disconnect message names the cause of the close to come.
     std::atomic<std::int32_t> announcedCause_{-1};
 

@@ -64,6 +64,8 @@ std::unique_ptr<EmbeddedRoomServer> EmbeddedRoomServer::StartOrJoin(EmbeddedRoom
     serverOptions.settings.listen = "127.0.0.1:" + std::to_string(options.port);
     serverOptions.settings.gameServer = options.gameServer;
     serverOptions.settings.threads = options.threads;
+    serverOptions.settings.maxMessagesPerSecond = options.maxMessagesPerSecond;
+    serverOptions.settings.maxRoomMessagesPerSecond = options.maxRoomMessagesPerSecond;
     serverOptions.log = options.log ? std::move(options.log) : [](const std::string& line) {
         engine::Log(engine::LogLevel::Debug, "room service: " + line);
     };

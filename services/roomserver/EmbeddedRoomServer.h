@@ -22,6 +22,10 @@ struct EmbeddedRoomServerOptions {
     unsigned short port = RoomSettings::kDefaultPort;
     std::string gameServer;  // the game server's base URL; its tokens are the ones checked
     int threads = 2;
+    // Message caps per connection and per room, per second (a simulator raises them: its games run
+    // many times faster than real time).
+    int maxMessagesPerSecond = RoomSettings{}.maxMessagesPerSecond;
+    int maxRoomMessagesPerSecond = RoomSettings{}.maxRoomMessagesPerSecond;
     std::function<void(const std::string&)> log;  // null: engine::Log at Debug
 };
 

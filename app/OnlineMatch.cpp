@@ -1,0 +1,388 @@
+#include "app/OnlineMatch.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <iostream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/net/curl/CurlHttpClient.h"
+#include "online/OnlineMatchFinder.h"
+#include "online/room/RoomClient.h"
+#include "server/GameUtility.h"
+#include "server/PreferenceManager.h"
+#include "server/ServerActions.h"
+#include "server/Settings.h"
+#include "server/records/MatchRecords.h"
+#include "server/records/RecordParse.h"
+
+namespace Carrom {
+
+namespace {
+
+namespace fs = std::filesystem;
+using CarromOnline::PlayManager;
+using CarromOnline::RoomClient;
+
+constexpr const char* kSceneName = "OnlineMatch";
+// Between matches: nothing of the last one left listening.
+constexpr const char* kIdleScene = "OnlineIdle";
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void PumpNetwork(Game& g) {
+    if (auto* http = g.app->Find<engine::CurlHttpClient>())
+        http->WaitForActivity(std::chrono::milliseconds(0));
+}
+
+}  // namespace
+
+OnlinePair::~OnlinePair() {
+    // The second copy uses the first one's servers: it goes first.
+    games_[1].reset();
+    games_[0].reset();
+}
+
+std::unique_ptr<OnlinePair> OnlinePair::Create(const OnlinePairOptions& options, std::string& error) {
+    std::unique_ptr<OnlinePair> pair(new OnlinePair());
+    for (int d = 0; d < 2; ++d) {
+        Settings settings;
+        settings.dataDir = options.dataDir / (d == 0 ? "a" : "b");
+        settings.cacheDir = settings.dataDir / "cache";
+        settings.serverBaseUrl =
+            d == 0 ? options.serverUrl : pair->games_[0]->app->Get<Settings>().serverBaseUrl;
+        settings.roomServerUrl =
+            d == 0 ? options.roomServerUrl : pair->games_[0]->app->Get<Settings>().roomServerUrl;
+        GameOptions game;
+        game.seed = options.seed * 2 + static_cast<uint64_t>(d);
+        game.settings = settings;
+        game.roomMessageCap = options.roomMessageCap;
+        game.embeddedStartingCoins = options.startingCoins;
+        std::optional<Game> composed = ComposeGame(std::move(game), error);
+        if (!composed) return nullptr;
+        pair->games_[d].emplace(std::move(*composed));
+        if (!pair->games_[d]->app->Find<RoomClient>()) {
+            error = "no room service to play online through";
+            return nullptr;
+        }
+    }
+    // Both sign in as their own guests through the start-up requests.
+    for (auto& g : pair->games_) g->app->scenes().LoadSceneAsync("Home");
+    const bool signedIn = pair->RunUntil(
+        [&] {
+            return PreferenceManager::Of(*pair->games_[0]->app).IsLogin() &&
+                   PreferenceManager::Of(*pair->games_[1]->app).IsLogin();
+        },
+        20000);
+    if (!signedIn) {
+        error = "the two copies could not sign in";
+        return nullptr;
+    }
+    for (int d = 0; d < 2; ++d) {
+        PreferenceManager& prefs = PreferenceManager::Of(*pair->games_[d]->app);
+        pair->userIds_[d] = prefs.UserId();
+        pair->names_[d] = prefs.UserName();
+    }
+    return pair;
+}
+
+void OnlinePair::Frame(double dt) {
+    for (auto& g : games_) {
+        g->app->Frame(dt);
+        PumpNetwork(*g);
+    }
+}
+
+bool OnlinePair::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        Frame();
+        // Give the network threads a moment when nothing is left to do on this one.
+        if (i % 64 == 63) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return done();
+}
+
+PlayManager* OnlinePair::Manager(int device) const {
+    return PlayManager::Instance(*games_[device]->app);
+}
+
+// Both devices open the match on the game server: the first creates it, the second joins it.
+bool OnlinePair::OpenMatch(const OnlineMatchSetup& setup, const std::string& room, std::string& error) {
+    std::array<std::optional<std::string>, 2> ids;
+    for (int d = 0; d < 2; ++d) {
+        engine::Application& app = *games_[d]->app;
+        GameUtility* session = GameUtility::Instance(app);
+        if (!session) {
+            error = "no session object";
+            return false;
+        }
+        Payload payload = ServerActions::CreateMatchHistory(ClientFields::Of(app), {userIds_[0], userIds_[1]},
+                                                            room, setup.entryFee, Constant::GameType::ONLINE,
+                                                            static_cast<int>(setup.style), 0);
+        bool answered = false;
+        std::string failure;
+        SendAction(*session, "createMatchHistory", std::move(payload),
+                   [&, d](const std::string&, const Payload&, int code,
+                          const std::optional<std::string>& result, const std::string& err) {
+                       answered = true;
+                       if (code != 200 || !result) {
+                           failure = "createMatchHistory: " + std::to_string(code) + " " + err;
+                           return;
+                       }
+                       auto parsed = ParseRecord<MatchData>(*result);
+                       if (!parsed.value || parsed.value->matchInfo.matchId.empty()) {
+                           failure = "createMatchHistory answered without a match: " + *result;
+                           return;
+                       }
+                       ids[d] = parsed.value->matchInfo.matchId;
+                   });
+        if (!RunUntil([&] { return answered; }, 20000) || !ids[d]) {
+            error = failure.empty() ? "createMatchHistory got no answer" : failure;
+            return false;
+        }
+    }
+    if (*ids[0] != *ids[1]) {
+        error = "the two devices opened different matches (" + *ids[0] + ", " + *ids[1] + ")";
+        return false;
+    }
+    matchId_ = *ids[0];
+    return true;
+}
+
+bool OnlinePair::MeetInRoom(const OnlineMatchSetup& setup, const std::string& room, std::string& error) {
+    const std::string lobby =
+        "OL" + std::to_string(static_cast<int>(setup.style)) + "-" + std::to_string(setup.entryFee);
+    for (int d = 0; d < 2; ++d) {
+        engine::Application& app = *games_[d]->app;
+        RoomClient& client = app.Get<RoomClient>();
+        CarromOnline::OnlineMatchFinder& finder = app.Get<CarromOnline::OnlineMatchFinder>();
+        PreferenceManager& prefs = PreferenceManager::Of(app);
+        if (client.InRoom()) client.LeaveRoom(false);
+        if (!RunUntil([&] { return !client.InRoom(); }, 20000)) break;
+        if (!client.IsConnectedAndReady()) {
+            client.Connect(prefs.UserId(), prefs.AccessToken(),
+                           prefs.UserName() + "," + std::to_string(prefs.UserImageId()));
+            if (!RunUntil([&] { return client.IsConnectedAndReady(); }, 20000)) {
+                error = "could not connect to the room service";
+                return false;
+            }
+        }
+        finder.playerCount = 2;
+        client.JoinOrCreate(room, lobby, finder.GetRoomOptions());
+        if (!RunUntil([&] { return client.InRoom(); }, 20000)) {
+            error = "could not join room " + room;
+            return false;
+        }
+        prefs.OnlineRoomName(room);
+    }
+    RoomClient& a = games_[0]->app->Get<RoomClient>();
+    RoomClient& b = games_[1]->app->Get<RoomClient>();
+    if (!RunUntil([&] { return a.Room().members.size() == 2 && b.Room().members.size() == 2; }, 20000)) {
+        error = "the two devices did not meet in room " + room;
+        return false;
+    }
+    return true;
+}
+
+bool OnlinePair::Begin(const OnlineMatchSetup& setup, int index, std::string& error) {
+    outcome_ = {};
+    for (auto& g : games_) {
+        g->app->scenes().Register(kIdleScene, [](engine::Application&) {});
+        g->app->scenes().LoadSceneAsync(kIdleScene);
+    }
+    if (!RunUntil([&] { return !Manager(0) && !Manager(1); }, 2000)) {
+        error = "the last match's scene did not close";
+        return false;
+    }
+    const std::string room = "m" + std::to_string(::getpid()) + "-" + std::to_string(index);
+    if (!OpenMatch(setup, room, error) || !MeetInRoom(setup, room, error)) return false;
+    outcome_.matchId = matchId_;
+    for (int d = 0; d < 2; ++d) {
+        CarromOnline::OnlineMatchSettings s;
+        s.style = setup.style;
+        s.player1 = PlayerDetail(userIds_[d], names_[d], 0, MenType::WHITE, PlayerType::USER, 0, "0",
+                                 std::nullopt, "World", 0, "Common");
+        s.player2 = PlayerDetail(userIds_[1 - d], names_[1 - d], 0, MenType::BLACK, PlayerType::USER, 0, "0",
+                                 std::nullopt, "World", 0, "Common");
+        s.gameType = std::string(Constant::GameType::ONLINE);
+        s.matchId = matchId_;
+        s.entryFee = setup.entryFee;
+        s.playerTurnTime = setup.playerTurnTime;
+        s.computer = d == 0 ? setup.levelA : setup.levelB;
+        s.arrangement = setup.arrangement;
+        engine::Application& app = *games_[d]->app;
+        app.scenes().Register(kSceneName,
+                              [s](engine::Application& a) { CarromOnline::BuildOnlineScene(a, s, false); });
+        app.scenes().LoadSceneAsync(kSceneName);
+    }
+    if (!RunUntil([&] { return Manager(0) && Manager(1); }, 2000)) {
+        error = "the Online scene did not start";
+        return false;
+    }
+    for (int d = 0; d < 2; ++d) {
+        PlayManager& m = *Manager(d);
+        DeviceReport& report = outcome_.devices[d];
+        m.onBoardLoaded = [&report](const CarromOnline::BoardRecord& r) { report.boards.push_back(r); };
+        m.onResult = [&report](int winner, int loser, bool left) {
+            report.winnerId = winner;
+            report.loserId = loser;
+            report.left = left;
+        };
+        m.onReported = [&report](int code, const std::string& answer) {
+            report.reportCode = code;
+            report.reportAnswer = answer.empty() ? "(empty)" : answer;
+        };
+        if (setup.prepare) setup.prepare(m, d);
+    }
+    return true;
+}
+
+void OnlinePair::CompareBoards() {
+    const auto& a = outcome_.devices[0].boards;
+    const auto& b = outcome_.devices[1].boards;
+    outcome_.boardsCompared = static_cast<int>(std::min(a.size(), b.size()));
+    outcome_.boardsEqual = 0;
+    for (int k = 0; k < outcome_.boardsCompared; ++k) {
+        bool equal = a[k].positions.size() == b[k].positions.size() && a[k].statuses == b[k].statuses &&
+                     a[k].collectorIds == b[k].collectorIds && a[k].nextTurn == b[k].nextTurn;
+        for (size_t i = 0; equal && i < a[k].positions.size(); ++i) {
+            const engine::Vec3 p = a[k].positions[i], q = b[k].positions[i];
+            equal = SameBits(p.x, -q.x) && SameBits(p.y, -q.y) && SameBits(p.z, -q.z);
+        }
+        if (equal) ++outcome_.boardsEqual;
+    }
+}
+
+OnlineMatchOutcome OnlinePair::Play(const OnlineMatchSetup& setup, int index) {
+    std::string error;
+    if (!Begin(setup, index, error)) {
+        outcome_.error = error;
+        return outcome_;
+    }
+    const double start = games_[0]->app->time().time;
+    const auto over = [&] {
+        const auto& d = outcome_.devices;
+        const bool shown = d[0].winnerId && d[1].winnerId;
+        const bool answered = d[0].reportCode != 0 && d[1].reportCode != 0;
+        return (shown && answered) || games_[0]->app->time().time - start > setup.maxGameSeconds;
+    };
+    RunUntil(over, 100'000'000);
+    const auto& d = outcome_.devices;
+    outcome_.finished = d[0].winnerId && d[1].winnerId;
+    outcome_.gameSeconds = games_[0]->app->time().time - start;
+    if (d[0].winnerId && d[1].winnerId && *d[0].winnerId == *d[1].winnerId) outcome_.winnerId = d[0].winnerId;
+    for (int i = 0; i < 2; ++i) {
+        PlayManager* m = Manager(i);
+        outcome_.shots += m ? m->ShotCount() : 0;
+        outcome_.devices[i].refusedEvents = m ? m->RefusedEvents() : 0;
+        outcome_.devices[i].bytesQueued = games_[i]->app->Get<RoomClient>().BytesQueued();
+    }
+    // Settled once: one report paid, the other told the match was settled already.
+    int ok = 0, already = 0;
+    for (const DeviceReport& r : d) {
+        if (r.reportCode != 200) continue;
+        if (r.reportAnswer.find("\"OK\"") != std::string::npos) ++ok;
+        if (r.reportAnswer.find("settled already") != std::string::npos) ++already;
+    }
+    outcome_.settled = ok == 1 && already == 1;
+    CompareBoards();
+    // Leave the room for the next match.
+    for (auto& g : games_) {
+        RoomClient& client = g->app->Get<RoomClient>();
+        if (client.InRoom()) client.LeaveRoom(false);
+    }
+    RunUntil(
+        [&] {
+            return !games_[0]->app->Get<RoomClient>().InRoom() && !games_[1]->app->Get<RoomClient>().InRoom();
+        },
+        20000);
+    return outcome_;
+}
+
+int RunOnlineSimulator(const OnlineSimOptions& options) {
+    const fs::path root = fs::temp_directory_path() / ("carrom-online-sim-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    OnlinePairOptions pairOptions;
+    pairOptions.dataDir = root;
+    pairOptions.serverUrl = options.serverUrl;
+    pairOptions.roomServerUrl = options.roomServerUrl;
+    pairOptions.seed = options.seed;
+    std::string error;
+    const auto wallStart = std::chrono::steady_clock::now();
+    auto pair = OnlinePair::Create(pairOptions, error);
+    if (!pair) {
+        std::cerr << "simulate --online: " << error << "\n";
+        fs::remove_all(root);
+        return 1;
+    }
+    int p1Wins = 0, p2Wins = 0, unfinished = 0, turns = 0, equalTurns = 0, settled = 0, shots = 0;
+    std::uint64_t bytes = 0;
+    double gameSeconds = 0;
+    for (int i = 0; i < options.games; ++i) {
+        OnlineMatchSetup setup;
+        setup.style = options.style;
+        setup.levelA = options.p1;
+        setup.levelB = options.p2;
+        const std::uint64_t before = pair->Device(0).app->Get<CarromOnline::RoomClient>().BytesQueued() +
+                                     pair->Device(1).app->Get<CarromOnline::RoomClient>().BytesQueued();
+        const OnlineMatchOutcome o = pair->Play(setup, i);
+        if (!o.error.empty()) {
+            std::cerr << "simulate --online: match " << i + 1 << ": " << o.error << "\n";
+            fs::remove_all(root);
+            return 1;
+        }
+        const std::uint64_t after = o.devices[0].bytesQueued + o.devices[1].bytesQueued;
+        bytes += after - before;
+        turns += o.boardsCompared;
+        equalTurns += o.boardsEqual;
+        settled += o.settled ? 1 : 0;
+        shots += o.shots;
+        gameSeconds += o.gameSeconds;
+        if (!o.finished)
+            ++unfinished;
+        else if (o.winnerId == pair->UserId(0))
+            ++p1Wins;
+        else
+            ++p2Wins;
+        if (!options.json)
+            std::cout << "match " << i + 1 << ": "
+                      << (o.finished ? (o.winnerId == pair->UserId(0) ? "p1 won" : "p2 won") : "unfinished")
+                      << " after " << o.shots << " shots, boards equal after " << o.boardsEqual << "/"
+                      << o.boardsCompared << " turns" << (o.settled ? ", settled" : ", NOT settled") << "\n";
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const double perShot = shots > 0 ? static_cast<double>(bytes) / shots : 0;
+    if (options.json) {
+        nlohmann::json j;
+        j["games"] = options.games;
+        j["p1_wins"] = p1Wins;
+        j["p2_wins"] = p2Wins;
+        j["draws"] = 0;
+        j["unfinished"] = unfinished;
+        j["avg_shots"] = options.games > 0 ? static_cast<double>(shots) / options.games : 0;
+        j["turns"] = turns;
+        j["boards_equal_turns"] = equalTurns;
+        j["results_settled"] = settled;
+        j["bytes_per_shot"] = perShot;
+        j["sim_per_wall"] = wall > 0 ? gameSeconds / wall : 0;
+        j["wall_seconds"] = wall;
+        std::cout << j.dump() << "\n";
+    } else {
+        std::cout << "online: " << options.games << " matches, p1 " << p1Wins << ", p2 " << p2Wins
+                  << ", unfinished " << unfinished << "; boards equal after " << equalTurns << "/" << turns
+                  << " turns; " << settled << " settled; " << static_cast<long>(perShot)
+                  << " bytes per shot; " << wall << " s\n";
+    }
+    pair.reset();
+    fs::remove_all(root);
+    return unfinished == 0 && equalTurns == turns && settled == options.games ? 0 : 3;
+}
+
+}  // namespace Carrom
