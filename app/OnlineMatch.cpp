@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <iostream>
@@ -93,10 +94,13 @@ std::unique_ptr<OnlinePair> OnlinePair::Create(const OnlinePairOptions& options,
 }
 
 void OnlinePair::Frame(double dt) {
-    for (auto& g : games_) {
-        g->app->Frame(dt);
-        PumpNetwork(*g);
-    }
+    for (int d = 0; d < 2; ++d)
+        if (!frozen_[d]) FrameOnly(d, dt);
+}
+
+void OnlinePair::FrameOnly(int device, double dt) {
+    games_[device]->app->Frame(dt);
+    PumpNetwork(*games_[device]);
 }
 
 bool OnlinePair::RunUntil(const std::function<bool()>& done, int maxFrames) {
@@ -244,16 +248,22 @@ bool OnlinePair::Begin(const OnlineMatchSetup& setup, int index, std::string& er
     return true;
 }
 
+// Snapshots are matched by their identity: a device that was away while one was written never
+// loaded it, and that one is not compared.
 void OnlinePair::CompareBoards() {
     const auto& a = outcome_.devices[0].boards;
     const auto& b = outcome_.devices[1].boards;
-    outcome_.boardsCompared = static_cast<int>(std::min(a.size(), b.size()));
+    outcome_.boardsCompared = 0;
     outcome_.boardsEqual = 0;
-    for (int k = 0; k < outcome_.boardsCompared; ++k) {
-        bool equal = a[k].positions.size() == b[k].positions.size() && a[k].statuses == b[k].statuses &&
-                     a[k].collectorIds == b[k].collectorIds && a[k].nextTurn == b[k].nextTurn;
-        for (size_t i = 0; equal && i < a[k].positions.size(); ++i) {
-            const engine::Vec3 p = a[k].positions[i], q = b[k].positions[i];
+    for (const CarromOnline::BoardRecord& ra : a) {
+        const auto it = std::find_if(b.begin(), b.end(), [&](const auto& rb) { return rb.key == ra.key; });
+        if (it == b.end()) continue;
+        const CarromOnline::BoardRecord& rb = *it;
+        ++outcome_.boardsCompared;
+        bool equal = ra.positions.size() == rb.positions.size() && ra.statuses == rb.statuses &&
+                     ra.collectorIds == rb.collectorIds && ra.nextTurn == rb.nextTurn;
+        for (size_t i = 0; equal && i < ra.positions.size(); ++i) {
+            const engine::Vec3 p = ra.positions[i], q = rb.positions[i];
             equal = SameBits(p.x, -q.x) && SameBits(p.y, -q.y) && SameBits(p.z, -q.z);
         }
         if (equal) ++outcome_.boardsEqual;

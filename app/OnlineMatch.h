@@ -82,6 +82,9 @@ public:
     bool Begin(const OnlineMatchSetup& setup, int index, std::string& error);
     // One frame of each copy. `dt` is the game time of the frame.
     void Frame(double dt = 1.0 / 60);
+    void FrameOnly(int device, double dt = 1.0 / 60);
+    // A frozen copy runs no frames (Frame and RunUntil skip it), as an app stopped by its system.
+    void Freeze(int device, bool frozen) { frozen_[device] = frozen; }
     // Frames until `done` holds or `maxFrames` pass; true when it held.
     bool RunUntil(const std::function<bool()>& done, int maxFrames);
     CarromOnline::PlayManager* Manager(int device) const;
@@ -98,6 +101,7 @@ private:
 
     std::array<std::optional<Game>, 2> games_;
     std::array<int, 2> userIds_{};
+    std::array<bool, 2> frozen_{};
     std::array<std::string, 2> names_;
     OnlineMatchOutcome outcome_;
     std::string matchId_;

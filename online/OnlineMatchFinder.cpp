@@ -173,9 +173,12 @@ void OnlineMatchFinder::Forward(const RoomNotification& note) {
             case Kind::MemberEntered:
                 c->OnPlayerEnteredRoom(note.member);
                 break;
-            case Kind::MemberLeft:
-                c->OnPlayerLeftRoom(note.member);
+            case Kind::MemberLeft: {
+                RoomMember member = note.member;
+                member.active = !note.inactive;
+                c->OnPlayerLeftRoom(member);
                 break;
+            }
             case Kind::RoomPropertiesChanged:
                 c->OnRoomPropertiesUpdate(note);
                 break;

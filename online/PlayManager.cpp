@@ -61,8 +61,10 @@ engine::Vec3 Negated(engine::Vec3 v) {
     return {-v.x, -v.y, -v.z};
 }
 
+}  // namespace
+
 // Online rules where they differ from local play's, and the online pieces.
-PlayMode OnlineMode() {
+PlayMode OnlinePlayMode() {
     PlayMode m;
     m.rules.menPerColour = PlayManager::TotalWhiteMen;
     m.rules.maxFreeStylePoint = PlayManager::MaxFreeStylePoint;
@@ -70,7 +72,6 @@ PlayMode OnlineMode() {
     // device's user, so every clean shot of several men is praised.
     m.rules.showsPraise = [](const MatchTable&, int, const JudgeContext&) { return true; };
     m.rules.queenFoulWhenNothingCollected = true;
-    m.rules.singleManCoversAnyQueen = true;
     m.rules.creditShotBeforeCovering = true;
     m.rules.penaltyPerManWhileQueenPending = true;
     m.rules.allowsDraw = false;
@@ -87,8 +88,6 @@ PlayMode OnlineMode() {
     return m;
 }
 
-}  // namespace
-
 PlayManager* PlayManager::Instance(engine::Application& app) {
     return app.Find<PlayManager>();
 }
@@ -97,7 +96,7 @@ PlayManager* PlayManager::Instance(engine::Application& app) {
 
 void PlayManager::Awake() {
     app().services().Provide<PlayManager>(this);
-    mode = OnlineMode();
+    mode = OnlinePlayMode();
 }
 
 void PlayManager::OnDestroy() {
@@ -253,7 +252,7 @@ std::string PlayManager::CreateGameData(int nextTurn) const {
     return data.ToJson();
 }
 
-void PlayManager::ResetCarromMens(const RoomData& data) {
+void PlayManager::ResetCarromMens(const RoomData& data, std::size_t key) {
     const float s = data.senderId == settings.player1.id ? 1.f : -1.f;
     for (const CarromMenRoomData& d : data.carromMenRawDatas) {
         if (d.viewId < 0 || d.viewId >= static_cast<int>(carromMens.size())) continue;
@@ -274,8 +273,9 @@ void PlayManager::ResetCarromMens(const RoomData& data) {
     for (CarromPlayerBase* p : {CarromPlayer1, CarromPlayer2}) p->SetMenCollectionCount();
     IsGameInProgress = true;
     ++snapshotsLoaded_;
-    if (onBoardLoaded) {
+    if (onBoardLoaded && key != 0) {
         BoardRecord r;
+        r.key = key;
         r.turn = snapshotsLoaded_;
         r.nextTurn = data.currentTurn;
         r.ownId = settings.player1.id;
@@ -340,6 +340,13 @@ bool PlayManager::IsMyTurn() const {
     return CurrentTurnIdInRoom() == settings.player1.id;
 }
 
+bool PlayManager::ShooterAway() const {
+    const int shooter = CurrentTurnIdInRoom();
+    for (const RoomMember& m : room_->Room().members)
+        if (m.userId == shooter) return !m.active;
+    return true;
+}
+
 bool PlayManager::IsMasterClient() const {
     return room_ && room_->IsMasterClient();
 }
@@ -363,8 +370,10 @@ CarromPlayer& PlayManager::PlayerOfId(int id) const {
     return id == settings.player1.id ? Player1() : Player2();
 }
 
+// Only the shooter's device judges, and only once a turn: a man that drops or a striker that stops
+// after the judgement (before the next turn reaches this device) starts nothing.
 bool PlayManager::JudgesShot() const {
-    return IsMyTurn() && !isWinnerDeclared;
+    return IsMyTurn() && !isWinnerDeclared && !shotJudged_;
 }
 
 // ---- Property changes ----------------------------------------------------------------------------
@@ -405,7 +414,8 @@ void PlayManager::OnRoomStatusChanged(RoomStatus status, const RoomTable& change
         return;
     }
     if (!boardBuilt_) GenerateCarromMens(false);
-    ResetCarromMens(*data);
+    const std::string* raw = changed.Find<std::string>(TurnExtensions::KeyRawData);
+    ResetCarromMens(*data, raw ? std::hash<std::string>{}(*raw) | 1 : 1);
     if (IsMasterClient()) turns_->SetTurn(data->currentTurn);
 }
 
@@ -475,6 +485,14 @@ void PlayManager::OnTimeEnd() {
 
 void PlayManager::Update() {
     if (!turns_ || !room_->InRoom() || !IsGameInProgress || isWinnerDeclared) return;
+    // A shooter that dropped with its striker in flight cannot end its turn: the master ends it
+    // with the board as this device has it, as a shooter coming back would.
+    if (GetRoomStatus() == RoomStatus::TurnContinue && IsMasterClient() && !IsMyTurn() && ShooterAway() &&
+        !IsOverCallProcessed) {
+        IsOverCallProcessed = true;
+        turns_->TurnEnd(CreateGameData(settings.player1.id));
+        return;
+    }
     if (GetRoomStatus() != RoomStatus::TurnStart) return;
     const double left = SecondsLeft();
     if (left <= 0) {
@@ -753,7 +771,11 @@ void PlayManager::OnGameEnd(int winnerId, int loserId) {
 
 void PlayManager::OnPlayerLeftRoom(const RoomMember& member) {
     if (isWinnerDeclared || member.userId != settings.player2.id) return;
-    if (!member.active) return;  // it dropped and keeps its place: it may come back
+    // A member that dropped keeps its place in the room for a while and may come back.
+    const auto& members = room_->Room().members;
+    if (std::any_of(members.begin(), members.end(),
+                    [&](const RoomMember& m) { return m.number == member.number; }))
+        return;
     DeclareResult(settings.player1.id, settings.player2.id, true);
 }
 
@@ -823,7 +845,8 @@ void PlayManager::OnApplicationPause(bool pause) {
 
 void PlayManager::OnDisconnected(std::int32_t cause) {
     if (isWinnerDeclared || IsManualExit) return;
-    const bool retried = cause == 0 || cause == 1 || cause == 3 || cause == 4;
+    // A broken connection (2) is what a lost network looks like here: it is retried like a time-out.
+    const bool retried = cause >= 0 && cause <= 4;
     if (retried && IsGameInProgress) ReconnectAndRejoin();
 }
 

@@ -50,13 +50,17 @@ struct OnlineMatchSettings {
 // What one device saw after a turn's snapshot was loaded: every man's place in its own frame and
 // status, and the two collections (by user id), for comparing the two devices.
 struct BoardRecord {
-    int turn = 0;  // snapshots loaded so far
+    std::size_t key = 0;  // the snapshot's identity (a hash of its text), equal on both devices
+    int turn = 0;         // snapshots loaded so far
     int nextTurn = 0;
     std::vector<engine::Vec3> positions;  // by viewId, this device's frame
     std::vector<int> statuses;
     std::vector<int> collectorIds;
     int ownId = 0;
 };
+
+// Online play's rules and pieces, as the core plays them.
+Carrom::PlayMode OnlinePlayMode();
 
 class PlayManager final : public Carrom::PlayManagerCore, public IMatchFinderCallbacks {
 public:
@@ -102,7 +106,8 @@ public:
 
     // Board set-up and snapshots.
     std::string CreateGameData(int nextTurn) const;
-    void ResetCarromMens(const RoomData& data);
+    // `key` names the snapshot for onBoardLoaded; 0 for a reload (a resume), which is not reported.
+    void ResetCarromMens(const RoomData& data, std::size_t key = 0);
 
     // Resumes the turn after a pause or a rejoin.
     void ChangeTurn();
@@ -161,6 +166,7 @@ private:
     void Stream();
     void Watchdog();
     bool BothReady() const;
+    bool ShooterAway() const;
     int OwnerSeat(int viewId) const;
     void RebuildCollections(const RoomData& data);
     void SetMenKinds();

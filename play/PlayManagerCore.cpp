@@ -148,6 +148,11 @@ engine::Routine PlayManagerCore::IsEveryThingsStop() {
     const double bound = app().time().time + mode.stillBoundSeconds;
     while (!IsShotOver() && (mode.stillBoundSeconds <= 0 || app().time().time < bound))
         co_await engine::WaitForSeconds{mode.stillPollSeconds};
+    // The shot may have been taken away meanwhile (the turn abandoned, the match decided).
+    if (!JudgesShot()) {
+        isCheckingInProgress = false;
+        co_return;
+    }
     ValidateAllCarromPockedCarromMen();
     carromBoard->HidePocketHighlights();
     isCheckingInProgress = false;

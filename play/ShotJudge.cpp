@@ -170,11 +170,10 @@ void ShotJudge::CleanShot(Walk& w) const {
         Credit(w, m);
         if (w.IsQueen(m)) {
             w.Message(MessagePopUpId::QUEEN_POCKED);
-        } else if (l0Queen && (w.table.men[m].menType == w.table.players[w.C].PlayerDetail.menType || free ||
-                               policy_.singleManCoversAnyQueen)) {
+        } else if (l0Queen && (w.table.men[m].menType == w.table.players[w.C].PlayerDetail.menType || free)) {
             w.Message(MessagePopUpId::QUEEN_COVERED);
             w.Cover();
-        } else if (l0Pending && !policy_.singleManCoversAnyQueen) {
+        } else if (l0Pending) {
             w.Message(MessagePopUpId::QUEEN_NOT_COVERED);
             w.RemovePendingQueen();
         }

@@ -45,8 +45,6 @@ struct JudgePolicy {
     // Where the online rules differ from local play's (all off for local play).
     // The queen goes into the foul set whenever the shooter holds no men, whatever else it pocketed.
     bool queenFoulWhenNothingCollected = false;
-    // A single man covers a pending queen whatever its colour, and nothing else is tested after it.
-    bool singleManCoversAnyQueen = false;
     // A shot of several men credits them all first; only the queen in the shot can then be covered.
     bool creditShotBeforeCovering = false;
     // In a foul with the queen pending, each returned man costs its own penalty, and other men are

@@ -221,6 +221,21 @@ void RoomClient::Disconnect() {
     connection_->Close(generation_);
 }
 
+void RoomClient::Drop() {
+    if (state_ == State::Disconnected) return;
+    connection_->Abandon();
+    outgoing_.clear();
+    RoomNotification n;
+    n.kind = Kind::Disconnected;
+    n.cause = DisconnectCause::Exception;
+    n.message = "the connection was dropped";
+    std::vector<RoomNotification> notes;
+    notes.push_back(std::move(n));
+    mainThread_.Enqueue([inbox = inbox_, generation = generation_, notes = std::move(notes)]() mutable {
+        if (inbox->owner) inbox->owner->Deliver(generation, std::move(notes));
+    });
+}
+
 bool RoomClient::Queue(const std::string& bytes, bool flush) {
     if (bytes.empty()) return false;
     bytesQueued_ += bytes.size();

@@ -48,6 +48,10 @@ public:
     // Connects as the game's user; nickname is "name,imageId". Connected or ConnectFailed follows.
     void Connect(std::int32_t userId, const std::string& accessToken, const std::string& nickname);
     void Disconnect();  // Disconnected (DisconnectByClient) follows
+    // Drops the connection at once without leaving anything, as a lost network does: the service
+    // keeps this member's place in its room for the member time-to-live, and Disconnected
+    // (Exception) follows on the frame loop. ReconnectAndRejoin takes the place back.
+    void Drop();
     bool JoinLobby(const std::string& lobby);
     bool LeaveLobby();
     // A random open, visible room of the lobby with space, `maxMembers` big (0: any size).

@@ -127,6 +127,9 @@ struct MatchPlayerRow {
     bool feePaid = false;
     std::string result;  // "", "WIN" or "LOSE"
     bool winBonusClaimed = false;
+    // The winner this player's device reported (0: no report yet). A report that disagrees with the
+    // settled result stays here for an operator to see; it moves nothing.
+    std::int64_t reportedWinnerId = 0;
 };
 
 struct PrivateRoomRow {

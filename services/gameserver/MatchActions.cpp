@@ -550,13 +550,31 @@ AnswerJson MatchActions::UpdateMatchHistory(ActionContext& c) {
                           ResponseCode::AlreadyDone);
             return true;
         }
-        if (match->status != MatchStatusWord::ACTIVE) {
-            answer = Fail("This match has been settled already.", ResponseCode::AlreadyDone);
-            return false;
-        }
         if (winner.value->id == loser.value->id || !seated(winner.value->id) || !seated(loser.value->id)) {
             answer = Fail("The winner and the loser must be this match's two players.");
             return false;
+        }
+        auto self =
+            std::find_if(players.begin(), players.end(), [&](const auto& p) { return p.userId == c.userId; });
+        if (match->status != MatchStatusWord::ACTIVE) {
+            // Both devices report what they saw; the first report settled the match. A later one is
+            // kept as it was sent, and one that disagrees with the settlement is said to differ.
+            const auto settledWinner = std::find_if(players.begin(), players.end(), [](const auto& p) {
+                return p.result == MatchStatusWord::WIN;
+            });
+            // A void match has no winner to disagree with.
+            const bool agrees = settledWinner == players.end() || settledWinner->userId == winner.value->id;
+            const bool first = self->reportedWinnerId == 0;
+            if (first) {
+                self->reportedWinnerId = winner.value->id;
+                w.PutMatchPlayer(*self);
+            }
+            answer = Fail(
+                agrees
+                    ? "This match has been settled already."
+                    : "This match has been settled already, with another winner; your report is on record.",
+                ResponseCode::AlreadyDone);
+            return first;
         }
         if (!AllJoined(w, *match, players)) {
             answer = Fail("Not every player has joined this match yet.", ResponseCode::Refused);
@@ -568,6 +586,7 @@ AnswerJson MatchActions::UpdateMatchHistory(ActionContext& c) {
                 Fail("This result changed while it was checked. Please retry.", ResponseCode::ServerError);
             return false;
         }
+        self->reportedWinnerId = winner.value->id;
         Settle(w, parts_, *match, players, winnerId, c.nowMs);
         answer = Ok(RequestResult{});
         return true;

@@ -140,6 +140,10 @@ CREATE INDEX matches_active ON matches(created_ms) WHERE status = 'ACTIVE';
 CREATE INDEX promotions_referral ON promotions(user_id, created_ms) WHERE referral_code <> '';
 CREATE INDEX users_bots ON users(id) WHERE user_type = 'BOT_USER';
 )SQL",
+    // 6: each device's result report is kept, so a second report that disagrees is on record
+    R"SQL(
+ALTER TABLE match_players ADD COLUMN reported_winner INTEGER NOT NULL DEFAULT 0;
+)SQL",
 };
 
 constexpr const char* kUserColumns =
@@ -551,13 +555,13 @@ public:
 
     std::vector<MatchPlayerRow> MatchPlayers(std::int64_t matchId) override {
         auto& st = c_.Query(
-            "SELECT match_id, user_id, seat, fee_paid, result, win_bonus_claimed FROM match_players "
-            "WHERE match_id = ?1 ORDER BY seat");
+            "SELECT match_id, user_id, seat, fee_paid, result, win_bonus_claimed, reported_winner FROM "
+            "match_players WHERE match_id = ?1 ORDER BY seat");
         BindAll(st, 1, matchId);
         std::vector<MatchPlayerRow> rows;
         while (Step(st))
             rows.push_back({st.ColumnInt64(0), st.ColumnInt64(1), st.ColumnInt(2), st.ColumnInt(3) != 0,
-                            st.ColumnText(4), st.ColumnInt(5) != 0});
+                            st.ColumnText(4), st.ColumnInt(5) != 0, st.ColumnInt64(6)});
         return rows;
     }
 
@@ -775,11 +779,13 @@ public:
 
     void PutMatchPlayer(const MatchPlayerRow& p) override {
         auto& st = c_.Query(
-            "INSERT INTO match_players(match_id, user_id, seat, fee_paid, result, win_bonus_claimed) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(match_id, user_id) DO UPDATE SET "
+            "INSERT INTO match_players(match_id, user_id, seat, fee_paid, result, win_bonus_claimed, "
+            "reported_winner) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(match_id, user_id) DO UPDATE "
+            "SET "
             "seat = excluded.seat, fee_paid = excluded.fee_paid, result = excluded.result, "
-            "win_bonus_claimed = excluded.win_bonus_claimed");
-        BindAll(st, 1, p.matchId, p.userId, p.seat, p.feePaid, p.result, p.winBonusClaimed);
+            "win_bonus_claimed = excluded.win_bonus_claimed, reported_winner = excluded.reported_winner");
+        BindAll(st, 1, p.matchId, p.userId, p.seat, p.feePaid, p.result, p.winBonusClaimed,
+                p.reportedWinnerId);
         Step(st);
     }
 

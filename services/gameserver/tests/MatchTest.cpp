@@ -84,7 +84,14 @@ TEST_F(MatchTest, BothDevicesOfARoomGetTheSameMatchAndTheFirstReportSettlesIt) {
     EXPECT_EQ(MessageOf(Report(a, matchId, a.id, b.id, "FRIEND")),
               "field match_type does not match this match");
     ASSERT_EQ(StatusOf(Report(a, matchId, b.id, a.id)), "OK");
-    EXPECT_EQ(MessageOf(Report(b, matchId, a.id, b.id)), "This match has been settled already.");
+    // The other device saw another result: its report is kept and pays nothing.
+    EXPECT_EQ(MessageOf(Report(b, matchId, a.id, b.id)),
+              "This match has been settled already, with another winner; your report is on record.");
+    EXPECT_EQ(MessageOf(Report(b, matchId, b.id, a.id)), "This match has been settled already.");
+    Server().Store().Read([&](GameStoreReader& r) {
+        for (const auto& p : r.MatchPlayers(std::stoll(matchId)))
+            EXPECT_EQ(p.reportedWinnerId, p.userId == a.id ? b.id : a.id) << "the first report of each stays";
+    });
     const int prize = fromA["matchInfo"]["prize"][0]["coin"];
     EXPECT_EQ(Balance(b), 950 + prize);
     EXPECT_EQ(Balance(a), 950);
@@ -195,7 +202,7 @@ TEST_F(MatchTest, ABotMatchKeepsItsSnapshotAndGoesToTheBotWhenAbandoned) {
     EXPECT_EQ(PlayerStatus(abandoned["matchInfo"], a.id), "LOSE");
     EXPECT_EQ(MessageOf(Report(a, match["matchInfo"]["matchId"], a.id,
                                abandoned["matchInfo"]["playerInfoList"][1]["userId"])),
-              "This match has been settled already.");
+              "This match has been settled already, with another winner; your report is on record.");
     EXPECT_EQ(Balance(a), 950);
 }
 
