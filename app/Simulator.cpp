@@ -97,9 +97,10 @@ json PickJson(const Carrom::ComputerTurn& turn) {
 }
 
 // What a judged shot did for its shooter: own men (any man but the queen in FREE) and others
-// pocketed, whether the shooter keeps the turn, whether it was a foul.
-json OutcomeJson(const Carrom::MatchTable& before, const Carrom::ShotFacts& facts,
-                 const Carrom::ShotJudgement& judgement) {
+// pocketed, the change of the shooter's score, whether the shooter keeps the turn, whether it was a
+// foul.
+json OutcomeJson(const Carrom::MatchTable& before, const Carrom::MatchTable& after,
+                 const Carrom::ShotFacts& facts, const Carrom::ShotJudgement& judgement) {
     const Carrom::PlayerDetail& shooter = before.players[facts.shooter].PlayerDetail;
     int own = 0, other = 0;
     for (int m : facts.pocked) {
@@ -113,6 +114,7 @@ json OutcomeJson(const Carrom::MatchTable& before, const Carrom::ShotFacts& fact
     return {{"pocked", pocked},
             {"own", own},
             {"other", other},
+            {"score", after.players[facts.shooter].TotalScore() - before.players[facts.shooter].TotalScore()},
             {"foul", judgement.foul},
             {"keeps", !judgement.IsOver() && judgement.nextPlayer == facts.shooter}};
 }
@@ -146,7 +148,8 @@ void TraceChoices(const CarromLocal::LocalSceneObjects& scene, const Options& o,
                 pick["pull"] = aim.pull;
                 pick["dir"] = {aim.direction.x, aim.direction.y};
                 if (played.launched && played.settled)
-                    pick["played"] = OutcomeJson(snapshot.table, played.facts, played.judgement);
+                    pick["played"] =
+                        OutcomeJson(snapshot.table, played.after.table, played.facts, played.judgement);
                 picks.push_back(pick);
             }
             json line = {{"game", game + 1},
@@ -191,7 +194,7 @@ GameResult PlayOne(const Options& o, const std::vector<std::filesystem::path>& a
             const auto it = pendingChoices.find(s.before.players[s.facts.shooter].PlayerDetail.id);
             if (it != pendingChoices.end()) {
                 it->second["shot"] = s.shot;
-                it->second["real"] = OutcomeJson(s.before, s.facts, s.judgement);
+                it->second["real"] = OutcomeJson(s.before, s.after, s.facts, s.judgement);
                 *choices << it->second.dump() << "\n";
                 pendingChoices.erase(it);
             }
