@@ -2,6 +2,7 @@
 // computer opponent. This is how the opponent is tuned and measured, so the output format stays stable:
 //
 //   carrom simulate --games N --p1 LEVEL --p2 LEVEL [--style bw|free] [--seed S] [--json] [--log FILE]
+//                   [--choices FILE]
 //                   [--max-shots M] [--master-budget-ms MS]
 //   carrom simulate --ladder [--games N] [--style bw|free] [--seed S]
 //
@@ -16,9 +17,13 @@
 // avg_sim_seconds, wall_seconds, sim_per_wall. --log writes one JSON object per judged shot.
 // --choices FILE writes one JSON object per computer turn (game, shot, level, style, the pick and
 // whether it was a direct hit, the pick every level 0..4 would have made on the same board from the
-// same random state, the pick's plan, and what the shot pocketed); it draws nothing from the games'
-// random sources, so the games play exactly as without it.
+// same random state, with what each of those shots does when played out on a copy of the board, and
+// what the real shot did); it draws nothing from the games' random sources, so the games play exactly
+// as without it. The summary is then followed by a "choices:" line: per level, how often its shot
+// keeps the turn on the boards of these turns, and how often it picks the same man as the level
+// below (and, where it does not, how often each of the two shots keeps the turn).
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -164,9 +169,46 @@ void TraceChoices(const CarromLocal::LocalSceneObjects& scene, const Options& o,
     }
 }
 
+// The "choices:" line, from the written records.
+struct ChoiceTally {
+    int turns = 0;
+    std::array<int, 5> keeps{}, sameAsBelow{}, differ{}, differKeeps{}, differBelowKeeps{};
+
+    void Add(const json& line) {
+        const json& picks = line["picks"];
+        const auto keptBy = [&](int level) {
+            return picks[level].contains("played") && picks[level]["played"]["keeps"].get<bool>();
+        };
+        ++turns;
+        for (int l = 0; l < 5; ++l) {
+            keeps[l] += keptBy(l);
+            if (l == 0) continue;
+            if (picks[l]["man"] == picks[l - 1]["man"]) {
+                ++sameAsBelow[l];
+                continue;
+            }
+            ++differ[l];
+            differKeeps[l] += keptBy(l);
+            differBelowKeeps[l] += keptBy(l - 1);
+        }
+    }
+
+    void Print() const {
+        static const char* names[] = {"VERY_EASY", "EASY", "MEDIUM", "HARD", "VERY_HARD"};
+        const auto pct = [](int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0.0; };
+        std::printf("choices: turns %d; keeps the turn:", turns);
+        for (int l = 0; l < 5; ++l) std::printf(" %s %.1f%%", names[l], pct(keeps[l], turns));
+        std::printf("; same man as the level below (where not, keeps the turn: it / below):");
+        for (int l = 1; l < 5; ++l)
+            std::printf(" %s %.1f%% (%.1f%% / %.1f%% of %d)", names[l], pct(sameAsBelow[l], turns),
+                        pct(differKeeps[l], differ[l]), pct(differBelowKeeps[l], differ[l]), differ[l]);
+        std::printf("\n");
+    }
+};
+
 GameResult PlayOne(const Options& o, const std::vector<std::filesystem::path>& assetRoots, int game,
                    std::ostream* log, std::shared_ptr<engine::Resources::SharedPictures> pictures = {},
-                   std::ostream* choices = nullptr) {
+                   std::ostream* choices = nullptr, ChoiceTally* tally = nullptr) {
     // The generated pictures too: the strikers' faces are looked up even without a window.
     Carrom::GameOptions options;
     options.seed = o.seed + static_cast<uint64_t>(game);
@@ -196,6 +238,7 @@ GameResult PlayOne(const Options& o, const std::vector<std::filesystem::path>& a
                 it->second["shot"] = s.shot;
                 it->second["real"] = OutcomeJson(s.before, s.after, s.facts, s.judgement);
                 *choices << it->second.dump() << "\n";
+                if (tally) tally->Add(it->second);
                 pendingChoices.erase(it);
             }
         }
@@ -360,6 +403,7 @@ int RunSimulator(const SimulatorOptions& o, const std::vector<std::filesystem::p
             return 1;
         }
     }
+    ChoiceTally tally;
     // Every game decodes the same pictures; one set serves them all.
     const auto pictures = std::make_shared<engine::Resources::SharedPictures>();
     const auto wallStart = std::chrono::steady_clock::now();
@@ -369,7 +413,7 @@ int RunSimulator(const SimulatorOptions& o, const std::vector<std::filesystem::p
     double masterMs = 0, masterMaxMs = 0;
     for (int g = 0; g < o.games; ++g) {
         const GameResult r = PlayOne(o, assetRoots, g, o.logFile.empty() ? nullptr : &log, pictures,
-                                     o.choicesFile.empty() ? nullptr : &choices);
+                                     o.choicesFile.empty() ? nullptr : &choices, &tally);
         const std::string outcome = !r.finished ? "unfinished"
                                     : r.draw    ? "draw"
                                                 : "winner " + std::to_string(*r.winner);
@@ -403,6 +447,7 @@ int RunSimulator(const SimulatorOptions& o, const std::vector<std::filesystem::p
             "simulated per second %.0f\n",
             masterTurns, masterMs / masterTurns, masterMaxMs, double(masterSimulated) / masterTurns,
             masterMs > 0 ? masterSimulated / (masterMs / 1000) : 0.0);
+    if (!o.choicesFile.empty()) tally.Print();
     if (o.json) {
         const json summary = {{"games", o.games},       {"p1_wins", p1},
                               {"p2_wins", p2},          {"draws", draws},
