@@ -2,6 +2,7 @@
 // computer opponent. This is how the opponent is tuned and measured, so the output format stays stable:
 //
 //   carrom simulate --games N --p1 LEVEL --p2 LEVEL [--style bw|free] [--seed S] [--json] [--log FILE]
+//                   [--choices FILE]
 //                   [--max-shots M] [--master-budget-ms MS]
 //   carrom simulate --ladder [--games N] [--style bw|free] [--seed S]
 //
@@ -14,7 +15,15 @@
 // per game, then a summary; with
 // --json the last line is one JSON object with the keys games, p1_wins, p2_wins, draws, avg_shots,
 // avg_sim_seconds, wall_seconds, sim_per_wall. --log writes one JSON object per judged shot.
+// --choices FILE writes one JSON object per computer turn (game, shot, level, style, the pick and
+// whether it was a direct hit, the pick every level 0..4 would have made on the same board from the
+// same random state, with what each of those shots does when played out on a copy of the board, and
+// what the real shot did); it draws nothing from the games' random sources, so the games play exactly
+// as without it. The summary is then followed by a "choices:" line: per level, how often its shot
+// keeps the turn on the boards of these turns, and how often it picks the same man as the level
+// below (and, where it does not, how often each of the two shots keeps the turn).
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -33,7 +42,9 @@
 #include "engine/resources/Resources.h"
 #include "local/CarromPlayer.h"
 #include "local/LocalScene.h"
+#include "play/ComputerShotSource.h"
 #include "play/MasterShotSource.h"
+#include "play/search/ShotSimulator.h"
 
 #include <CLI/CLI.hpp>
 
@@ -85,8 +96,121 @@ struct GameResult {
     double masterPlanningMs = 0, masterMaxPlanningMs = 0;
 };
 
+json PickJson(const Carrom::ComputerTurn& turn) {
+    if (!turn.chosen) return {{"man", nullptr}, {"direct", false}};
+    return {{"man", turn.chosen->man},           {"direct", turn.directHit},
+            {"angle", turn.chosen->angle},       {"distance", turn.chosen->distanceFromTargetHole},
+            {"priority", turn.chosen->priority}, {"hole", turn.chosen->targetHole}};
+}
+
+// What a judged shot did for its shooter: own men (any man but the queen in FREE) and others
+// pocketed, the change of the shooter's score, whether the shooter keeps the turn, whether it was a
+// foul.
+json OutcomeJson(const Carrom::MatchTable& before, const Carrom::MatchTable& after,
+                 const Carrom::ShotFacts& facts, const Carrom::ShotJudgement& judgement) {
+    const Carrom::PlayerDetail& shooter = before.players[facts.shooter].PlayerDetail;
+    int own = 0, other = 0;
+    for (int m : facts.pocked) {
+        const Carrom::MenType type = before.men[m].menType;
+        const bool isOwn = before.style == Constant::GameStyle::FREE ? type != Carrom::MenType::QUEEN
+                                                                     : type == shooter.menType;
+        (isOwn ? own : other) += 1;
+    }
+    json pocked = json::array();
+    for (int m : facts.pocked) pocked.push_back(m);
+    return {{"pocked", pocked},
+            {"own", own},
+            {"other", other},
+            {"score", after.players[facts.shooter].TotalScore() - before.players[facts.shooter].TotalScore()},
+            {"foul", judgement.foul},
+            {"keeps", !judgement.IsOver() && judgement.nextPlayer == facts.shooter}};
+}
+
+// Hooks every computer seat's planner so that each planned turn is replayed at all five levels, on
+// the same board from the same random state, and each level's shot is played out on a copy of the
+// board; the record is completed with the real outcome and written when the shot is judged. The
+// seats get their planners when the game is set up, so this is called every frame and hooks each new
+// one once.
+void TraceChoices(const CarromLocal::LocalSceneObjects& scene, const Options& o, int game,
+                  const Carrom::ShotSimulator& simulator, std::map<int, json>& pending) {
+    for (Carrom::CarromPlayerBase* p : {scene.manager->CarromPlayer1, scene.manager->CarromPlayer2}) {
+        auto* source = dynamic_cast<Carrom::ComputerShotSource*>(p->shotSource.get());
+        if (!source || source->onTurnPlanned) continue;
+        source->onTurnPlanned = [&o, &pending, &simulator, game, p](const Carrom::ComputerBoard& board,
+                                                                    const Carrom::ComputerTurn& turn,
+                                                                    const engine::Random& before) {
+            const Carrom::BoardSnapshot snapshot =
+                Carrom::BoardSnapshot::Capture(p->board(), *p->table, p->seat);
+            json picks = json::array();
+            for (int l = 0; l < 5; ++l) {
+                engine::Random replay = before;
+                const Carrom::ComputerTurn t =
+                    Carrom::ComputerOpponent::PlanTurn(static_cast<Level>(l), board, replay);
+                const float x = std::clamp(t.knobX, board.minX, board.maxX);
+                const Carrom::ComputerAim aim =
+                    Carrom::ComputerOpponent::Aim(t, board, {x, board.strikerPosition.y}, replay);
+                const Carrom::SimulatedShot played = simulator.Play(snapshot, {x, aim.direction, aim.pull});
+                json pick = PickJson(t);
+                pick["knobX"] = x;
+                pick["pull"] = aim.pull;
+                pick["dir"] = {aim.direction.x, aim.direction.y};
+                if (played.launched && played.settled)
+                    pick["played"] =
+                        OutcomeJson(snapshot.table, played.after.table, played.facts, played.judgement);
+                picks.push_back(pick);
+            }
+            json line = {{"game", game + 1},
+                         {"seat", p->Core().PlayerDetail.id},
+                         {"level", static_cast<int>(turn.level)},
+                         {"style", Carrom::ToString(o.style)},
+                         {"pick", PickJson(turn)},
+                         {"picks", picks},
+                         {"candidates", turn.plans.size()}};
+            pending[p->Core().PlayerDetail.id] = std::move(line);  // a re-aimed turn replaces its first plan
+        };
+    }
+}
+
+// The "choices:" line, from the written records.
+struct ChoiceTally {
+    int turns = 0;
+    std::array<int, 5> keeps{}, sameAsBelow{}, differ{}, differKeeps{}, differBelowKeeps{};
+
+    void Add(const json& line) {
+        const json& picks = line["picks"];
+        const auto keptBy = [&](int level) {
+            return picks[level].contains("played") && picks[level]["played"]["keeps"].get<bool>();
+        };
+        ++turns;
+        for (int l = 0; l < 5; ++l) {
+            keeps[l] += keptBy(l);
+            if (l == 0) continue;
+            if (picks[l]["man"] == picks[l - 1]["man"]) {
+                ++sameAsBelow[l];
+                continue;
+            }
+            ++differ[l];
+            differKeeps[l] += keptBy(l);
+            differBelowKeeps[l] += keptBy(l - 1);
+        }
+    }
+
+    void Print() const {
+        static const char* names[] = {"VERY_EASY", "EASY", "MEDIUM", "HARD", "VERY_HARD"};
+        const auto pct = [](int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0.0; };
+        std::printf("choices: turns %d; keeps the turn:", turns);
+        for (int l = 0; l < 5; ++l) std::printf(" %s %.1f%%", names[l], pct(keeps[l], turns));
+        std::printf("; same man as the level below (where not, keeps the turn: it / below):");
+        for (int l = 1; l < 5; ++l)
+            std::printf(" %s %.1f%% (%.1f%% / %.1f%% of %d)", names[l], pct(sameAsBelow[l], turns),
+                        pct(differKeeps[l], differ[l]), pct(differBelowKeeps[l], differ[l]), differ[l]);
+        std::printf("\n");
+    }
+};
+
 GameResult PlayOne(const Options& o, const std::vector<std::filesystem::path>& assetRoots, int game,
-                   std::ostream* log, std::shared_ptr<engine::Resources::SharedPictures> pictures = {}) {
+                   std::ostream* log, std::shared_ptr<engine::Resources::SharedPictures> pictures = {},
+                   std::ostream* choices = nullptr, ChoiceTally* tally = nullptr) {
     // The generated pictures too: the strikers' faces are looked up even without a window.
     Carrom::GameOptions options;
     options.seed = o.seed + static_cast<uint64_t>(game);
@@ -102,10 +226,24 @@ GameResult PlayOne(const Options& o, const std::vector<std::filesystem::path>& a
     settings.master.budgetMs = o.masterBudgetMs;
     CarromLocal::LocalSceneObjects scene = CarromLocal::BuildLocalScene(app, &settings);
     GameResult r;
+    std::map<int, json> pendingChoices;  // by player id
+    Carrom::SimulationRules rules = Carrom::SimulationRules::FromMode(scene.manager->mode);
+    rules.gameType = settings.gameType;
+    const Carrom::ShotSimulator simulator(rules);
     scene.manager->onShotJudged = [&](const Carrom::JudgedShot& s) {
         r.shots = s.shot;
         r.fouls += s.judgement.foul ? 1 : 0;
         r.pocketed += static_cast<int>(s.facts.pocked.size());
+        if (choices) {
+            const auto it = pendingChoices.find(s.before.players[s.facts.shooter].PlayerDetail.id);
+            if (it != pendingChoices.end()) {
+                it->second["shot"] = s.shot;
+                it->second["real"] = OutcomeJson(s.before, s.after, s.facts, s.judgement);
+                *choices << it->second.dump() << "\n";
+                if (tally) tally->Add(it->second);
+                pendingChoices.erase(it);
+            }
+        }
         if (!log) return;
         const auto& shooter = s.before.players[s.facts.shooter].PlayerDetail;
         const auto& opponent = s.before.players[1 - s.facts.shooter].PlayerDetail;
@@ -143,7 +281,12 @@ GameResult PlayOne(const Options& o, const std::vector<std::filesystem::path>& a
         r.draw = draw;
     };
     // Frames of 1/60 s; a game that has not ended after maxShots stops there, unfinished.
-    app.RunUntil([&] { return r.finished || r.shots >= o.maxShots; }, 60 * 60 * 60 * 24);
+    app.RunUntil(
+        [&] {
+            if (choices) TraceChoices(scene, o, game, simulator, pendingChoices);
+            return r.finished || r.shots >= o.maxShots;
+        },
+        60 * 60 * 60 * 24);
     r.simSeconds = app.time().time;
     for (Carrom::CarromPlayerBase* p : {scene.manager->CarromPlayer1, scene.manager->CarromPlayer2})
         if (const auto* master = dynamic_cast<const Carrom::MasterShotSource*>(p->shotSource.get()))
@@ -244,6 +387,8 @@ void AddSimulatorOptions(CLI::App& app, SimulatorOptions& o) {
     app.add_option("--server", o.serverUrl, "--online: the game server's base URL (default: embedded)");
     app.add_option("--room-server", o.roomServerUrl,
                    "--online: the room service, ws://HOST:PORT/ (default: embedded)");
+    app.add_option("--choices", o.choicesFile,
+                   "write one JSON line per computer turn (its pick and every level's) to this file");
 }
 
 int RunSimulator(const SimulatorOptions& o, const std::vector<std::filesystem::path>& assetRoots) {
@@ -272,6 +417,15 @@ int RunSimulator(const SimulatorOptions& o, const std::vector<std::filesystem::p
             return 1;
         }
     }
+    std::ofstream choices;
+    if (!o.choicesFile.empty()) {
+        choices.open(o.choicesFile);
+        if (!choices) {
+            std::cerr << "carrom simulate: cannot write " << o.choicesFile << "\n";
+            return 1;
+        }
+    }
+    ChoiceTally tally;
     // Every game decodes the same pictures; one set serves them all.
     const auto pictures = std::make_shared<engine::Resources::SharedPictures>();
     const auto wallStart = std::chrono::steady_clock::now();
@@ -280,7 +434,8 @@ int RunSimulator(const SimulatorOptions& o, const std::vector<std::filesystem::p
     int masterTurns = 0, masterSimulated = 0;
     double masterMs = 0, masterMaxMs = 0;
     for (int g = 0; g < o.games; ++g) {
-        const GameResult r = PlayOne(o, assetRoots, g, o.logFile.empty() ? nullptr : &log, pictures);
+        const GameResult r = PlayOne(o, assetRoots, g, o.logFile.empty() ? nullptr : &log, pictures,
+                                     o.choicesFile.empty() ? nullptr : &choices, &tally);
         const std::string outcome = !r.finished ? "unfinished"
                                     : r.draw    ? "draw"
                                                 : "winner " + std::to_string(*r.winner);
@@ -314,6 +469,7 @@ int RunSimulator(const SimulatorOptions& o, const std::vector<std::filesystem::p
             "simulated per second %.0f\n",
             masterTurns, masterMs / masterTurns, masterMaxMs, double(masterSimulated) / masterTurns,
             masterMs > 0 ? masterSimulated / (masterMs / 1000) : 0.0);
+    if (!o.choicesFile.empty()) tally.Print();
     if (o.json) {
         const json summary = {{"games", o.games},       {"p1_wins", p1},
                               {"p2_wins", p2},          {"draws", draws},

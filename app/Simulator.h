@@ -23,6 +23,9 @@ struct SimulatorOptions {
     bool json = false;
     bool ladder = false;
     std::string logFile;
+    // One JSON line per computer turn: the level's pick, what every other level would have picked
+    // on the same board, and what the shot pocketed.
+    std::string choicesFile;
     int maxShots = 2000;
     // The Master level's planning time per turn.
     int masterBudgetMs = 300;
@@ -33,7 +36,7 @@ struct SimulatorOptions {
 };
 
 // The simulator's options (--games, --p1, --p2, --difficulty, --style, --seed, --json, --ladder, --log,
-// --max-shots, --master-budget-ms) on `app`, filling `options`.
+// --choices, --max-shots, --master-budget-ms) on `app`, filling `options`.
 void AddSimulatorOptions(CLI::App& app, SimulatorOptions& options);
 
 // Prints a line per game and a summary to stdout. Returns the process exit code.

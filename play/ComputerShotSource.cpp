@@ -79,7 +79,9 @@ engine::Routine ComputerShotSource::ComputerTurnRoutine(ShotExecutor& executor) 
     for (;;) {
         const LevelParameters waits = ComputerOpponent::Parameters(difficulty);
         const ComputerBoard snapshot = Snapshot();
+        const engine::Random before = app.random();
         const ComputerTurn turn = ComputerOpponent::PlanTurn(difficulty, snapshot, app.random());
+        if (onTurnPlanned) onTurnPlanned(snapshot, turn, before);
         co_await engine::WaitForSeconds{waits.thinkWaitSeconds};
 
         co_await executor.GlideTo(turn.knobX);

@@ -6,6 +6,7 @@
 //
 // Random draws come from the Application's seeded source, in the planner's fixed order.
 #include <array>
+#include <functional>
 
 #include "board/Shot.h"
 #include "common/Constant.h"
@@ -13,7 +14,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Random;
+}  // namespace engine
 
 namespace Carrom {
 
@@ -39,6 +41,11 @@ private:
 
 public:
     Constant::GameDifficulty difficulty;
+    // Told of every planned turn with the board it was planned on and the random source as it stood
+    // before planning, so that a measurement can replay the same turn at other levels. Not called
+    // when empty; it must not draw from the game's source.
+    std::function<void(const ComputerBoard&, const ComputerTurn&, const engine::Random& before)>
+        onTurnPlanned;
 
 private:
     engine::Routine ComputerTurnRoutine(ShotExecutor& executor);

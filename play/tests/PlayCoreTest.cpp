@@ -1,6 +1,7 @@
 // The shared play core under a small mode of its own (not local play's): shots from scripted
 // sources, the end of a game taken from the judgement, the first-turn rule and the turn clock, and
-// the pinned state of one seeded break, so drift between builds is caught.
+// the pinned state of one seeded break, so drift between builds is caught; and the computer's turns
+// as a measurement sees them.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -10,8 +11,10 @@
 #include "board/CarromMen.h"
 #include "board/ShotExecutor.h"
 #include "engine/core/Application.h"
+#include "engine/core/Random.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "play/CarromPlayerBase.h"
+#include "play/ComputerShotSource.h"
 #include "play/PlayManagerCore.h"
 
 namespace Carrom {
@@ -155,6 +158,53 @@ TEST(PlayCore, SeededBreakHasThePinnedStateHash) {
     EXPECT_GE(moved, 10) << "the break spread the men";
     const uint64_t hash = m.app.Get<engine::PhysicsWorld>().StateHash();
     EXPECT_EQ(hash, 0xac25c4c82a3b1ab8ull) << std::hex << "0x" << hash;
+}
+
+// A measurement replays each computer turn from the board and the random state it was told of: the
+// replay must give the very turn and shot that were played, and listening must not change the game.
+TEST(PlayCore, ComputerTurnsReplayFromWhatTheyAreToldOf) {
+    struct Told {
+        ComputerBoard board;
+        ComputerTurn turn;
+        engine::Random before;
+    };
+    const auto play = [](bool listen, std::vector<Told>& told, std::vector<Shot>& shots) {
+        Match m(PlayMode{}, Breaks(), {});
+        CarromPlayerBase& computer = *m.manager->CarromPlayer2;
+        auto source = std::make_unique<ComputerShotSource>(computer, Constant::GameDifficulty::HARD);
+        if (listen)
+            source->onTurnPlanned = [&](const ComputerBoard& b, const ComputerTurn& t,
+                                        const engine::Random& r) {
+                told.push_back({b, t, r});
+            };
+        computer.shotSource = std::move(source);
+        m.manager->NewGame(Constant::GameStyle::FREE);
+        computer.executor.onShot = [&, core = computer.executor.onShot](const Shot& s) {
+            shots.push_back(s);
+            if (core) core(s);
+        };
+        m.app.RunUntil([&] { return shots.size() >= 4 || m.manager->IsGameOver(); }, 120 * 600);
+        return m.app.Get<engine::PhysicsWorld>().StateHash();
+    };
+    std::vector<Told> told, unused;
+    std::vector<Shot> shots, quietShots;
+    const uint64_t heard = play(true, told, shots);
+    EXPECT_EQ(play(false, unused, quietShots), heard);
+    EXPECT_EQ(quietShots, shots);
+    ASSERT_GE(shots.size(), 4u);
+    ASSERT_GE(told.size(), shots.size());
+    for (size_t i = 0; i < shots.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Told& t = told[i];
+        engine::Random replay = t.before;
+        const ComputerTurn again = ComputerOpponent::PlanTurn(t.turn.level, t.board, replay);
+        ASSERT_EQ(again.chosen.has_value(), t.turn.chosen.has_value());
+        if (again.chosen) EXPECT_EQ(again.chosen->man, t.turn.chosen->man);
+        EXPECT_EQ(again.knobX, t.turn.knobX);
+        const ComputerAim aim =
+            ComputerOpponent::Aim(again, t.board, {shots[i].knobX, t.board.strikerPosition.y}, replay);
+        EXPECT_EQ(shots[i], (Shot{shots[i].knobX, aim.direction, aim.pull}));
+    }
 }
 
 }  // namespace
