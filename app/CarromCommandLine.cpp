@@ -1,5 +1,8 @@
 #include "app/CarromCommandLine.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace Carrom {
 
 namespace fs = std::filesystem;
@@ -42,6 +45,18 @@ void AddCarromOptions(CLI::App& app, CarromOptions& o) {
     app.add_option("--scene", o.scene, "start on another scene (Home, Local, BoardDemo)");
     app.add_flag("--frame-stats", o.frameStats,
                  "print the window loop's figures at the end: frames, first frame, CPU ms per frame");
+    app.add_option("--online-room", o.onlineRoom,
+                   "play an online match in this room with another copy of the game that names it too")
+        ->check([](const std::string& v) {
+            const bool ok = !v.empty() && v.size() <= 40 && std::all_of(v.begin(), v.end(), [](unsigned char c) {
+                return std::isalnum(c) || c == '-' || c == '_';
+            });
+            return ok ? std::string() : std::string("a room name is 1 to 40 letters, digits, '-' or '_'");
+        });
+    app.add_option_function<std::string>(
+           "--online-style", [&o](const std::string& v) { o.onlineFree = v == "free"; },
+           "with --online-room: bw (black or white, the default) or free")
+        ->check(CLI::IsMember({"bw", "free"}));
     app.add_flag("--demo", o.demo,
                  "with --headless: play one computer-against-computer game, printing its shots");
 

@@ -17,6 +17,9 @@ struct CarromOptions {
     std::optional<std::filesystem::path> assets;
     std::string scene = "Home";
     bool demo = false;
+    // Play online in this room against whoever joins it under the same name (another copy).
+    std::string onlineRoom;
+    bool onlineFree = false;
     // Print the window loop's figures when it ends (frames, first frame, CPU per frame).
     bool frameStats = false;
     int width = 540, height = 960;

@@ -16,6 +16,7 @@
 #include "engine/platform/WindowLoop.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/storage/PrivateFiles.h"
+#include "online/RoomMatchEntry.h"
 
 namespace {
 
@@ -74,6 +75,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     app.scenes().LoadSceneAsync(o.scene);
+    if (!o.onlineRoom.empty())
+        CarromOnline::RoomMatchEntry::Begin(app, o.onlineRoom,
+                                            o.onlineFree ? Carrom::Constant::GameStyle::FREE
+                                                         : Carrom::Constant::GameStyle::BLACK_OR_WHITE);
 
     const int frames = o.frames.value_or(0);
     const double step = o.headless ? kHeadlessFrameStep : 0;
