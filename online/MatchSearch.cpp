@@ -187,6 +187,7 @@ bool MatchSearch::Start(int style, int entryFee, const std::string& gameType, co
 void MatchSearch::Stop() {
     if (reconnect_) app_.routines().Stop(reconnect_);
     reconnect_ = {};
+    reconnectAttempt_ = false;
     rejoinPending_ = false;
     reconnectStartedAt_ = -1;
     if (active_) finder_.RemoveCallback(this);
@@ -202,7 +203,7 @@ void MatchSearch::Leave() {
 }
 
 bool MatchSearch::Reconnecting() const {
-    return rejoinPending_ || (reconnect_ && app_.routines().IsRunning(reconnect_));
+    return reconnectAttempt_ || rejoinPending_ || (reconnect_ && app_.routines().IsRunning(reconnect_));
 }
 
 bool MatchSearch::Matched() const {
@@ -232,10 +233,12 @@ void MatchSearch::ReportMembers() {
     if (onRoomChanged) onRoomChanged(client.InRoom() ? client.Room().members : std::vector<RoomMember>{});
 }
 
-void MatchSearch::OnConnected() {}
+void MatchSearch::OnConnected() {
+    reconnectAttempt_ = false;
+    reconnectStartedAt_ = -1;
+}
 
 void MatchSearch::OnConnectedToMaster() {
-    reconnectStartedAt_ = -1;
     if (rejoinPending_) return;  // the client sends the rejoin itself
     finder_.ConnectFromRoom();
 }
@@ -247,12 +250,14 @@ void MatchSearch::OnConnectionFail(std::int32_t cause) {
 void MatchSearch::OnFailedToConnect(std::int32_t cause) {
     // A reconnection that could not reach the service is one more drop: keep trying inside the
     // window the first drop opened. A first connection that fails is left to the screen's timer.
-    if (!rejoinPending_) return;
+    if (!reconnectAttempt_) return;
+    reconnectAttempt_ = false;
     rejoinPending_ = false;
     HandleDrop(cause);
 }
 
 void MatchSearch::OnDisconnected(std::int32_t cause) {
+    reconnectAttempt_ = false;
     rejoinPending_ = false;
     HandleDrop(cause);
 }
@@ -345,6 +350,7 @@ engine::Routine MatchSearch::ReconnectRoutine(bool waitFirst) {
             co_return;  // the screen's own timers take it from here
         }
         if (probe_()) {
+            reconnectAttempt_ = true;
             if (finder_.Client().LastRoomName().empty()) {
                 // No room joined in this run (a resumed room dropped before the rejoin came back):
                 // sign in again and rejoin it by its stored name.

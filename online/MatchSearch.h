@@ -119,6 +119,8 @@ private:
     std::string lobbyName_;
     std::string roomName_;
     engine::RoutineHandle reconnect_;
+    // The routine asked for a connection: one that fails is one more drop inside the same window.
+    bool reconnectAttempt_ = false;
     // ReconnectAndRejoin was asked: the client rejoins on its own once connected, so the usual
     // lobby join must not follow the Connected it brings.
     bool rejoinPending_ = false;

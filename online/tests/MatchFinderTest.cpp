@@ -394,10 +394,18 @@ TEST_F(MatchFinderTest, DropWhileMatchingReconnectsWhenTheNetworkIsBackAndGivesU
     EXPECT_EQ(probes, 3) << "then every 2 s of real time";
     EXPECT_EQ(ann->room->GetState(), RoomClient::State::Disconnected);
 
+    // The network is back but the service cannot be reached yet: that attempt counts as one more
+    // drop, and the next test waits its 2 s.
+    relay.Refuse(true);
     networkBack = true;
     ASSERT_TRUE(RunUntil(
-        {ann.get(), ben.get()}, [&] { return InRoom(*ann); }, 0.25));
+        {ann.get(), ben.get()}, [&] { return ann->Heard("FailedToConnect 1"); }, 0.25));
     EXPECT_EQ(probes, 4);
+    EXPECT_TRUE(ann->search->Reconnecting());
+    relay.Refuse(false);
+    ASSERT_TRUE(RunUntil(
+        {ann.get(), ben.get()}, [&] { return InRoom(*ann); }, 0.25));
+    EXPECT_EQ(probes, 5);
     EXPECT_EQ(ann->room->Room().name, annRoom);
     EXPECT_EQ(ann->room->Room().localNumber, 1) << "back in her own place";
     EXPECT_FALSE(ann->Heard("JoinedLobby")) << "a rejoin goes straight back to the room";
@@ -414,6 +422,46 @@ TEST_F(MatchFinderTest, DropWhileMatchingReconnectsWhenTheNetworkIsBackAndGivesU
     EXPECT_FALSE(ann->search->Reconnecting());
     EXPECT_EQ(ann->room->GetState(), RoomClient::State::Disconnected);
     EXPECT_EQ(ann->prefs->OnlineRoomName(), annRoom) << "a drop the game may retry keeps the room";
+}
+
+TEST_F(MatchFinderTest, DropsTheGameMayNotRetryForgetTheRoomInstead) {
+    Testing::TcpRelay relay(Rooms().Port());
+    ASSERT_TRUE(relay.Ok());
+    int probes = 0;
+    DeviceOptions options;
+    options.url = relay.Url();
+    options.probe = [&] { return ++probes, true; };
+    auto ann = NewDevice("Ann", 1, options);
+
+    struct Case {
+        const char* what;
+        std::function<void()> drop;
+        std::int32_t cause;
+    };
+    std::unique_ptr<Carrom::RoomServer::Testing::TestPlayer> elsewhere;
+    const std::vector<Case> cases = {
+        {"the connection breaks", [&] { relay.Cut(); }, DisconnectCause::Exception},
+        {"the same user signs in elsewhere",
+         [&] {
+             elsewhere = std::make_unique<Carrom::RoomServer::Testing::TestPlayer>(
+                 RoomUrl(), ann->prefs->UserId(), ann->prefs->AccessToken());
+             elsewhere->Client().Connect(elsewhere->userId, elsewhere->token, elsewhere->nickname);
+         },
+         DisconnectCause::Replaced},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OwnRoom(*ann);
+        ASSERT_TRUE(ann->prefs->OnlineRoomName());
+        ann->log.clear();
+        c.drop();
+        ASSERT_TRUE(
+            RunUntil({ann.get()}, [&] { return ann->Heard("Disconnected " + std::to_string(c.cause)); }));
+        EXPECT_EQ(ann->prefs->OnlineRoomName(), std::nullopt);
+        EXPECT_FALSE(ann->search->Reconnecting());
+        EXPECT_EQ(probes, 0);
+        elsewhere.reset();
+    }
 }
 
 TEST_F(MatchFinderTest, ServiceProbeOpensATcpConnection) {

@@ -73,11 +73,23 @@ void TcpRelay::Freeze() {
     for (auto& link : links_) link->frozen = true;
 }
 
+void TcpRelay::Cut() {
+    std::lock_guard lock(mutex_);
+    for (auto& link : links_) {
+        ::shutdown(link->client, SHUT_RDWR);
+        ::shutdown(link->upstream, SHUT_RDWR);
+    }
+}
+
 void TcpRelay::AcceptLoop() {
     for (;;) {
         const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) {
             if (stopping_) return;
+            continue;
+        }
+        if (refusing_) {
+            ::close(client);
             continue;
         }
         const int upstream = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
