@@ -151,7 +151,7 @@ bool MatchSearch::Start(int style, int entryFee, const std::string& gameType, co
         return false;
     }
     if (entryFee < 0) {
-        engine::LogWarning("match search: a table's entry fee is not negative");
+        engine::LogWarning("match search: an entry fee cannot be negative");
         return false;
     }
     if (gameType.empty()) {
@@ -181,6 +181,9 @@ bool MatchSearch::Start(int style, int entryFee, const std::string& gameType, co
     active_ = true;
     finder_.AddCallback(this);
     finder_.Connect(2, lobbyName_, roomName_);
+    // Resuming the room the finder still holds (it outlives scene changes): nothing will be joined,
+    // so report it as joined now.
+    if (finder_.Client().InRoom() && finder_.Client().Room().name == roomName_) OnJoinedRoom();
     return true;
 }
 

@@ -54,8 +54,9 @@ public:
     // Starts a search for the table of `style` (GameStyle: 0 black-or-white, 1 free) and `entryFee`:
     // writes `gameType` as the stored GameType (the finder's room rules read it), registers with the
     // finder and connects. `roomName` empty for "ONLINE": "{userId}-{5-digit code}"; a stored room
-    // name resumes that room. Friend rooms ("FRIEND" and any other type) need a room name. False,
-    // logged, when no user is signed in or the arguments are not a table's; nothing starts then.
+    // name resumes that room (reported as joined at once when the finder is still in it). Friend rooms
+    // ("FRIEND" and any other type) need a room name. False, logged, when no user is signed in or the
+    // arguments are not a table's; nothing starts then.
     bool Start(int style, int entryFee, const std::string& gameType, const std::string& roomName = {});
     // Stops listening and any reconnection. The room and the connection are left as they are.
     void Stop();
