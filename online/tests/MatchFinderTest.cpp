@@ -430,7 +430,10 @@ TEST_F(MatchFinderTest, DropsTheGameMayNotRetryForgetTheRoomInstead) {
     int probes = 0;
     DeviceOptions options;
     options.url = relay.Url();
-    options.probe = [&] { return ++probes, true; };
+    options.probe = [&] {
+        ++probes;
+        return true;
+    };
     auto ann = NewDevice("Ann", 1, options);
 
     struct Case {
