@@ -48,9 +48,10 @@ void AddCarromOptions(CLI::App& app, CarromOptions& o) {
     app.add_option("--online-room", o.onlineRoom,
                    "play an online match in this room with another copy of the game that names it too")
         ->check([](const std::string& v) {
-            const bool ok = !v.empty() && v.size() <= 40 && std::all_of(v.begin(), v.end(), [](unsigned char c) {
-                return std::isalnum(c) || c == '-' || c == '_';
-            });
+            const bool ok =
+                !v.empty() && v.size() <= 40 && std::all_of(v.begin(), v.end(), [](unsigned char c) {
+                    return std::isalnum(c) || c == '-' || c == '_';
+                });
             return ok ? std::string() : std::string("a room name is 1 to 40 letters, digits, '-' or '_'");
         });
     app.add_option_function<std::string>(

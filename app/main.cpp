@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
     }
     app.scenes().LoadSceneAsync(o.scene);
     if (!o.onlineRoom.empty())
-        CarromOnline::RoomMatchEntry::Begin(app, o.onlineRoom,
-                                            o.onlineFree ? Carrom::Constant::GameStyle::FREE
-                                                         : Carrom::Constant::GameStyle::BLACK_OR_WHITE);
+        CarromOnline::RoomMatchEntry::Begin(
+            app, o.onlineRoom,
+            o.onlineFree ? Carrom::Constant::GameStyle::FREE : Carrom::Constant::GameStyle::BLACK_OR_WHITE);
 
     const int frames = o.frames.value_or(0);
     const double step = o.headless ? kHeadlessFrameStep : 0;

@@ -1,6 +1,7 @@
 #include "online/OnlineMatchFinder.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -8,11 +9,22 @@
 
 namespace CarromOnline {
 
+namespace {
+
 using Kind = RoomNotification::Kind;
-using Carrom::PreferenceManager;
+
+constexpr const char* kOnline = "ONLINE";
+constexpr const char* kFriend = "FRIEND";
+
+}  // namespace
 
 OnlineMatchFinder& OnlineMatchFinder::Install(engine::Application& app, RoomClient& client) {
-    if (OnlineMatchFinder* existing = Instance(app)) return *existing;
+    if (OnlineMatchFinder* existing = Instance(app)) {
+        // A later scene brings its own copy; the first one keeps the connection and the room.
+        if (&existing->Client() != &client)
+            engine::LogWarning("match finder: already installed over another room client; keeping the first");
+        return *existing;
+    }
     return app.services().Register<OnlineMatchFinder>(std::make_shared<OnlineMatchFinder>(app, client));
 }
 
@@ -22,24 +34,36 @@ OnlineMatchFinder* OnlineMatchFinder::Instance(engine::Application& app) {
 
 OnlineMatchFinder::OnlineMatchFinder(engine::Application& app, RoomClient& client)
     : app_(app), client_(client) {
-    client_.SetListener([this](const RoomNotification& note) { Forward(note); });
+    client_.SetListener([this, alive = std::weak_ptr<int>(alive_)](const RoomNotification& note) {
+        if (alive.lock()) Forward(note);
+    });
 }
 
-OnlineMatchFinder::~OnlineMatchFinder() {
-    client_.SetListener({});
-}
+// The client is left alone: it may already be gone (the Application frees its services in no
+// fixed order), and the weak token makes its listener a no-op from here on.
+OnlineMatchFinder::~OnlineMatchFinder() = default;
 
 void OnlineMatchFinder::AddCallback(IMatchFinderCallbacks* callback) {
-    if (callback && std::find(callbacks_.begin(), callbacks_.end(), callback) == callbacks_.end())
-        callbacks_.push_back(callback);
+    assert(callback && "a match finder listener must not be null");
+    if (!callback || std::find(callbacks_.begin(), callbacks_.end(), callback) != callbacks_.end()) return;
+    callbacks_.push_back(callback);
 }
 
 void OnlineMatchFinder::RemoveCallback(IMatchFinderCallbacks* callback) {
-    callbacks_.erase(std::remove(callbacks_.begin(), callbacks_.end(), callback), callbacks_.end());
+    std::erase(callbacks_, callback);
 }
 
 void OnlineMatchFinder::RemoveAllCallback() {
     callbacks_.clear();
+}
+
+Carrom::PreferenceManager* OnlineMatchFinder::Prefs() const {
+    return app_.Find<Carrom::PreferenceManager>();
+}
+
+void OnlineMatchFinder::RefreshNickname() {
+    if (Carrom::PreferenceManager* prefs = Prefs())
+        nickname_ = prefs->UserName() + "," + std::to_string(prefs->UserImageId());
 }
 
 void OnlineMatchFinder::Connect(std::int32_t count, const std::string& lobby, const std::string& room) {
@@ -54,17 +78,35 @@ void OnlineMatchFinder::MakeConnection() {
         ConnectFromRoom();
         return;
     }
-    PreferenceManager* prefs = app_.Find<PreferenceManager>();
-    if (!prefs || prefs->UserId() == 0) {
-        engine::LogWarning("room service: no signed-in user to connect as");
+    switch (client_.GetState()) {
+        case RoomClient::State::Connecting:
+            // Connected (or a failure) follows and the listeners carry the search on from there.
+            return;
+        case RoomClient::State::InRoom:
+            // The room outlives scene changes on purpose; a search leaves it first when it wants another.
+            engine::LogInfo("match finder: already in room " + client_.Room().name +
+                            "; not connecting again");
+            return;
+        default:
+            break;
+    }
+    Carrom::PreferenceManager* prefs = Prefs();
+    if (!prefs) {
+        engine::LogWarning("match finder: no preferences in this game; cannot sign in to the room service");
         return;
     }
-    client_.Connect(prefs->UserId(), prefs->AccessToken(),
-                    prefs->UserName() + "," + std::to_string(prefs->UserImageId()));
+    const int userId = prefs->UserId();
+    if (userId <= 0) {
+        engine::LogWarning("match finder: no user is signed in; not connecting to the room service");
+        return;
+    }
+    RefreshNickname();
+    client_.Connect(userId, prefs->AccessToken(), nickname_);
 }
 
 void OnlineMatchFinder::ConnectFromRoom() {
     if (!client_.IsConnectedAndReady()) return;
+    // The lobby follows lobbyName: a search for another table joins that table's lobby first.
     if (client_.InLobby() && client_.Lobby() == lobbyName)
         JoinRoom();
     else
@@ -72,41 +114,54 @@ void OnlineMatchFinder::ConnectFromRoom() {
 }
 
 void OnlineMatchFinder::JoinLobby() {
+    if (lobbyName.empty()) {
+        engine::LogWarning("match finder: no lobby named for the search");
+        return;
+    }
     client_.JoinLobby(lobbyName);
 }
 
 void OnlineMatchFinder::JoinRoom() {
-    PreferenceManager* prefs = app_.Find<PreferenceManager>();
-    const std::string type = prefs ? prefs->GameType() : "ONLINE";
-    if (type == "ONLINE") {
-        const auto stored = prefs ? prefs->OnlineRoomName() : std::nullopt;
-        if (stored && *stored == roomName)
-            client_.Rejoin(roomName);
-        else
-            client_.JoinRandom(lobbyName, playerCount, MatchmakingMode::FillRoom);
+    Carrom::PreferenceManager* prefs = Prefs();
+    if (!prefs) {
+        engine::LogWarning("match finder: no preferences in this game; cannot tell which room to join");
         return;
     }
-    const auto stored = prefs ? prefs->PrivateRoomName() : std::nullopt;
-    if (stored && *stored == roomName)
+    const bool online = prefs->GameType() == kOnline;
+    const std::optional<std::string> stored = online ? prefs->OnlineRoomName() : prefs->PrivateRoomName();
+    if (stored && !roomName.empty() && *stored == roomName) {
         client_.Rejoin(roomName);
-    else
-        client_.JoinOrCreate(roomName, lobbyName, GetRoomOptions());
+        return;
+    }
+    if (online) {
+        client_.JoinRandom(lobbyName, playerCount, MatchmakingMode::FillRoom);
+        return;
+    }
+    if (roomName.empty()) {
+        engine::LogWarning("match finder: a friend room needs a name");
+        return;
+    }
+    client_.JoinOrCreate(roomName, lobbyName, GetRoomOptions());
 }
 
 void OnlineMatchFinder::CreateRoom() {
+    if (roomName.empty()) {
+        engine::LogWarning("match finder: no room name to create");
+        return;
+    }
     client_.CreateRoom(roomName, lobbyName, GetRoomOptions());
 }
 
 RoomCreateOptions OnlineMatchFinder::GetRoomOptions() const {
-    RoomCreateOptions o;
-    PreferenceManager* prefs = app_.Find<PreferenceManager>();
-    o.maxMembers = playerCount;
-    o.open = true;
-    o.visible = !(prefs && prefs->GameType() == "FRIEND");
-    o.publishUserIds = true;
-    o.memberTtlMs = PLAYER_TTL;
-    o.emptyRoomTtlMs = EMPTY_ROOM_TTL;
-    return o;
+    RoomCreateOptions options;
+    options.maxMembers = playerCount;
+    options.open = true;
+    const Carrom::PreferenceManager* prefs = Prefs();
+    options.visible = !(prefs && prefs->GameType() == kFriend);
+    options.publishUserIds = true;
+    options.memberTtlMs = PLAYER_TTL;
+    options.emptyRoomTtlMs = EMPTY_ROOM_TTL;
+    return options;
 }
 
 void OnlineMatchFinder::LockRoom() {
@@ -127,73 +182,88 @@ void OnlineMatchFinder::LeaveRoomAndLobby(bool disconnectPermanently) {
 }
 
 void OnlineMatchFinder::ReconnectAndRejoin() {
-    client_.ReconnectAndRejoin();
+    if (!client_.ReconnectAndRejoin())
+        engine::LogWarning("match finder: no room of this run to rejoin after the drop");
+}
+
+template <class Call>
+void OnlineMatchFinder::EachListener(const Call& call) {
+    const std::vector<IMatchFinderCallbacks*> listeners = callbacks_;
+    for (auto it = listeners.rbegin(); it != listeners.rend(); ++it)
+        if (std::find(callbacks_.begin(), callbacks_.end(), *it) != callbacks_.end()) call(**it);
 }
 
 void OnlineMatchFinder::Forward(const RoomNotification& note) {
-    // From the last registered to the first; a listener may add or remove listeners meanwhile.
-    const std::vector<IMatchFinderCallbacks*> walk(callbacks_.rbegin(), callbacks_.rend());
-    for (IMatchFinderCallbacks* c : walk) {
-        if (std::find(callbacks_.begin(), callbacks_.end(), c) == callbacks_.end()) continue;
-        switch (note.kind) {
-            case Kind::Connected:
-                c->OnConnected();
-                c->OnConnectedToMaster();
-                break;
-            case Kind::ConnectFailed:
-                c->OnFailedToConnect(note.cause);
-                break;
-            case Kind::Disconnected:
-                c->OnDisconnected(note.cause);
-                break;
-            case Kind::JoinedLobby:
-                c->OnJoinedLobby();
-                break;
-            case Kind::LeftLobby:
-                c->OnLeftLobby();
-                break;
-            case Kind::CreatedRoom:
-                c->OnCreatedRoom();
-                break;
-            case Kind::JoinedRoom:
-                c->OnJoinedRoom();
-                break;
-            case Kind::CreateRoomFailed:
-                c->OnCreateRoomFailed(note.code, note.message);
-                break;
-            case Kind::JoinRoomFailed:
-                c->OnJoinRoomFailed(note.code, note.message);
-                break;
-            case Kind::JoinRandomFailed:
-                c->OnJoinRandomFailed(note.code, note.message);
-                break;
-            case Kind::LeftRoom:
-                c->OnLeftRoom();
-                break;
-            case Kind::MemberEntered:
-                c->OnPlayerEnteredRoom(note.member);
-                break;
-            case Kind::MemberLeft: {
-                RoomMember member = note.member;
-                member.active = !note.inactive;
-                c->OnPlayerLeftRoom(member);
-                break;
-            }
-            case Kind::RoomPropertiesChanged:
-                c->OnRoomPropertiesUpdate(note);
-                break;
-            case Kind::MemberPropertiesChanged:
-                c->OnPlayerPropertiesUpdate(note.member, note.properties);
-                break;
-            case Kind::MasterSwitched:
-                c->OnMasterClientSwitched(note.master);
-                break;
-            case Kind::Event:
-                c->OnEvent(note);
-                break;
-            default:
-                break;
+    using L = IMatchFinderCallbacks;
+    switch (note.kind) {
+        case Kind::Connected:
+            RefreshNickname();
+            EachListener([](L& l) { l.OnConnected(); });
+            EachListener([](L& l) { l.OnConnectedToMaster(); });
+            return;
+        case Kind::ConnectFailed:
+            RefreshNickname();
+            EachListener([&](L& l) { l.OnFailedToConnect(note.cause); });
+            return;
+        case Kind::Disconnected:
+            EachListener([&](L& l) { l.OnDisconnected(note.cause); });
+            return;
+        case Kind::JoinedLobby:
+            EachListener([](L& l) { l.OnJoinedLobby(); });
+            return;
+        case Kind::LeftLobby:
+            EachListener([](L& l) { l.OnLeftLobby(); });
+            return;
+        case Kind::CreatedRoom:
+            EachListener([](L& l) { l.OnCreatedRoom(); });
+            return;
+        case Kind::JoinedRoom:
+            EachListener([](L& l) { l.OnJoinedRoom(); });
+            return;
+        case Kind::CreateRoomFailed:
+            EachListener([&](L& l) { l.OnCreateRoomFailed(note.code, note.message); });
+            return;
+        case Kind::JoinRoomFailed:
+            EachListener([&](L& l) { l.OnJoinRoomFailed(note.code, note.message); });
+            return;
+        case Kind::JoinRandomFailed:
+            EachListener([&](L& l) { l.OnJoinRandomFailed(note.code, note.message); });
+            return;
+        case Kind::LeftRoom:
+            EachListener([](L& l) { l.OnLeftRoom(); });
+            return;
+        case Kind::MemberEntered:
+            EachListener([&](L& l) { l.OnPlayerEnteredRoom(note.member); });
+            return;
+        case Kind::MemberLeft: {
+            // As the listener interface has it: `active` false while the member holds its place.
+            RoomMember member = note.member;
+            member.active = !note.inactive;
+            EachListener([&](L& l) { l.OnPlayerLeftRoom(member); });
+            return;
         }
+        case Kind::RoomPropertiesChanged:
+            EachListener([&](L& l) { l.OnRoomPropertiesUpdate(note); });
+            return;
+        case Kind::MemberPropertiesChanged:
+            EachListener([&](L& l) { l.OnPlayerPropertiesUpdate(note.member, note.properties); });
+            return;
+        case Kind::MasterSwitched:
+            EachListener([&](L& l) { l.OnMasterClientSwitched(note.master); });
+            return;
+        case Kind::Event:
+            EachListener([&](L& l) { l.OnEvent(note); });
+            return;
+        case Kind::OperationFailed:
+            engine::LogWarning("match finder: the room service refused an operation (" +
+                               std::to_string(note.code) + "): " + note.message);
+            return;
+        case Kind::Notice:
+            engine::LogInfo("match finder: room service notice (" + std::to_string(note.code) +
+                            "): " + note.message);
+            return;
+        case Kind::RoomStateChanged:
+            return;  // the room's open, visible and time-to-live values; nobody listens for them
     }
 }
 

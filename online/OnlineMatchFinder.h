@@ -9,6 +9,7 @@
 // arrive on the frame loop from the RoomClient, and listeners may register or unregister while one
 // is being forwarded.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 
 namespace engine {
 class Application;
+}
+namespace Carrom {
+class PreferenceManager;
 }
 
 namespace CarromOnline {
@@ -83,26 +87,48 @@ public:
 
     // Every search starts here: stores the three values and calls MakeConnection.
     void Connect(std::int32_t count, const std::string& lobby, const std::string& room);
+    // Connected and ready: ConnectFromRoom. Otherwise signs in as the stored user (PreferenceManager
+    // UserId, AccessToken) with the nickname; refused with a log line when no user is stored. While
+    // a connection is being made it waits for it; in a room it leaves the room alone.
     void MakeConnection();
+    // Connected and ready only: JoinRoom when in the lobby named lobbyName, else JoinLobby.
     void ConnectFromRoom();
     void JoinLobby();
+    // "ONLINE": rejoins the stored OnlineRoomName when it equals roomName, else a random join (fill
+    // mode) in the lobby. Other game types: rejoins the stored PrivateRoomName when it equals
+    // roomName, else joins roomName, creating it with GetRoomOptions if it does not exist.
     void JoinRoom();
     void CreateRoom();
+    // Open; visible unless the game type is "FRIEND"; user ids published; PLAYER_TTL, EMPTY_ROOM_TTL.
     RoomCreateOptions GetRoomOptions() const;
+    // In a room only (the rest likewise): closes and hides it; flushed.
     void LockRoom();
     void LeaveRoom(bool becomeInActive);
     void LeaveLobby();
     void LeaveRoomAndLobby(bool disconnectPermanently);
+    // Connects again with the last sign-in and rejoins the last room as the same member.
     void ReconnectAndRejoin();
 
     RoomClient& Client() const { return client_; }
+    // "UserName,imageId" as last given to the service (refreshed before every connection outcome).
+    const std::string& Nickname() const { return nickname_; }
 
 private:
     void Forward(const RoomNotification& note);
+    // Calls `call` on each listener, last registered first; one removed meanwhile is skipped and
+    // one added meanwhile waits for the next notification.
+    template <class Call>
+    void EachListener(const Call& call);
+    void RefreshNickname();
+    Carrom::PreferenceManager* Prefs() const;
 
     engine::Application& app_;
     RoomClient& client_;
     std::vector<IMatchFinderCallbacks*> callbacks_;
+    std::string nickname_;
+    // The client's listener holds this weakly: the Application may destroy the finder before the
+    // client, and a notification must then find nobody rather than a freed finder.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace CarromOnline

@@ -105,8 +105,8 @@ engine::Routine RoomMatchEntry::Run() {
     std::string matchId, failure;
     bool answered = false;
     SendAction(*session, "createMatchHistory",
-               ServerActions::CreateMatchHistory(ClientFields::Of(a), ids, room, entryFee, Constant::GameType::ONLINE,
-                                                 static_cast<int>(style), 0),
+               ServerActions::CreateMatchHistory(ClientFields::Of(a), ids, room, entryFee,
+                                                 Constant::GameType::ONLINE, static_cast<int>(style), 0),
                [&](const std::string&, const Payload&, int code, const std::optional<std::string>& result,
                    const std::string& error) {
                    answered = true;
@@ -120,8 +120,8 @@ engine::Routine RoomMatchEntry::Run() {
     if (matchId.empty()) co_return GiveUp("the game server did not open the match: " + failure);
 
     session->CarromPlayerDetail1 =
-        PlayerDetail(prefs->UserId(), prefs->UserName(), prefs->UserImageId(), MenType::WHITE, PlayerType::USER, 0,
-                     "0", std::nullopt, "World", 0, prefs->strikerSelectedName());
+        PlayerDetail(prefs->UserId(), prefs->UserName(), prefs->UserImageId(), MenType::WHITE,
+                     PlayerType::USER, 0, "0", std::nullopt, "World", 0, prefs->strikerSelectedName());
     session->CarromPlayerDetail2 = opponent;
     session->matchId = matchId;
     engine::LogInfo("online room " + room + ": match " + matchId + " against " + opponent.name);
