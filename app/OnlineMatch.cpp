@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <thread>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -94,6 +96,7 @@ std::unique_ptr<OnlinePair> OnlinePair::Create(const OnlinePairOptions& options,
 }
 
 void OnlinePair::Frame(double dt) {
+    ++pairFrames_;
     for (int d = 0; d < 2; ++d)
         if (!frozen_[d]) FrameOnly(d, dt);
 }
@@ -316,6 +319,86 @@ OnlineMatchOutcome OnlinePair::Play(const OnlineMatchSetup& setup, int index) {
     return outcome_;
 }
 
+namespace {
+
+double Percentile(std::vector<std::uint64_t> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return static_cast<double>(
+        v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))]);
+}
+
+// One match at the display's pace: every streamed position's trip from the shooter's physics step
+// to the watcher's board, in frames, and what the men's stream costs against one message a frame.
+int MeasureStream(OnlinePair& pair, const OnlineSimOptions& options) {
+    OnlineMatchSetup setup;
+    setup.style = options.style;
+    setup.levelA = options.p1;
+    setup.levelB = options.p2;
+    std::map<std::tuple<int, int, int>, std::uint64_t> sent;  // (device, man, message) -> pair frame
+    std::vector<std::uint64_t> lags;
+    setup.prepare = [&](PlayManager& m, int device) {
+        m.settings.measureStream = true;
+        m.onStreamSent = [&, device](int viewId, int messageId) {
+            sent.emplace(std::make_tuple(device, viewId, messageId), pair.PairFrames());
+        };
+        m.onStreamShown = [&, device](int viewId, int messageId) {
+            const auto it = sent.find(std::make_tuple(1 - device, viewId, messageId));
+            if (it == sent.end()) return;
+            lags.push_back(pair.PairFrames() - it->second);
+            sent.erase(it);
+        };
+    };
+    std::string error;
+    if (!pair.Begin(setup, 0, error)) {
+        std::cerr << "simulate --online: " << error << "\n";
+        return 1;
+    }
+    // A turn's message ids start again: what was not shown by then never will be.
+    for (int d = 0; d < 2; ++d) {
+        auto previous = pair.Manager(d)->onBoardLoaded;
+        pair.Manager(d)->onBoardLoaded = [&, previous](const CarromOnline::BoardRecord& r) {
+            if (previous) previous(r);
+            sent.clear();
+        };
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto next = start;
+    const auto frame = std::chrono::microseconds(16667);
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+               options.streamLatencySeconds &&
+           !(pair.Current().devices[0].winnerId && pair.Current().devices[1].winnerId)) {
+        pair.Frame(1.0 / 60);
+        next += frame;
+        std::this_thread::sleep_until(next);
+    }
+    int shots = 0;
+    PlayManager::StreamCost cost;
+    for (int d = 0; d < 2; ++d) {
+        shots += pair.Manager(d)->ShotCount();
+        const auto& c = pair.Manager(d)->Cost();
+        cost.manEvents += c.manEvents;
+        cost.manBytes += c.manBytes;
+        cost.frames += c.frames;
+        cost.batchedBytes += c.batchedBytes;
+    }
+    const double perShot = shots > 0 ? 1.0 / shots : 0;
+    nlohmann::json j;
+    j["shots"] = shots;
+    j["stream_positions_shown"] = lags.size();
+    j["stream_lag_frames_p50"] = Percentile(lags, 0.5);
+    j["stream_lag_frames_p99"] = Percentile(lags, 0.99);
+    j["stream_lag_frames_max"] = lags.empty() ? 0 : *std::max_element(lags.begin(), lags.end());
+    j["men_stream_bytes_per_shot"] = static_cast<double>(cost.manBytes) * perShot;
+    j["men_stream_events_per_shot"] = static_cast<double>(cost.manEvents) * perShot;
+    j["batched_bytes_per_shot"] = static_cast<double>(cost.batchedBytes) * perShot;
+    j["batched_messages_per_shot"] = static_cast<double>(cost.frames) * perShot;
+    std::cout << j.dump() << "\n";
+    return 0;
+}
+
+}  // namespace
+
 int RunOnlineSimulator(const OnlineSimOptions& options) {
     const fs::path root = fs::temp_directory_path() / ("carrom-online-sim-" + std::to_string(::getpid()));
     fs::remove_all(root);
@@ -331,6 +414,12 @@ int RunOnlineSimulator(const OnlineSimOptions& options) {
         std::cerr << "simulate --online: " << error << "\n";
         fs::remove_all(root);
         return 1;
+    }
+    if (options.streamLatencySeconds > 0) {
+        const int code = MeasureStream(*pair, options);
+        pair.reset();
+        fs::remove_all(root);
+        return code;
     }
     int p1Wins = 0, p2Wins = 0, unfinished = 0, turns = 0, equalTurns = 0, settled = 0, shots = 0;
     std::uint64_t bytes = 0;

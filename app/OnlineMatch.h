@@ -93,6 +93,8 @@ public:
     OnlineMatchOutcome& Current() { return outcome_; }
     // Compares what both devices loaded so far (fills boardsCompared and boardsEqual).
     void CompareBoards();
+    // Frames of the two copies so far (one of each is one pair frame).
+    std::uint64_t PairFrames() const { return pairFrames_; }
 
 private:
     OnlinePair() = default;
@@ -102,6 +104,7 @@ private:
     std::array<std::optional<Game>, 2> games_;
     std::array<int, 2> userIds_{};
     std::array<bool, 2> frozen_{};
+    std::uint64_t pairFrames_ = 0;
     std::array<std::string, 2> names_;
     OnlineMatchOutcome outcome_;
     std::string matchId_;
@@ -118,6 +121,9 @@ struct OnlineSimOptions {
     uint64_t seed = 1;
     bool json = false;
     std::string serverUrl, roomServerUrl;
+    // Plays at the display's pace (60 frames a second) for this many seconds and measures how many
+    // frames a streamed position takes from the shooter's step to the watcher's board; 0: off.
+    double streamLatencySeconds = 0;
 };
 int RunOnlineSimulator(const OnlineSimOptions& options);
 

@@ -385,6 +385,11 @@ void AddSimulatorOptions(CLI::App& app, SimulatorOptions& o) {
     app.add_option("--log", o.logFile, "write one JSON line per judged shot to this file");
     app.add_flag("--online", o.online, "online matches between two copies of the game through the services");
     app.add_option("--server", o.serverUrl, "--online: the game server's base URL (default: embedded)");
+    app.add_option(
+           "--stream-latency", o.streamLatencySeconds,
+           "--online: play one match at 60 frames a second for at most this many seconds and print how "
+           "many frames a streamed position takes to reach the watcher, and what the stream costs")
+        ->check(CLI::Range(1.0, 3600.0));
     app.add_option("--room-server", o.roomServerUrl,
                    "--online: the room service, ws://HOST:PORT/ (default: embedded)");
     app.add_option("--choices", o.choicesFile,
@@ -407,6 +412,7 @@ int RunSimulator(const SimulatorOptions& o, const std::vector<std::filesystem::p
         online.json = o.json;
         online.serverUrl = o.serverUrl;
         online.roomServerUrl = o.roomServerUrl;
+        online.streamLatencySeconds = o.streamLatencySeconds;
         return Carrom::RunOnlineSimulator(online);
     }
     std::ofstream log;

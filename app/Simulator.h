@@ -33,6 +33,7 @@ struct SimulatorOptions {
     // their URLs are given).
     bool online = false;
     std::string serverUrl, roomServerUrl;
+    double streamLatencySeconds = 0;
 };
 
 // The simulator's options (--games, --p1, --p2, --difficulty, --style, --seed, --json, --ladder, --log,

@@ -6,6 +6,7 @@
 // port, with its database under the data directory ("server"), and talks to it like to a remote one.
 #include <chrono>
 #include <cstdio>
+#include <random>
 
 #include "app/CarromCommandLine.h"
 #include "app/GameComposition.h"
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
     if (cli.count("--log-level") == 0)
         engine::SetLogThreshold(*engine::ParseLogLevel(loaded.settings->logLevel));
     Carrom::GameOptions options;
+    // A player's game is not a replay: its random draws (guest names, room codes, the computer's
+    // aim) differ from run to run and from copy to copy.
+    options.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
     options.display = !o.headless    ? Carrom::GameDisplay::Window
                       : o.screenshot ? Carrom::GameDisplay::Offscreen
                                      : Carrom::GameDisplay::Headless;

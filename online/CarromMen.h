@@ -6,6 +6,8 @@
 // On the shooter's device the man is simulated and its position is streamed every physics step; on
 // the watcher's it is a trigger the stream moves (FollowStream), so it never drifts on its own. The
 // component sits on the man's object beside the board's CarromMen. Main thread only.
+#include <functional>
+
 #include "board/CarromMen.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -21,6 +23,9 @@ public:
     int messageId = 0;                                 // positions sent for it this turn
     engine::Vec3 newPosition{};                        // the last streamed target, in this device's frame
     bool following = false;                            // a target is pending (the watcher's IsMoving)
+    int pendingMessageId = 0;                          // the message that brought it
+    // Raised when the watcher moves the man to a streamed position (its message id).
+    std::function<void(int messageId)> onShown;
 
     Carrom::CarromMen& Man() const { return *man_; }
     void Bind(Carrom::CarromMen& man) { man_ = &man; }
@@ -34,6 +39,8 @@ public:
     // Shown on the board as a trigger, or hidden (sprite and collider off).
     void Show();
     void Hide();
+    // Draws the man as `kind` (in black-or-white play each device sees its own men as white).
+    void ShowKind(Carrom::MenType kind);
 
 private:
     Carrom::CarromMen* man_ = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/ui/UiFactory.h"
 #include "local/GameBackAlert.h"
 #include "local/LocalUi.h"
+#include "local/PlayerPanel.h"
 #include "local/WinLosePopUp.h"
 #include "online/CarromPlayer.h"
 #include "online/PlayManager.h"
@@ -78,6 +79,8 @@ PlayManager& BuildOnlineScene(engine::Application& app, const OnlineMatchSetting
     if (withView) {
         engine::Canvas& canvas = engine::UiFactory::CreateCanvas(app, "OnlineCanvas", kCanvasOrder);
         engine::GameObject& root = canvas.gameObject();
+        CarromLocal::PlayerPanel::Build(app, root, player1, manager, 0);
+        CarromLocal::PlayerPanel::Build(app, root, player2, manager, 1);
         PlayManager* m = &manager;
         CarromLocal::Ui::IconButton(app, root, "BackButton", "Icons/Back", {1, 0}, {-80, 330}, 110)
             .onClick.AddListener([m] { m->OnBack(); });

@@ -201,6 +201,12 @@ void PlayManager::GenerateCarromMens(bool asMaster) {
         online.Bind(*man);
         online.viewId = static_cast<int>(i);
         online.menType = man->menType;
+        online.onShown = [this, &online](int messageId) {
+            if (onStreamShown) onStreamShown(online.viewId, messageId);
+        };
+        online.onShown = [this, &online](int messageId) {
+            if (onStreamShown) onStreamShown(online.viewId, messageId);
+        };
         online.ownerId = man->menType == MenType::QUEEN   ? 0
                          : man->menType == MenType::WHITE ? settings.player1.id
                                                           : settings.player2.id;
@@ -224,6 +230,7 @@ void PlayManager::SetMenKinds() {
             kind = m.ownerId == settings.player1.id ? MenType::WHITE : MenType::BLACK;
         table.men[i].menType = kind;
         m.Man().menType = kind;
+        carromMens[i]->ShowKind(kind);
     }
 }
 
@@ -538,12 +545,32 @@ void PlayManager::Stream() {
             wroteContinue_ = true;
         }
     }
+    int sent = 0;
+    RoomTable batch;
     for (CarromMen* m : carromMens) {
         if (!m->gameObject().activeSelf() || m->Man().menStatus != MenStatus::NOT_POCKED) continue;
         ++m->messageId;
-        turns_->SetCarromMenPosition(m->messageId, m->viewId, m->ownerId,
-                                     ToRoom(m->transform().localPosition), false);
+        const RoomVec3 at = ToRoom(m->transform().localPosition);
+        turns_->SetCarromMenPosition(m->messageId, m->viewId, m->ownerId, at, false);
         ++streamEvents_;
+        ++sent;
+        if (onStreamSent) onStreamSent(m->viewId, m->messageId);
+        if (settings.measureStream) {
+            ++cost_.manEvents;
+            cost_.manBytes += RoomClient::EventBytes(5, {{"messageId", m->messageId},
+                                                         {"viewId", m->viewId},
+                                                         {"ownerId", m->ownerId},
+                                                         {"position", at},
+                                                         {"isFinalPosition", false}});
+            batch[std::to_string(m->viewId)] = at;
+        }
+    }
+    // One message a frame would carry each man's last position of the frame, by view id.
+    if (settings.measureStream && sent > 0 && costFrame_ != app().time().frameCount) {
+        costFrame_ = app().time().frameCount;
+        ++cost_.frames;
+        batch["messageId"] = static_cast<std::int32_t>(cost_.frames);
+        cost_.batchedBytes += RoomClient::EventBytes(5, batch);
     }
 }
 
@@ -887,6 +914,10 @@ void PlayManager::ChangeTurn() {
     const int turnId = CurrentTurnIdInRoom();
     if (turnId != settings.player1.id && turnId != settings.player2.id) return;
     const RoomStatus status = GetRoomStatus();
+    Trace([&] {
+        return "online match: " + std::to_string(settings.player1.id) + " resumes, room status " +
+               std::to_string(static_cast<int>(status)) + ", " + std::to_string(SecondsLeft()) + " s left";
+    });
     CarromPlayer& t = PlayerOfId(turnId);
     CarromPlayer& next = &t == &Player1() ? Player2() : Player1();
     t.HideTimer();

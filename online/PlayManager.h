@@ -41,6 +41,8 @@ struct OnlineMatchSettings {
     int entryFee = 0;
     // Seconds of a turn (`playerTurnTime`).
     double playerTurnTime = 15.0;
+    // Count what the stream costs and what one message a frame would (the simulator's figures).
+    bool measureStream = false;
     // The device's own shots: a person's input, or the computer at this level (tools and tests).
     std::optional<Carrom::Constant::GameDifficulty> computer;
     // The master client's arrangement: -1 one of the four at random, 0..2 a design, 3 the ring.
@@ -90,6 +92,8 @@ public:
     // left), and after every snapshot this device loads.
     std::function<void(int winnerId, int loserId, bool left)> onResult;
     std::function<void(const BoardRecord&)> onBoardLoaded;
+    // A man's streamed position sent (shooter) and shown (watcher), by view id and message id.
+    std::function<void(int viewId, int messageId)> onStreamSent, onStreamShown;
     std::function<void(int chatPlayerId, const std::string& message, bool isText)> onChat;
     // The game server's answer to this device's result report (HTTP code, body or error).
     std::function<void(int code, const std::string& answer)> onReported;
@@ -124,6 +128,13 @@ public:
     // Peer traffic refused at the door, for the logs and tests.
     int RefusedEvents() const { return refusedEvents_; }
     std::uint64_t StreamEvents() const { return streamEvents_; }
+    // With settings.measureStream: the men's stream as sent, and the same positions as one message
+    // per frame.
+    struct StreamCost {
+        std::uint64_t manEvents = 0, manBytes = 0;
+        std::uint64_t frames = 0, batchedBytes = 0;
+    };
+    const StreamCost& Cost() const { return cost_; }
     TurnExtensions& Turns() { return *turns_; }
 
     // IMatchFinderCallbacks.
@@ -176,6 +187,8 @@ private:
     OnlineMatchFinder* finder_ = nullptr;
     std::optional<TurnExtensions> turns_;
     int refusedEvents_ = 0;
+    StreamCost cost_;
+    std::uint64_t costFrame_ = ~0ull;
     std::uint64_t streamEvents_ = 0;
     int snapshotsLoaded_ = 0;
     bool boardBuilt_ = false;

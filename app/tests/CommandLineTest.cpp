@@ -88,6 +88,10 @@ TEST(CommandLine, RefusalsSayWhat) {
         {{"simulate", "--master-budget-ms=fast"}, "--master-budget-ms"},
         {{"simulate", "--style=square"}, "--style"},
         {{"simulate", "--games", "0"}, "--games"},
+        {{"--online-room", "two words"}, "room name"},
+        {{"--online-room=../x"}, "room name"},
+        {{"--online-style", "square"}, "--online-style"},
+        {{"simulate", "--online", "--stream-latency", "0"}, "--stream-latency"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);

@@ -396,6 +396,15 @@ bool RoomClient::SetLocalMemberProperties(const RoomTable& properties, bool flus
     return Queue(bytes, flush);
 }
 
+std::size_t RoomClient::EventBytes(std::uint8_t code, const RoomTable& payload) {
+    std::string bytes;
+    Protocol::MessageWriter w(bytes);
+    w.Begin(Op::RaiseEvent);
+    w.Int(Key::Code, code);
+    w.PutTable(Key::Data, payload);
+    return w.End() ? bytes.size() : 0;
+}
+
 bool RoomClient::RaiseEvent(std::uint8_t code, const RoomTable& payload, bool flush) {
     if (!InRoom() || code == 0) return false;
     std::string bytes;

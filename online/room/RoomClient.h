@@ -4,9 +4,10 @@
 // RoomNotification values on the frame loop: the network thread decodes them and queues them on the
 // Application's main-thread queue, which runs at the start of a frame, in the order they came.
 //
-// Outgoing messages are queued and leave together at the next Dispatch (every frame, when installed
-// in an Application), or at once when an operation is flushed. Each client owns its connection and
-// thread; nothing is shared between clients, so two games can meet inside one test process.
+// Outgoing messages are queued and leave together at the next Dispatch (at the start and the end of
+// every frame, when installed in an Application), or at once when an operation is flushed. Each client owns
+// its connection and thread; nothing is shared between clients, so two games can meet inside one test
+// process.
 //
 // Operations that need a state (connected, in a room) return false and send nothing without it; the
 // service refuses what is wrong for other reasons with a failure notification.
@@ -74,11 +75,15 @@ public:
     bool SetLocalMemberProperties(const RoomTable& properties, bool flush = false);
     // An event to the other members (never back to this one); reliable, in order, not cached.
     bool RaiseEvent(std::uint8_t code, const RoomTable& payload, bool flush = false);
+    // The bytes RaiseEvent queues for this event (0 when it cannot be encoded).
+    static std::size_t EventBytes(std::uint8_t code, const RoomTable& payload);
     bool SetMaster(std::int32_t memberNumber, bool flush = true);
 
     // Sends everything queued, in order. Called each frame; a flushed operation calls it at once.
     void Dispatch();
     void BeginFrame(engine::Application&) override { Dispatch(); }
+    // What the frame queued leaves as the frame ends, not a frame later.
+    void Render(engine::Application&) override { Dispatch(); }
 
     // The service's clock estimate: signed 32-bit milliseconds that wrap (see ServerClockElapsedMs).
     // 0 before the first answer of a connection. Any thread.
