@@ -295,6 +295,7 @@ OnlineMatchOutcome OnlinePair::Play(const OnlineMatchSetup& setup, int index) {
         PlayManager* m = Manager(i);
         outcome_.shots += m ? m->ShotCount() : 0;
         outcome_.devices[i].refusedEvents = m ? m->RefusedEvents() : 0;
+        outcome_.devices[i].timeOuts = m ? m->TimeOuts() : 0;
         outcome_.devices[i].bytesQueued = games_[i]->app->Get<RoomClient>().BytesQueued();
     }
     // Settled once: one report paid, the other told the match was settled already.
@@ -421,7 +422,8 @@ int RunOnlineSimulator(const OnlineSimOptions& options) {
         fs::remove_all(root);
         return code;
     }
-    int p1Wins = 0, p2Wins = 0, unfinished = 0, turns = 0, equalTurns = 0, settled = 0, shots = 0;
+    int p1Wins = 0, p2Wins = 0, unfinished = 0, turns = 0, equalTurns = 0, settled = 0, shots = 0,
+        timeOuts = 0;
     std::uint64_t bytes = 0;
     double gameSeconds = 0;
     for (int i = 0; i < options.games; ++i) {
@@ -444,6 +446,7 @@ int RunOnlineSimulator(const OnlineSimOptions& options) {
         settled += o.settled ? 1 : 0;
         shots += o.shots;
         gameSeconds += o.gameSeconds;
+        timeOuts += std::max(o.devices[0].timeOuts, o.devices[1].timeOuts);
         if (!o.finished)
             ++unfinished;
         else if (o.winnerId == pair->UserId(0))
@@ -454,7 +457,10 @@ int RunOnlineSimulator(const OnlineSimOptions& options) {
             std::cout << "match " << i + 1 << ": "
                       << (o.finished ? (o.winnerId == pair->UserId(0) ? "p1 won" : "p2 won") : "unfinished")
                       << " after " << o.shots << " shots, boards equal after " << o.boardsEqual << "/"
-                      << o.boardsCompared << " turns" << (o.settled ? ", settled" : ", NOT settled") << "\n";
+                      << o.boardsCompared << " turns" << (o.settled ? ", settled" : ", NOT settled")
+                      << (o.devices[0].timeOuts ? ", " + std::to_string(o.devices[0].timeOuts) + " time-outs"
+                                                : "")
+                      << "\n";
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double perShot = shots > 0 ? static_cast<double>(bytes) / shots : 0;
@@ -469,6 +475,7 @@ int RunOnlineSimulator(const OnlineSimOptions& options) {
         j["turns"] = turns;
         j["boards_equal_turns"] = equalTurns;
         j["results_settled"] = settled;
+        j["time_outs"] = timeOuts;
         j["bytes_per_shot"] = perShot;
         j["sim_per_wall"] = wall > 0 ? gameSeconds / wall : 0;
         j["wall_seconds"] = wall;

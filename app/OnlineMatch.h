@@ -40,7 +40,7 @@ struct OnlineMatchSetup {
     int arrangement = -1;
     double playerTurnTime = 15.0;
     // The game time a match may take before it counts as unfinished.
-    double maxGameSeconds = 3600;
+    double maxGameSeconds = 36000;
     // Called on each device's manager once its scene is built, before its first frame (tests).
     std::function<void(CarromOnline::PlayManager&, int device)> prepare;
 };
@@ -54,6 +54,7 @@ struct DeviceReport {
     std::string reportAnswer;
     std::uint64_t bytesQueued = 0;
     int refusedEvents = 0;
+    int timeOuts = 0;
 };
 
 struct OnlineMatchOutcome {

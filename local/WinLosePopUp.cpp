@@ -85,7 +85,8 @@ WinLosePopUp& WinLosePopUp::Build(engine::Application& app, engine::GameObject& 
 }
 
 void WinLosePopUp::Show(const Carrom::CarromPlayerBase& winner, const Carrom::CarromPlayerBase& loser,
-                        std::function<void(int)> onClickCallback, bool isMatchDraw) {
+                        std::function<void(int)> onClickCallback, bool isMatchDraw, int deviceUserId,
+                        std::string header) {
     onClick = std::move(onClickCallback);
     if (background) background->SetActive(true);
     if (contentView) contentView->SetActive(true);
@@ -97,9 +98,8 @@ void WinLosePopUp::Show(const Carrom::CarromPlayerBase& winner, const Carrom::Ca
         row1 = Row(winner);
         row2 = Row(loser);
     } else {
-        result = winner.Core().PlayerDetail.name + " Won!";
-        // The device's user is player 1 in local play.
-        if (winner.Core().PlayerDetail.id == 1) {
+        result = header.empty() ? winner.Core().PlayerDetail.name + " Won!" : std::move(header);
+        if (winner.Core().PlayerDetail.id == deviceUserId) {
             decoration = Decoration::Congrates;
             row1 = Row(winner);
             row2 = Row(loser);

@@ -51,8 +51,11 @@ public:
     static WinLosePopUp& Build(engine::Application& app, engine::GameObject& parent);
 
     // Draw: `winner` is player 1 and `loser` player 2, in that order on the rows.
+    // `deviceUserId`: the device's own user (1 in local play), whose win crowns the popup and who is
+    // listed first; `header`, when given, replaces the "... Won!" line.
     void Show(const Carrom::CarromPlayerBase& winner, const Carrom::CarromPlayerBase& loser,
-              std::function<void(int)> onClickCallback, bool isMatchDraw);
+              std::function<void(int)> onClickCallback, bool isMatchDraw, int deviceUserId = 1,
+              std::string header = {});
     void Dismiss();
     void OnClick(int buttonId);
 

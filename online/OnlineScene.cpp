@@ -57,6 +57,7 @@ OnlineMatchSettings SessionSettings(engine::Application& app) {
     if (Carrom::PreferenceManager* prefs = app.Find<Carrom::PreferenceManager>()) {
         s.gameType = prefs->GameType();
         s.style = prefs->GameStyle() == 1 ? Constant::GameStyle::FREE : Constant::GameStyle::BLACK_OR_WHITE;
+        s.entryFee = prefs->EntryFee();
         if (s.player1.id == 0) s.player1.id = prefs->UserId();
     }
     return s;

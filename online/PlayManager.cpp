@@ -204,9 +204,6 @@ void PlayManager::GenerateCarromMens(bool asMaster) {
         online.onShown = [this, &online](int messageId) {
             if (onStreamShown) onStreamShown(online.viewId, messageId);
         };
-        online.onShown = [this, &online](int messageId) {
-            if (onStreamShown) onStreamShown(online.viewId, messageId);
-        };
         online.ownerId = man->menType == MenType::QUEEN   ? 0
                          : man->menType == MenType::WHITE ? settings.player1.id
                                                           : settings.player2.id;
@@ -216,7 +213,8 @@ void PlayManager::GenerateCarromMens(bool asMaster) {
     }
     SetMenKinds();
     Player1().executor.onAim = [this](engine::Vec3 direction, float pull) {
-        if (IsMyTurn() && turns_) turns_->SetStrickerDrag(ToRoom(direction), pull);
+        if (IsMyTurn() && turns_ && !isWinnerDeclared && !shotJudged_)
+            turns_->SetStrickerDrag(ToRoom(direction), pull);
     };
     boardBuilt_ = true;
 }
@@ -473,6 +471,7 @@ void PlayManager::OnTimeEnd() {
     if (!boardBuilt_ || isWinnerDeclared) return;
     const int turnId = CurrentTurnIdInRoom();
     if (turnId != settings.player1.id && turnId != settings.player2.id) return;
+    ++timeOuts_;
     CarromPlayer& t = PlayerOfId(turnId);
     CarromPlayer& other = &t == &Player1() ? Player2() : Player1();
     t.HideTimer();
@@ -787,10 +786,10 @@ void PlayManager::OnGameEnd(int winnerId, int loserId) {
     engine::Component* owner = GameUtility::Instance(app());
     if (!owner) owner = this;
     SendAction(*owner, "updateMatchHistory", std::move(payload),
-               [this, app = &app()](const std::string&, const Payload&, int code,
-                                    const std::optional<std::string>& result, const std::string& error) {
-                   if (PlayManager* self = PlayManager::Instance(*app); self == this)
-                       if (onReported) onReported(code, result.value_or(error));
+               // The answer may come after the scene has gone (the leaver's): it needs nothing of it.
+               [done = onReported](const std::string&, const Payload&, int code,
+                                   const std::optional<std::string>& result, const std::string& error) {
+                   if (done) done(code, result.value_or(error));
                });
 }
 
@@ -925,11 +924,14 @@ void PlayManager::ChangeTurn() {
     if (SecondsLeft() <= 0) {
         if (IsMasterClient() && (status == RoomStatus::TurnStart || status == RoomStatus::TurnEnd ||
                                  status == RoomStatus::TurnContinue)) {
+            shotJudged_ = true;
             turns_->TurnEnd(snapshot);
             return;
         }
     } else if (status == RoomStatus::TurnContinue) {
-        // A shot was in flight when this device went away: it is abandoned, the turn passes.
+        // A shot was in flight when this device went away: it is abandoned (nothing of it is judged
+        // or streamed any more), and the turn passes.
+        shotJudged_ = true;
         turns_->TurnEnd(snapshot);
         return;
     }
@@ -939,8 +941,12 @@ void PlayManager::ChangeTurn() {
 void PlayManager::ShowResult(int winnerId, int /*loserId*/, bool /*left*/) {
     CarromPlayerBase& won = PlayerOfId(winnerId);
     CarromPlayerBase& lost = &won == CarromPlayer1 ? *CarromPlayer2 : *CarromPlayer1;
+    // The table pays its winner 90 % of the two entry fees.
+    const int coins = settings.entryFee * 2 * 9 / 10;
+    const bool mine = winnerId == settings.player1.id;
     winLosePopUp->Show(
-        won, lost, [this](int) { ConfirmExit(); }, false);
+        won, lost, [this](int) { ConfirmExit(); }, false, settings.player1.id,
+        mine ? "YOU WON " + std::to_string(coins) + " COINS" : "SCORE CARD");
 }
 
 void PlayManager::ShowLeaveDialog() {

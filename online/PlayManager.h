@@ -127,6 +127,8 @@ public:
 
     // Peer traffic refused at the door, for the logs and tests.
     int RefusedEvents() const { return refusedEvents_; }
+    // Turns whose clock ran out on this device.
+    int TimeOuts() const { return timeOuts_; }
     std::uint64_t StreamEvents() const { return streamEvents_; }
     // With settings.measureStream: the men's stream as sent, and the same positions as one message
     // per frame.
@@ -187,6 +189,7 @@ private:
     OnlineMatchFinder* finder_ = nullptr;
     std::optional<TurnExtensions> turns_;
     int refusedEvents_ = 0;
+    int timeOuts_ = 0;
     StreamCost cost_;
     std::uint64_t costFrame_ = ~0ull;
     std::uint64_t streamEvents_ = 0;

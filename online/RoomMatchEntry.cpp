@@ -78,6 +78,7 @@ engine::Routine RoomMatchEntry::Run() {
     RoomClient& client = finder->Client();
     prefs->GameType(std::string(Constant::GameType::ONLINE));
     prefs->GameStyle(static_cast<int>(style));
+    prefs->EntryFee(entryFee);
     finder->playerCount = 2;
     finder->lobbyName = "OL" + std::to_string(static_cast<int>(style)) + "-" + std::to_string(entryFee);
     finder->roomName = room;

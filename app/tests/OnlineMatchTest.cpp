@@ -205,6 +205,42 @@ TEST_F(OnlineMatchTest, AShotInFlightWhenTheShooterPausesPassesTheTurn) {
     EXPECT_EQ(pair_->Current().boardsEqual, pair_->Current().boardsCompared);
 }
 
+// One player leaves through the dialog: the leaver reports its own loss, the other device shows the
+// win by departure and reports it too, and the server settles the match once, for the one who stayed.
+TEST_F(OnlineMatchTest, LeavingGivesTheMatchToTheOtherAndBothReportIt) {
+    OnlineMatchSetup setup;
+    setup.levelA = setup.levelB = Constant::GameDifficulty::MEDIUM;
+    std::string error;
+    ASSERT_TRUE(pair_->Begin(setup, Index(), error)) << error;
+    ASSERT_TRUE(pair_->RunUntil([&] { return pair_->Current().devices[0].boards.size() >= 3; }, kLong));
+    const std::int64_t before0 = Coins(0);
+    M(1).ConfirmExit();
+    ASSERT_TRUE(
+        pair_->RunUntil([] { return pair_->Current().devices[0].winnerId && BothReported(); }, kLong));
+    const auto& d = pair_->Current().devices;
+    EXPECT_EQ(*d[0].winnerId, pair_->UserId(0));
+    EXPECT_TRUE(d[0].left);
+    EXPECT_EQ(d[0].reportCode, 200);
+    EXPECT_EQ(d[1].reportCode, 200);
+    EXPECT_EQ(Coins(0) - before0, 90) << "the table's prize, once";
+}
+
+// The second device loads the match scene late: the first one waits for it and the match starts.
+TEST_F(OnlineMatchTest, AMatchWaitsForTheSecondPlayerToBeReady) {
+    OnlineMatchSetup setup;
+    setup.levelA = setup.levelB = Constant::GameDifficulty::MEDIUM;
+    std::string error;
+    ASSERT_TRUE(pair_->Begin(setup, Index(), error)) << error;
+    pair_->Freeze(1, true);
+    for (int i = 0; i < 600; ++i) pair_->Frame();  // ten seconds of the first device alone
+    EXPECT_TRUE(pair_->Current().devices[0].boards.empty()) << "nothing starts with one player ready";
+    pair_->Freeze(1, false);
+    ASSERT_TRUE(pair_->RunUntil([] { return BothShown() && BothReported(); }, kLong));
+    pair_->CompareBoards();
+    EXPECT_GT(pair_->Current().boardsCompared, 3);
+    EXPECT_EQ(pair_->Current().boardsEqual, pair_->Current().boardsCompared);
+}
+
 // One device's client sends what no honest peer sends: events out of turn, men that do not exist,
 // positions that are not numbers, unknown messages and codes, and a snapshot that is not one. The
 // other device drops each with a log line, and the match plays on to a settled result.
