@@ -30,6 +30,8 @@ bench: build-test
 	services/gameserver/bench/sync-vs-nginx.sh $(TEST_DIR)/services/gameserver/carrom-server
 	services/gameserver/bench/goals.py $(TEST_DIR)/services/gameserver/carrom-server
 	services/roomserver/bench/roomload.sh $(TEST_DIR) 1000 20 6
+	$(TEST_DIR)/app/carrom simulate --online --stream-latency 60
+	$(TEST_DIR)/app/carrom simulate --online --games 20 --json
 
 # The link graph of the game's targets (build/graph/carrom.dot, and .svg when Graphviz is installed).
 graph: deps
