@@ -140,8 +140,9 @@ engine::Routine PlayManager::StartGame() {
         co_await engine::WaitForSeconds{0.5};
     }
     if (boardBuilt_) co_return;  // a snapshot arrived first and set the board up
-    if (GetRoomStatus() != RoomStatus::None) {
+    if (TurnExtensions::GetRoomStatus(room_->Room().properties) != RoomStatus::None) {
         // The match runs already: a rejoin or a reload of the scene.
+        SyncFromRoom();
         GenerateCarromMens(false);
         std::string error;
         if (auto data = TurnExtensions::GetRoomData(room_->Room().properties, error)) ResetCarromMens(*data);
@@ -332,13 +333,20 @@ void PlayManager::RebuildCollections(const RoomData& data) {
 
 // ---- Room state ----------------------------------------------------------------------------------
 
+// The phase and the turn as this device accepted them: a member may write any key of the room, so
+// the raw properties are read only when this device comes back to a running match (SyncFromRoom).
 RoomStatus PlayManager::GetRoomStatus() const {
-    return room_ && room_->InRoom() ? TurnExtensions::GetRoomStatus(room_->Room().properties)
-                                    : RoomStatus::None;
+    return room_ && room_->InRoom() ? status_ : RoomStatus::None;
+}
+
+void PlayManager::SyncFromRoom() {
+    if (!room_ || !room_->InRoom()) return;
+    status_ = TurnExtensions::GetRoomStatus(room_->Room().properties);
+    turn_ = TurnExtensions::GetTurn(room_->Room().properties);
 }
 
 int PlayManager::CurrentTurnIdInRoom() const {
-    return room_ && room_->InRoom() ? TurnExtensions::GetTurn(room_->Room().properties) : -1;
+    return room_ && room_->InRoom() ? turn_ : -1;
 }
 
 bool PlayManager::IsMyTurn() const {
@@ -385,8 +393,23 @@ bool PlayManager::JudgesShot() const {
 
 void PlayManager::OnRoomPropertiesUpdate(const RoomNotification& note) {
     const RoomTable& p = note.properties;
+    // Turns and their clock are the master client's to write; the service orders a hand-over with
+    // the writes around it, so the master as this device knows it is the one that wrote.
+    const bool clockKey = p.count(TurnExtensions::KeyOnTurnBegins) || p.count(TurnExtensions::KeyTimeTick) ||
+                          p.count(TurnExtensions::KeyOnActionTimeOut);
+    if (!p.count(TurnExtensions::KeyOnRoomStatusChanged) && clockKey && room_ && room_->InRoom() &&
+        note.sender != room_->Room().master) {
+        if (LogRefusal(++refusedEvents_))
+            engine::LogWarning("online match: a turn or clock change from " +
+                               std::to_string(note.senderUserId) + ", who is not the master client, ignored");
+        return;
+    }
     if (p.count(TurnExtensions::KeyOnRoomStatusChanged)) {
         OnRoomStatusChanged(TurnExtensions::GetRoomStatus(p), p, note.senderUserId);
+    } else if (!clockKey && TurnExtensions::GetRoomStatus(p) == RoomStatus::TurnContinue) {
+        // The shooter's striker is moving: the clock stops.
+        if (note.senderUserId == turn_ && status_ == RoomStatus::TurnStart)
+            status_ = RoomStatus::TurnContinue;
     } else if (p.count(TurnExtensions::KeyOnTurnBegins)) {
         OnTurnChanged(TurnExtensions::GetTurn(p));
     } else if (p.count(TurnExtensions::KeyTimeTick)) {
@@ -418,6 +441,7 @@ void PlayManager::OnRoomStatusChanged(RoomStatus status, const RoomTable& change
                            " names another writer, an unknown player or the wrong men; ignored");
         return;
     }
+    status_ = status;
     if (!boardBuilt_) GenerateCarromMens(false);
     const std::string* raw = changed.Find<std::string>(TurnExtensions::KeyRawData);
     ResetCarromMens(*data, raw ? std::hash<std::string>{}(*raw) | 1 : 1);
@@ -442,6 +466,8 @@ void PlayManager::OnTurnChanged(int turnId) {
         engine::LogWarning("online match: a turn for unknown player " + std::to_string(turnId) + " ignored");
         return;
     }
+    turn_ = turnId;
+    status_ = RoomStatus::TurnStart;
     if (!boardBuilt_ || isWinnerDeclared) return;
     IsOverCallProcessed = false;
     Trace([&] {
@@ -464,6 +490,7 @@ void PlayManager::OnTurnBegun(int turnId) {
 }
 
 void PlayManager::OnTimeEnd() {
+    status_ = RoomStatus::TurnEnd;
     Trace([&] {
         return std::string("online match: " + std::to_string(settings.player1.id) +
                            " time out t=" + std::to_string(app().time().time));
@@ -861,6 +888,7 @@ void PlayManager::OnApplicationPause(bool pause) {
         return;
     }
     if (room_->InRoom()) {
+        SyncFromRoom();
         std::string error;
         if (auto data = TurnExtensions::GetRoomData(room_->Room().properties, error)) ResetCarromMens(*data);
         ChangeTurn();
@@ -903,6 +931,7 @@ void PlayManager::OnJoinedRoom() {
     if (!boardBuilt_ || isWinnerDeclared) return;
     isReJoiningInProgress = false;
     if (reconnectingView) reconnectingView->SetActive(false);
+    SyncFromRoom();
     std::string error;
     if (auto data = TurnExtensions::GetRoomData(room_->Room().properties, error)) ResetCarromMens(*data);
     ChangeTurn();

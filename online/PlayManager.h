@@ -98,7 +98,7 @@ public:
     // The game server's answer to this device's result report (HTTP code, body or error).
     std::function<void(int code, const std::string& answer)> onReported;
 
-    // Derived state of the room.
+    // The match's phase and turn, as this device accepted them from the room.
     RoomStatus GetRoomStatus() const;
     int CurrentTurnIdInRoom() const;
     bool IsMyTurn() const;
@@ -180,6 +180,8 @@ private:
     void Watchdog();
     bool BothReady() const;
     bool ShooterAway() const;
+    // Takes the phase and the turn from the room's properties (coming back to a running match).
+    void SyncFromRoom();
     int OwnerSeat(int viewId) const;
     void RebuildCollections(const RoomData& data);
     void SetMenKinds();
@@ -188,6 +190,8 @@ private:
     RoomClient* room_ = nullptr;
     OnlineMatchFinder* finder_ = nullptr;
     std::optional<TurnExtensions> turns_;
+    RoomStatus status_ = RoomStatus::None;  // as accepted by this device
+    int turn_ = -1;
     int refusedEvents_ = 0;
     int timeOuts_ = 0;
     StreamCost cost_;

@@ -269,13 +269,19 @@ TEST_F(OnlineMatchTest, AHostilePeerCannotHarmTheMatch) {
         {200, {{"viewId", 1}}},
         {3, {{"direction", std::string("up")}, {"dragDistance", 1.f}}},
     };
-    // A result from a device that is neither the master nor the shooter.
-    if (!hostile.IsMasterClient()) attacks.push_back({11, {{"Winner", bad}, {"Looser", honest}}});
+    // A result, a turn and a time-out from a device that is neither the master nor the shooter.
+    int propertyAttacks = 0;
+    if (!hostile.IsMasterClient()) {
+        attacks.push_back({11, {{"Winner", bad}, {"Looser", honest}}});
+        hostile.SetRoomProperties({{"OnTurnBegins", true}, {"Turn", bad}, {"RoomStatus", 3}}, true);
+        hostile.SetRoomProperties({{"OnActionTimeOut", true}}, true);
+        propertyAttacks = 2;
+    }
     for (const auto& [code, payload] : attacks)
         hostile.RaiseEvent(static_cast<std::uint8_t>(code), payload, true);
     hostile.SetRoomProperties(
         {{"OnRoomStatusChanged", true}, {"RoomStatus", 4}, {"RawData", std::string("{\"senderId\":")}}, true);
-    const int expected = static_cast<int>(attacks.size()) + 1;
+    const int expected = static_cast<int>(attacks.size()) + 1 + propertyAttacks;
     ASSERT_TRUE(pair_->RunUntil([&] { return M(0).RefusedEvents() >= expected; }, kLong))
         << M(0).RefusedEvents() << " refused";
     ASSERT_TRUE(pair_->RunUntil([] { return BothShown() && BothReported(); }, kLong));
