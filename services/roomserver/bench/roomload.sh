@@ -34,7 +34,7 @@ ticks=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' "/proc/$roomd/stat"; }
 rss() { awk '/VmRSS/ {print $2}' "/proc/$roomd/status"; }
 # Nanoseconds the service's threads have waited for a CPU (schedstat's second field).
-waited() { cat /proc/"$roomd"/task/*/schedstat 2>/dev/null | awk '{w += $2} END {print w + 0}'; }
+waited() { cat /proc/"$roomd"/task/*/schedstat 2>/dev/null | awk '{w += $2} END {printf "%.0f\n", w}'; }
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
 base=$(rss)

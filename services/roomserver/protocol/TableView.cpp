@@ -20,6 +20,14 @@ std::uint32_t ReadU32(const char* p) {
            (static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24);
 }
 
+// Keys and most texts are plain ASCII, which is valid UTF-8 as it is; only text with a byte of 0x80
+// or more needs the full check. Every key of every relayed message passes here, on both sides.
+bool IsUtf8(std::string_view text) {
+    for (const char ch : text)
+        if (static_cast<unsigned char>(ch) >= 0x80) return utf8::is_valid(text.begin(), text.end());
+    return true;
+}
+
 float ReadFloat(const char* p) {
     const std::uint32_t bits = ReadU32(p);
     float value;
@@ -79,7 +87,7 @@ bool TableView::Walk(std::string_view bytes, std::string& error, int depth, std:
         if (!need(keyLength + 1)) return false;
         const std::string_view key = bytes.substr(at, keyLength);
         at += keyLength;
-        if (!utf8::is_valid(key.begin(), key.end())) {
+        if (!IsUtf8(key)) {
             error = "key is not UTF-8";
             return false;
         }
@@ -123,7 +131,7 @@ bool TableView::Walk(std::string_view bytes, std::string& error, int depth, std:
                 if (!need(length)) return false;
                 raw = bytes.substr(at, length);
                 at += length;
-                if (!utf8::is_valid(raw.begin(), raw.end())) {
+                if (!IsUtf8(raw)) {
                     error = "text is not UTF-8 under " + std::string(key);
                     return false;
                 }
