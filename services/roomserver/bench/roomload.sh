@@ -54,7 +54,8 @@ after=$(cpu)
 waitAfter=$(waited)
 relayed=$(tail -1 "$work/rooms.out" | sed 's/.*"messages":\([0-9]*\).*/\1/')
 echo "room service CPU: $(awk -v t=$(( after - before )) -v k="$ticks" -v m="$relayed" -v w=$(( waitAfter - waitBefore )) \
-  'BEGIN { printf "%.2f s, %.2f us a relayed message; its threads waited %.2f s for a CPU (%.0f%% of their CPU time)", t / k, t / k * 1e6 / m, w / 1e9, t > 0 ? w / 1e9 * 100 / (t / k) : 0 }')"
+  'BEGIN { s = t / k; share = s > 0 ? w / 1e9 * 100 / s : 0
+           printf "%.2f s, %.2f us a relayed message; its threads waited %.2f s for a CPU (%.0f%% of their CPU time)", s, s * 1e6 / m, w / 1e9, share }')"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "echo on $threads threads:"
 "$load" --echo --echo-threads "$threads" --rooms "$rooms" --seconds "$seconds" --threads "$loadThreads" --json || true
