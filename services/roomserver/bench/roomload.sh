@@ -35,6 +35,8 @@ cpu() { awk '{print $14 + $15}' "/proc/$roomd/stat"; }
 rss() { awk '/VmRSS/ {print $2}' "/proc/$roomd/status"; }
 # Nanoseconds the service's threads have waited for a CPU (schedstat's second field).
 waited() { cat /proc/"$roomd"/task/*/schedstat 2>/dev/null | awk '{w += $2} END {printf "%.0f\n", w}'; }
+# The whole machine's CPU use (all processes, ours included), from /proc/stat: busy, idle, stolen.
+machine() { awk '/^cpu / {print $2 + $3 + $4 + $7 + $8, $5 + $6, $9}' /proc/stat; }
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
 base=$(rss)
@@ -48,14 +50,17 @@ echo "memory: $(( (held - base) * 1024 / (rooms * 2) )) bytes per idle member ($
 
 before=$(cpu)
 waitBefore=$(waited)
+machineBefore=$(machine)
 "$load" --room-server ws://127.0.0.1:18766/ --game-server http://127.0.0.1:18765/carrom/v1/ --rooms "$rooms" \
   --seconds "$seconds" --threads "$loadThreads" --json | tee "$work/rooms.out" || true
 after=$(cpu)
 waitAfter=$(waited)
+machineAfter=$(machine)
 relayed=$(tail -1 "$work/rooms.out" | sed 's/.*"messages":\([0-9]*\).*/\1/')
 echo "room service CPU: $(awk -v t=$(( after - before )) -v k="$ticks" -v m="$relayed" -v w=$(( waitAfter - waitBefore )) \
   'BEGIN { s = t / k; share = s > 0 ? w / 1e9 * 100 / s : 0
            printf "%.2f s, %.2f us a relayed message; its threads waited %.2f s for a CPU (%.0f%% of their CPU time)", s, s * 1e6 / m, w / 1e9, share }')"
-echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "machine while streaming: $(echo "$machineBefore $machineAfter" | awk '{b = $4 - $1; i = $5 - $2; s = $6 - $3; t = b + i + s
+  printf "%.0f%% busy, %.0f%% idle, %.0f%% stolen by the host", b * 100 / t, i * 100 / t, s * 100 / t}'); load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "echo on $threads threads:"
 "$load" --echo --echo-threads "$threads" --rooms "$rooms" --seconds "$seconds" --threads "$loadThreads" --json || true
