@@ -10,6 +10,7 @@
 #include "services/roomserver/protocol/MessageWriter.h"
 #include "services/roomserver/protocol/TableView.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -79,6 +80,12 @@ public:
     // Changes any of open, visible and the two time-to-live values; every active member is told.
     bool SetState(RoomPeer& peer, std::int32_t requestId, const RoomProtocol::TableView& state);
 
+    // The front end's I/O worker this room's members' connections move to, so that relaying inside
+    // the room wakes no other thread; -1 when the front end keeps connections where they are. Set
+    // once when the room is made; read from any thread.
+    int Affinity() const { return affinity_.load(std::memory_order_relaxed); }
+    void SetAffinity(int worker) { affinity_.store(worker, std::memory_order_relaxed); }
+
     // Messages per second the whole room may relay; the excess is dropped and the sender told.
     void SetRateCap(int messagesPerSecond, std::int64_t nowMs) {
         rateCap_ = messagesPerSecond;
@@ -132,6 +139,7 @@ private:
     double rateTokens_ = 0;
     std::int64_t rateRefilledMs_ = 0;
     std::int64_t rateNoticeMs_ = -1000000;
+    std::atomic<int> affinity_{-1};
 };
 
 }  // namespace Carrom::RoomServer

@@ -20,6 +20,9 @@ public:
     virtual void Post(std::function<void()> action) = 0;
     // "ADDRESS:PORT" of the remote end, for log lines.
     virtual const std::string& Remote() const = 0;
+    // The I/O worker a room this peer creates should gather its members on (Room::Affinity), or -1
+    // when the front end has no preference. Called under the directory lock.
+    virtual int PlaceRoom() const { return -1; }
 };
 
 }  // namespace Carrom::RoomServer

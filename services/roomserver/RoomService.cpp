@@ -357,6 +357,7 @@ void RoomService::JoinNamed(Connection& c, const std::shared_ptr<RoomPeer>& peer
     if (!lobby.empty() && !ValidName(lobby))
         return Fail(*peer, rid, op, FailureCode::BadRequest, "bad lobby name");
     auto room = directory_.Create(key, std::string(*name), KeyOf(c, lobby), lobby, *options, clock_.NowMs());
+    room->SetAffinity(peer->PlaceRoom());
     std::lock_guard roomLock(room->mutex);
     room->SetRateCap(settings_.maxRoomMessagesPerSecond, clock_.NowMs());
     room->Join(peer, c.who, rid, true);

@@ -1,5 +1,7 @@
 #include "services/roomserver/WebSocketServer.h"
 
+#include "services/roomserver/MovableSocket.h"
+
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -26,7 +28,8 @@ namespace net = boost::asio;
 namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 
-using PlainSocket = websocket::stream<beast::tcp_stream>;
+// Plain connections can move to their room's thread; TLS ones stay where they were accepted.
+using PlainSocket = websocket::stream<MovableSocket>;
 using TlsSocket = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
 int UsableCores() {
@@ -36,6 +39,15 @@ int UsableCores() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+// One I/O thread's context. A connection that moved leaves objects of its first context behind
+// (Beast's unused timer), so on stop every context drops its handlers (Shutdown) before any context
+// is destroyed.
+class Worker : public net::io_context {
+public:
+    Worker() : net::io_context(1) {}
+    void Shutdown() { shutdown(); }
+};
+
 // What every connection shares; outlives them all (each holds a reference).
 struct Shared {
     RoomSettings settings;
@@ -44,6 +56,21 @@ struct Shared {
     std::mutex addressMutex;
     std::unordered_map<std::string, int> perAddress;
     std::atomic<std::size_t> connections{0};
+    std::vector<net::io_context*> ios;              // one per I/O thread
+    std::unique_ptr<std::atomic<int>[]> perWorker;  // connections living on each I/O thread
+
+    // Where a new room goes: the creator's worker, unless another has at least two connections fewer
+    // (a room's worth), so rooms spread over the workers even when creators happen to gather on some.
+    int LeastBusy(int current) const {
+        int best = current;
+        for (std::size_t i = 0; i < ios.size(); ++i)
+            if (perWorker[i].load() < perWorker[static_cast<std::size_t>(best)].load())
+                best = static_cast<int>(i);
+        return perWorker[static_cast<std::size_t>(best)].load() <=
+                       perWorker[static_cast<std::size_t>(current)].load() - 2
+                   ? best
+                   : current;
+    }
 
     void Log(const std::string& line) const {
         if (log) log(line);
@@ -68,18 +95,23 @@ public:
     static constexpr bool kTls = std::is_same_v<Socket, TlsSocket>;
 
     template <class... Args>
-    Session(std::shared_ptr<Shared> shared, std::string address, std::string remote, bool admitted,
-            Args&&... args)
+    Session(std::shared_ptr<Shared> shared, int worker, std::string address, std::string remote,
+            bool admitted, Args&&... args)
         : socket_(std::forward<Args>(args)...),
           shared_(std::move(shared)),
           address_(std::move(address)),
           remote_(std::move(remote)),
-          admitted_(admitted) {
+          admitted_(admitted),
+          worker_(worker),
+          home_(shared_->ios[static_cast<std::size_t>(worker)]),
+          keepAlive_(std::in_place, *home_.load()) {
         ++shared_->connections;
+        ++shared_->perWorker[static_cast<std::size_t>(worker)];
     }
     ~Session() override {
         shared_->Release(address_);
         --shared_->connections;
+        --shared_->perWorker[static_cast<std::size_t>(worker_.load())];
     }
 
     void Start() {
@@ -119,8 +151,9 @@ public:
         ScheduleWrite();
     }
 
-    void Post(std::function<void()> action) override { net::post(socket_.get_executor(), std::move(action)); }
+    void Post(std::function<void()> action) override { PostHome(std::move(action)); }
     const std::string& Remote() const override { return remote_; }
+    int PlaceRoom() const override { return kTls ? -1 : shared_->LeastBusy(worker_.load()); }
 
 private:
     void OnTlsHandshake(beast::error_code ec) {
@@ -129,15 +162,19 @@ private:
     }
 
     void Accept() {
-        beast::get_lowest_layer(socket_).expires_never();
+        if constexpr (kTls) beast::get_lowest_layer(socket_).expires_never();
+        // Beast's timer guards the handshake only; afterwards the session's own keep-alive takes
+        // over, because Beast's timer cannot follow a connection to another thread.
         websocket::stream_base::timeout timeout;
         timeout.handshake_timeout = std::chrono::seconds(10);
-        timeout.idle_timeout = std::chrono::milliseconds(shared_->settings.idleTimeoutMs);
-        timeout.keep_alive_pings = true;
+        timeout.idle_timeout = websocket::stream_base::none();
+        timeout.keep_alive_pings = false;
         socket_.set_option(timeout);
         socket_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
             response.set(beast::http::field::server, "carrom-roomd");
         }));
+        // Pongs (and pings) are signs of life for the keep-alive; they never reach OnRead.
+        socket_.control_callback([this](websocket::frame_type, beast::string_view) { heard_ = true; });
         // Messages over the protocol's limit get an error answer; only far larger ones close the stream.
         socket_.read_message_max(RoomProtocol::kMaxClientFrameBytes * 4);
         socket_.auto_fragment(false);
@@ -147,12 +184,18 @@ private:
 
     void OnAccept(beast::error_code ec) {
         if (ec) return Finish("WebSocket handshake failed: " + ec.message());
+        websocket::stream_base::timeout off;
+        off.handshake_timeout = websocket::stream_base::none();
+        off.idle_timeout = websocket::stream_base::none();
+        off.keep_alive_pings = false;
+        socket_.set_option(off);
         accepted_ = true;
         shared_->Log(remote_ + " accepted");
         if (!admitted_) {
             Kick(RoomProtocol::DisconnectCause::TooManyConnections, "too many connections from this address");
             shared_->Log(remote_ + " refused: too many connections from " + address_);
         }
+        ArmKeepAlive();
         Read();
     }
 
@@ -163,11 +206,11 @@ private:
     void OnRead(beast::error_code ec, std::size_t) {
         if (ec) {
             if (ec == websocket::error::closed) return Finish("closed by the client");
-            if (ec == beast::error::timeout) return Finish("timed out (no answer to pings)");
             if (ec == websocket::error::message_too_big)
                 return Finish("sent a message far over the size limit");
             return Finish("connection lost: " + ec.message());
         }
+        heard_ = true;
         const auto data = buffer_.cdata();
         const std::string_view frame(static_cast<const char*>(data.data()), data.size());
         if (!admitted_ || closing_) {
@@ -185,19 +228,122 @@ private:
         buffer_.consume(buffer_.size());
         // An idle member should cost little: a buffer that grew for one big message is given back.
         if (buffer_.capacity() > 16 * 1024) buffer_ = beast::flat_buffer();
+        if constexpr (!kTls) {
+            if (const int target = MoveTarget(); target >= 0) {
+                // No new read until the move: it waits for the write and ping in flight to end, so
+                // nothing is pending on the socket when it changes threads.
+                parked_ = target;
+                net::post(*home_.load(), [self = this->shared_from_this()] { self->MoveWhenIdle(); });
+                return;
+            }
+        }
         Read();
+    }
+
+    // The worker this connection should move to (its room's), or -1 to stay.
+    int MoveTarget() const {
+        if (!connection_.room || finished_ || closeStarted_) return -1;
+        const int target = connection_.room->Affinity();
+        if (target < 0 || target == worker_.load() || static_cast<std::size_t>(target) >= shared_->ios.size())
+            return -1;
+        return target;
+    }
+
+    // On the connection's thread, with no read pending: moves once the write and ping in flight are
+    // done (OnWrite and OnPinged call it again), then reads and writes on at the new home.
+    void MoveWhenIdle() {
+        if (parked_ < 0 || writing_ || pinging_) return;
+        const int target = parked_;
+        parked_ = -1;
+        if (finished_) return;
+        {
+            std::lock_guard lock(mutex_);
+            if (closing_) {
+                // Leaving anyway: no move, the close goes out from here.
+                ScheduleWrite();
+                Read();
+                return;
+            }
+        }
+        net::io_context& to = *shared_->ios[static_cast<std::size_t>(target)];
+        beast::error_code ec;
+        keepAlive_->cancel();
+        ++keepAliveRound_;
+        if constexpr (!kTls) socket_.next_layer().MoveTo(to, ec);  // TLS connections never park
+        keepAlive_.emplace(to);
+        --shared_->perWorker[static_cast<std::size_t>(worker_.load())];
+        ++shared_->perWorker[static_cast<std::size_t>(target)];
+        worker_ = target;
+        {
+            // Under the lock so a Send that reads home_ to post its write sees the new one (or
+            // posts to the old home, which forwards it).
+            std::lock_guard lock(mutex_);
+            home_ = &to;
+        }
+        if (ec) return Finish("could not move to its room's thread: " + ec.message());
+        shared_->Log(remote_ + " moved to I/O thread " + std::to_string(target) + ", its room's");
+        PostHome([self = this->shared_from_this()] {
+            self->ArmKeepAlive();
+            self->Read();
+            self->StartWrite();
+        });
+    }
+
+    // Runs `action` on the connection's thread, following it when it moved meanwhile. The home only
+    // changes on the home thread, so a handler that finds itself at home stays at home.
+    template <class Action>
+    void PostHome(Action action) {
+        net::io_context* home = home_.load();
+        net::post(*home, [self = this->shared_from_this(), home, action = std::move(action)]() mutable {
+            if (self->home_.load() == home)
+                action();
+            else
+                self->PostHome(std::move(action));
+        });
+    }
+
+    // The keep-alive, as Beast's own: every half of the idle time-out the client is pinged, and a
+    // half that heard nothing at all (no message, no pong) closes the connection, so a dead peer is
+    // noticed within the idle time-out.
+    void ArmKeepAlive() {
+        if (finished_) return;
+        keepAlive_->expires_after(
+            std::chrono::milliseconds(std::max(2, shared_->settings.idleTimeoutMs) / 2));
+        keepAlive_->async_wait(
+            [self = this->shared_from_this(), round = keepAliveRound_.load()](beast::error_code ec) {
+                // A wait of an earlier home (the connection moved since) must not touch the session.
+                if (ec || round != self->keepAliveRound_.load() || self->finished_) return;
+                self->OnKeepAlive();
+            });
+    }
+
+    void OnKeepAlive() {
+        if (!heard_) return Finish("timed out (no answer to pings)");
+        heard_ = false;
+        if (!pinging_ && !closeStarted_) {
+            pinging_ = true;
+            socket_.async_ping({},
+                               [self = this->shared_from_this()](beast::error_code) { self->OnPinged(); });
+        }
+        ArmKeepAlive();
+    }
+
+    void OnPinged() {
+        pinging_ = false;
+        if constexpr (!kTls) MoveWhenIdle();
     }
 
     // Under mutex_.
     void ScheduleWrite() {
         if (writeScheduled_) return;
         writeScheduled_ = true;
-        net::post(socket_.get_executor(), [self = this->shared_from_this()] { self->StartWrite(); });
+        PostHome([self = this->shared_from_this()] { self->StartWrite(); });
     }
 
     // On the connection's thread.
     void StartWrite() {
-        if (writing_ || !accepted_ || finished_) {
+        if (writing_ || !accepted_ || finished_ || parked_ >= 0) {
+            // A parked connection writes again from its new home, after the move.
             std::lock_guard lock(mutex_);
             writeScheduled_ = false;
             return;
@@ -244,6 +390,7 @@ private:
         if (ec) return Finish("write failed: " + ec.message());
         out_.clear();
         if (out_.capacity() > 64 * 1024) std::string().swap(out_);
+        if (parked_ >= 0) return MoveWhenIdle();
         StartWrite();
         // The close handshake waits for the last write; StartWrite starts it when nothing is left.
     }
@@ -258,6 +405,7 @@ private:
         }
         if (accepted_) shared_->Log(remote_ + " " + why);
         shared_->service->OnClosed(connection_, *this);
+        keepAlive_->cancel();
         beast::error_code ignored;
         beast::get_lowest_layer(socket_).socket().close(ignored);
     }
@@ -267,9 +415,17 @@ private:
     std::string address_;
     std::string remote_;
     bool admitted_;
+    std::atomic<int> worker_;  // index of home_; changes only on the home thread
+    // The connection's thread. Changes only on that thread, under mutex_; read anywhere.
+    std::atomic<net::io_context*> home_;
     beast::flat_buffer buffer_;
     Connection connection_;
     // On the connection's thread only.
+    std::optional<net::steady_timer> keepAlive_;    // remade on the new home after a move
+    std::atomic<std::uint32_t> keepAliveRound_{0};  // bumped by each move
+    bool heard_ = true;                             // anything came in since the last keep-alive tick
+    bool pinging_ = false;
+    int parked_ = -1;  // the worker a move waits to go to; -1 when none
     std::string out_;
     bool writing_ = false;
     bool accepted_ = false;
@@ -288,7 +444,7 @@ private:
 
 struct WebSocketServer::Impl {
     std::shared_ptr<Shared> shared;
-    std::vector<std::unique_ptr<net::io_context>> ios;
+    std::vector<std::unique_ptr<Worker>> ios;
     std::vector<net::executor_work_guard<net::io_context::executor_type>> work;
     std::vector<std::thread> threads;
     std::unique_ptr<tcp::acceptor> acceptor;
@@ -301,15 +457,16 @@ struct WebSocketServer::Impl {
     bool stopped = false;
 
     void Accept() {
-        net::io_context& io = *ios[nextIo++ % ios.size()];
-        acceptor->async_accept(io, [this](beast::error_code ec, tcp::socket socket) {
-            if (ec == net::error::operation_aborted) return;
-            if (!ec) Launch(std::move(socket));
-            Accept();
-        });
+        const int worker = static_cast<int>(nextIo++ % ios.size());
+        acceptor->async_accept(*ios[static_cast<std::size_t>(worker)],
+                               [this, worker](beast::error_code ec, tcp::socket socket) {
+                                   if (ec == net::error::operation_aborted) return;
+                                   if (!ec) Launch(worker, std::move(socket));
+                                   Accept();
+                               });
     }
 
-    void Launch(tcp::socket socket) {
+    void Launch(int worker, tcp::socket socket) {
         beast::error_code ec;
         const auto endpoint = socket.remote_endpoint(ec);
         if (ec) return;
@@ -318,12 +475,12 @@ struct WebSocketServer::Impl {
         const std::string remote = address + ":" + std::to_string(endpoint.port());
         const bool admitted = shared->Admit(address);
         if (tls) {
-            auto session = std::make_shared<Session<TlsSocket>>(shared, address, remote, admitted,
+            auto session = std::make_shared<Session<TlsSocket>>(shared, worker, address, remote, admitted,
                                                                 std::move(socket), *tls);
             session->Start();
         } else {
-            auto session =
-                std::make_shared<Session<PlainSocket>>(shared, address, remote, admitted, std::move(socket));
+            auto session = std::make_shared<Session<PlainSocket>>(shared, worker, address, remote, admitted,
+                                                                  std::move(socket));
             session->Start();
         }
     }
@@ -373,9 +530,11 @@ std::unique_ptr<WebSocketServer> WebSocketServer::Start(const RoomSettings& sett
     }
     const int threads = settings.threads > 0 ? settings.threads : UsableCores();
     for (int i = 0; i < threads; ++i) {
-        impl->ios.push_back(std::make_unique<net::io_context>(1));
+        impl->ios.push_back(std::make_unique<Worker>());
         impl->work.push_back(net::make_work_guard(*impl->ios.back()));
+        impl->shared->ios.push_back(impl->ios.back().get());
     }
+    impl->shared->perWorker = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(threads));
     impl->acceptor = std::make_unique<tcp::acceptor>(*impl->ios[0]);
     const tcp::endpoint endpoint(address, port);
     impl->acceptor->open(endpoint.protocol(), ec);
@@ -429,7 +588,9 @@ void WebSocketServer::Stop() {
     for (auto& thread : impl_->threads)
         if (thread.joinable()) thread.join();
     if (impl_->releaseHook) impl_->releaseHook();
-    // Connections still queued on the contexts go with them.
+    // Connections still queued on the contexts go with them; all of them before any context goes,
+    // since a connection that moved holds objects of two contexts.
+    for (auto& io : impl_->ios) io->Shutdown();
     impl_->acceptor.reset();
     impl_->tick.reset();
     impl_->ios.clear();

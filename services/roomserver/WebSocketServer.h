@@ -1,10 +1,12 @@
 #pragma once
 // The room service's front end on Boost.Beast: WebSocket (wss:// when a certificate and key are
-// given) on one io_context per worker thread, each connection living on one worker for its life.
-// Each connection has one write queue, flushed as one WebSocket message per write, so notifications
-// queued while a write is under way leave together. A failing connection is closed and logged, never
-// the server. Beast's keep-alive pings an idle client halfway through the idle time-out and closes it
-// when nothing came back by the end, so a dead peer is noticed within the idle time-out.
+// given) on one io_context per worker thread. A connection is accepted onto the workers in turn and,
+// once in a room, moves to the room's worker (plain connections only; see README "Threads"), so a
+// room's relaying stays on one thread. Each connection has one write queue, flushed as one WebSocket
+// message per write, so notifications queued while a write is under way leave together. A failing
+// connection is closed and logged, never the server. The keep-alive pings a client every half of the
+// idle time-out and closes it when a half passed with nothing heard, so a dead peer is noticed within
+// the idle time-out.
 #include "services/roomserver/RoomService.h"
 #include "services/roomserver/RoomSettings.h"
 

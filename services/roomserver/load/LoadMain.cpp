@@ -21,6 +21,8 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -97,6 +99,21 @@ double CpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Seconds this process's threads have waited on a run queue for a CPU (Linux schedstat; 0 where it
+// cannot be read). Next to the CPU time it tells whether the machine was overloaded while measuring:
+// a thread that waits for a CPU delays every message it would have handled, whatever the server does.
+double RunQueueWaitSeconds() {
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        unsigned long long running = 0;
+        unsigned long long waiting = 0;
+        if (in >> running >> waiting) total += static_cast<double>(waiting) / 1e9;
+    }
+    return total;
 }
 
 }  // namespace
@@ -183,8 +200,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "carrom-roomload: %d of %d rooms ready, streaming for %d s\n", counters.ready.load(),
                  rooms, seconds);
     const double cpuBefore = CpuSeconds();
+    const double waitBefore = RunQueueWaitSeconds();
     const auto echoCpuBefore = echoServer ? echoServer->CpuTime() : std::chrono::microseconds(0);
     const auto started = std::chrono::steady_clock::now();
+    counters.streamStartMicros = NowMicros();
     if (!idle)
         for (std::size_t i = 0; i < all.size(); ++i)
             net::post(*ios[i % ios.size()], [room = all[i]] { room->StartStreaming(); });
@@ -200,6 +219,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double cpuSpent = CpuSeconds() - cpuBefore;
+    const double waited = RunQueueWaitSeconds() - waitBefore;
     const auto echoCpu = echoServer ? echoServer->CpuTime() - echoCpuBefore : std::chrono::microseconds(0);
     for (std::size_t i = 0; i < all.size(); ++i)
         net::post(*ios[i % ios.size()], [room = all[i]] { room->Close(); });
@@ -222,8 +242,19 @@ int main(int argc, char** argv) {
                  "%.2f ms\n",
                  echo ? "echo" : "room service", static_cast<unsigned long long>(messages), elapsed, rate,
                  static_cast<unsigned long long>(lost), merged.PercentileMs(0.5), merged.PercentileMs(0.99));
-    std::fprintf(stderr, "carrom-roomload: this tool's CPU %.2f s (%.2f us a message)\n", cpuSpent,
-                 messages ? cpuSpent * 1e6 / static_cast<double>(messages) : 0.0);
+    std::string late;
+    for (std::size_t s = 0; s < merged.perSecond.size(); ++s)
+        if (merged.latePerSecond[s] > 0)
+            late += " " + std::to_string(s) + ":" +
+                    std::to_string(merged.latePerSecond[s] * 1000 / merged.perSecond[s]);
+    std::fprintf(stderr, "carrom-roomload: relays over 5 ms, per mille by second of the stream:%s\n",
+                 late.empty() ? " none" : late.c_str());
+    std::fprintf(
+        stderr,
+        "carrom-roomload: this tool's CPU %.2f s (%.2f us a message); its threads waited %.2f s for a "
+        "CPU (%.0f%% of their CPU time)\n",
+        cpuSpent, messages ? cpuSpent * 1e6 / static_cast<double>(messages) : 0.0, waited,
+        cpuSpent > 0 ? waited * 100 / cpuSpent : 0.0);
     if (echo)
         std::fprintf(stderr, "carrom-roomload: echo server CPU %.2f s (%.2f us a message)\n",
                      echoCpu.count() / 1e6,

@@ -27,13 +27,13 @@ constexpr auto kFrame = std::chrono::microseconds(16667);  // 60 frames a second
 constexpr int kStepsPerFrame = 2;                          // physics at 120 steps a second
 constexpr int kPieces = 14;                                // the striker and 13 men
 
+}  // namespace
+
 std::uint32_t NowMicros() {
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                           std::chrono::steady_clock::now().time_since_epoch())
                                           .count());
 }
-
-}  // namespace
 
 double LatencyHistogram::PercentileMs(double fraction) const {
     std::uint64_t total = 0;
@@ -249,7 +249,8 @@ void LoadRoom::OnMessage(int index, std::string_view frame) {
         } else {
             last = *seq;
             ++counters_.received;
-            latencies_.Add(static_cast<std::int64_t>(now - static_cast<std::uint32_t>(*sent)));
+            latencies_.Add(static_cast<std::int64_t>(now - static_cast<std::uint32_t>(*sent)),
+                           (now - counters_.streamStartMicros.load(std::memory_order_relaxed)) / 1000000);
         }
     }
     if (!client.open) return;

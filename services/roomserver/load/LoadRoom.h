@@ -14,19 +14,41 @@
 
 namespace Carrom::RoomLoad {
 
-// Relay latencies in 10-microsecond buckets up to one second (the last bucket takes the rest).
+// Relay latencies in 10-microsecond buckets up to one second (the last bucket takes the rest), and
+// by second of the stream how many relays took longer than the goal, so that a start-up transient
+// can be told from a steady state.
 struct LatencyHistogram {
     static constexpr std::size_t kBuckets = 100000;
+    static constexpr std::int64_t kLateMicros = 5000;
     std::vector<std::uint64_t> counts = std::vector<std::uint64_t>(kBuckets, 0);
-    void Add(std::int64_t micros) {
+    std::vector<std::uint64_t> perSecond;
+    std::vector<std::uint64_t> latePerSecond;
+    void Add(std::int64_t micros, std::size_t second) {
         const auto bucket = static_cast<std::size_t>(std::max<std::int64_t>(0, micros) / 10);
         ++counts[std::min(bucket, kBuckets - 1)];
+        if (second >= perSecond.size()) {
+            perSecond.resize(second + 1, 0);
+            latePerSecond.resize(second + 1, 0);
+        }
+        ++perSecond[second];
+        if (micros > kLateMicros) ++latePerSecond[second];
     }
     void Merge(const LatencyHistogram& other) {
         for (std::size_t i = 0; i < kBuckets; ++i) counts[i] += other.counts[i];
+        if (other.perSecond.size() > perSecond.size()) {
+            perSecond.resize(other.perSecond.size(), 0);
+            latePerSecond.resize(other.perSecond.size(), 0);
+        }
+        for (std::size_t i = 0; i < other.perSecond.size(); ++i) {
+            perSecond[i] += other.perSecond[i];
+            latePerSecond[i] += other.latePerSecond[i];
+        }
     }
     double PercentileMs(double fraction) const;
 };
+
+// The load's clock: steady microseconds, wrapping (differences stay right across the wrap).
+std::uint32_t NowMicros();
 
 struct LoadCounters {
     std::atomic<std::uint64_t> sent{0};      // messages whose relay is expected (counted per receiver)
@@ -37,6 +59,7 @@ struct LoadCounters {
     std::atomic<int> ready{0};     // rooms with both members in
     std::atomic<int> finished{0};  // rooms whose clients closed
     std::atomic<bool> streaming{false};
+    std::atomic<std::uint32_t> streamStartMicros{0};  // the load's clock when streaming began
     std::atomic<bool> stopping{false};
 };
 

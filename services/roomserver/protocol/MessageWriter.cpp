@@ -1,7 +1,5 @@
 #include "services/roomserver/protocol/MessageWriter.h"
 
-#include <utf8cpp/utf8.h>
-
 #include <cassert>
 #include <cstring>
 
@@ -47,7 +45,7 @@ bool MessageWriter::Entry(std::string_view key, ValueType type) {
         Fail("a key must have 1 to " + std::to_string(kMaxKeyBytes) + " bytes");
         return false;
     }
-    if (!utf8::is_valid(key.begin(), key.end())) {
+    if (!IsUtf8(key)) {
         Fail("a key is not UTF-8");
         return false;
     }
@@ -80,7 +78,7 @@ void MessageWriter::Float(std::string_view key, float value) {
 void MessageWriter::String(std::string_view key, std::string_view value) {
     if (value.size() > kMaxStringBytes)
         return Fail("text longer than " + std::to_string(kMaxStringBytes) + " bytes");
-    if (!utf8::is_valid(value.begin(), value.end())) return Fail("text is not UTF-8");
+    if (!IsUtf8(value)) return Fail("text is not UTF-8");
     if (!Entry(key, ValueType::String)) return;
     U16(static_cast<std::uint16_t>(value.size()));
     out_.append(value);

@@ -17,6 +17,7 @@
 // length in the header lets it skip an operation it does not know and go on with the next one.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace Carrom::RoomProtocol {
 
@@ -31,6 +32,10 @@ inline constexpr int kMaxDepth = 4;  // message body, member list, member, its p
 inline constexpr std::size_t kMaxClientFrameBytes = 64 * 1024;
 // The longest WebSocket message the service sends (a joined room's state plus queued notifications).
 inline constexpr std::size_t kMaxServerFrameBytes = 1024 * 1024;
+
+// Keys and texts must be UTF-8. Checked on every key of every message, written and read, so plain
+// ASCII (the usual case) takes a fast path.
+bool IsUtf8(std::string_view text);
 
 enum class ValueType : std::uint8_t { Bool = 1, Int = 2, Float = 3, String = 4, Vec3 = 5, Table = 6 };
 

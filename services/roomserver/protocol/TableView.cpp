@@ -29,6 +29,13 @@ float ReadFloat(const char* p) {
 
 }  // namespace
 
+bool IsUtf8(std::string_view text) {
+    // ASCII is UTF-8 as it is; only text with a byte of 0x80 or more needs the full check.
+    for (const char ch : text)
+        if (static_cast<unsigned char>(ch) >= 0x80) return utf8::is_valid(text.begin(), text.end());
+    return true;
+}
+
 std::optional<TableView> TableView::Parse(std::string_view bytes, std::string& error, int depth) {
     TableView view;
     if (!ParseInto(view, bytes, error, depth)) return std::nullopt;
@@ -79,7 +86,7 @@ bool TableView::Walk(std::string_view bytes, std::string& error, int depth, std:
         if (!need(keyLength + 1)) return false;
         const std::string_view key = bytes.substr(at, keyLength);
         at += keyLength;
-        if (!utf8::is_valid(key.begin(), key.end())) {
+        if (!IsUtf8(key)) {
             error = "key is not UTF-8";
             return false;
         }
@@ -123,7 +130,7 @@ bool TableView::Walk(std::string_view bytes, std::string& error, int depth, std:
                 if (!need(length)) return false;
                 raw = bytes.substr(at, length);
                 at += length;
-                if (!utf8::is_valid(raw.begin(), raw.end())) {
+                if (!IsUtf8(raw)) {
                     error = "text is not UTF-8 under " + std::string(key);
                     return false;
                 }
@@ -188,12 +195,48 @@ std::optional<Vec3> TableView::Vector(std::string_view key) const {
     return Vec3{ReadFloat(f->raw.data()), ReadFloat(f->raw.data() + 4), ReadFloat(f->raw.data() + 8)};
 }
 
+TableView TableView::Trusted(std::string_view bytes) {
+    TableView view(bytes);
+    const std::size_t count = ReadU16(bytes.data());
+    view.fields_.reserve(count);
+    std::size_t at = 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t keyLength = static_cast<unsigned char>(bytes[at++]);
+        const std::string_view key = bytes.substr(at, keyLength);
+        at += keyLength;
+        const auto type = static_cast<ValueType>(static_cast<unsigned char>(bytes[at++]));
+        std::size_t length = 0;
+        switch (type) {
+            case ValueType::Bool:
+                length = 1;
+                break;
+            case ValueType::Int:
+            case ValueType::Float:
+                length = 4;
+                break;
+            case ValueType::Vec3:
+                length = 12;
+                break;
+            case ValueType::String:
+                length = ReadU16(bytes.data() + at);
+                at += 2;
+                break;
+            case ValueType::Table:
+                length = ReadU32(bytes.data() + at);
+                at += 4;
+                break;
+        }
+        view.fields_.push_back({key, type, bytes.substr(at, length)});
+        at += length;
+    }
+    return view;
+}
+
 std::optional<TableView> TableView::Nested(std::string_view key) const {
     const Field* f = Find(key);
     if (!f || f->type != ValueType::Table) return std::nullopt;
-    std::string ignored;
-    // Already validated with the whole message; the depth no longer matters here.
-    return Parse(f->raw, ignored, 1);
+    // Already validated with the whole message.
+    return Trusted(f->raw);
 }
 
 Value TableView::DecodeValue(const Field& field) {
@@ -209,11 +252,8 @@ Value TableView::DecodeValue(const Field& field) {
             return std::string(field.raw);
         case ValueType::Vec3:
             return Vec3{ReadFloat(p), ReadFloat(p + 4), ReadFloat(p + 8)};
-        case ValueType::Table: {
-            std::string ignored;
-            auto nested = Parse(field.raw, ignored, 1);
-            return nested ? nested->Decode() : Table{};
-        }
+        case ValueType::Table:
+            return Trusted(field.raw).Decode();
     }
     return false;
 }

@@ -50,6 +50,9 @@ private:
     // Walks the table and its nested tables checking every rule. `fields` receives this level's
     // entries when not null (nested levels are only checked, so they cost no storage).
     static bool Walk(std::string_view bytes, std::string& error, int depth, std::vector<Field>* fields);
+    // The view of a nested table of a validated one: its entries are listed without checking them
+    // again (a relayed event's data table is read once per message, so this is on the hot path).
+    static TableView Trusted(std::string_view bytes);
 
     std::string_view bytes_;
     std::vector<Field> fields_;

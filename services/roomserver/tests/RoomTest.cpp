@@ -2,6 +2,8 @@
 // client. Time-to-live cases move the service's clock instead of waiting.
 #include "services/roomserver/tests/RoomFixture.h"
 
+#include <algorithm>
+
 namespace Carrom::RoomServer::Testing {
 namespace {
 
@@ -268,6 +270,80 @@ TEST_F(RoomTest, EventsAndPropertiesOfOneSenderKeepTheirOrderAcrossABurst) {
     b->WaitFor(Kind::RoomPropertiesChanged,
                [](const RoomNotification& n) { return n.properties.count("fence"); });
     EXPECT_EQ(b->Count(Kind::Event), before);
+}
+
+TEST_F(RoomTest, MembersMoveToTheirRoomsThreadMidStreamAndLoseNothing) {
+    // Connections are accepted onto the I/O threads in turn, so most joiners start on another thread
+    // than their room and move there while the creator's stream already comes at them, and while
+    // what they send themselves may wait in the socket.
+    settings.threads = 3;
+    settings.maxMessagesPerSecond = 1000000;
+    settings.maxRoomMessagesPerSecond = 1000000;
+    constexpr int kRooms = 3;
+    struct Pair {
+        std::unique_ptr<TestPlayer> creator;
+        std::unique_ptr<TestPlayer> joiner;
+        int creatorSent = 0;
+        int joinerSent = 0;
+    };
+    std::vector<Pair> pairs(kRooms);
+    for (int i = 0; i < kRooms; ++i) {
+        pairs[i].creator = Player("C" + std::to_string(i));
+        pairs[i].joiner = Player("J" + std::to_string(i));
+    }
+    auto stream = [](TestPlayer& player, int& next, int count) {
+        for (int k = 0; k < count; ++k) player.Client().RaiseEvent(5, {{"messageId", std::int32_t{next++}}});
+        player.Client().Dispatch();
+    };
+    auto ids = [](const TestPlayer& player) {
+        std::vector<int> out;
+        for (const auto& note : player.Seen())
+            if (note.kind == Kind::Event) out.push_back(*note.properties.Find<std::int32_t>("messageId"));
+        return out;
+    };
+    for (int i = 0; i < kRooms; ++i) ASSERT_TRUE(pairs[i].creator->Create("move-" + std::to_string(i)));
+    for (int i = 0; i < kRooms; ++i) {
+        stream(*pairs[i].creator, pairs[i].creatorSent, 200);
+        ASSERT_TRUE(pairs[i].joiner->Client().JoinRoom("move-" + std::to_string(i)));
+    }
+    // Both sides stream while the joins and moves happen.
+    for (int round = 0; round < 40; ++round) {
+        for (auto& pair : pairs) {
+            stream(*pair.creator, pair.creatorSent, 25);
+            if (pair.joiner->Client().InRoom()) stream(*pair.joiner, pair.joinerSent, 25);
+            pair.creator->Pump();
+            pair.joiner->Pump();
+        }
+    }
+    for (auto& pair : pairs) {
+        ASSERT_TRUE(pair.joiner->WaitUntil([&] { return pair.joiner->Client().InRoom(); }));
+        stream(*pair.joiner, pair.joinerSent, 200);
+        stream(*pair.creator, pair.creatorSent, 200);
+    }
+    for (auto& pair : pairs) {
+        // The creator hears everything the joiner sent; the joiner everything from its join on.
+        ASSERT_TRUE(pair.creator->WaitUntil([&] {
+            return static_cast<int>(ids(*pair.creator).size()) == pair.joinerSent;
+        })) << ids(*pair.creator).size()
+            << " of " << pair.joinerSent;
+        ASSERT_TRUE(pair.joiner->WaitUntil([&] {
+            const auto got = ids(*pair.joiner);
+            return !got.empty() && got.back() == pair.creatorSent - 1;
+        }));
+        const auto fromJoiner = ids(*pair.creator);
+        for (int k = 0; k < pair.joinerSent; ++k) ASSERT_EQ(fromJoiner[k], k);
+        const auto fromCreator = ids(*pair.joiner);
+        for (std::size_t k = 1; k < fromCreator.size(); ++k)
+            ASSERT_EQ(fromCreator[k], fromCreator[k - 1] + 1) << "lost, doubled or out of order at " << k;
+        EXPECT_EQ(pair.creator->Count(Kind::Disconnected) + pair.joiner->Count(Kind::Disconnected), 0);
+    }
+    const auto lines = LogLines();
+    EXPECT_GE(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find(" moved to I/O thread ") != std::string::npos;
+                            }),
+              1)
+        << "no member moved, so the test showed nothing";
 }
 
 TEST_F(RoomTest, EmptyRoomLivesForItsTimeToLiveAndTheAbandonValuesApply) {
