@@ -832,10 +832,6 @@ void PlayManager::OnPlayerLeftRoom(const RoomMember& member) {
     DeclareResult(settings.player1.id, settings.player2.id, true);
 }
 
-void PlayManager::OnPlayerEnteredRoom(const RoomMember&) {}
-
-void PlayManager::OnPlayerPropertiesUpdate(const RoomMember&, const RoomTable&) {}
-
 void PlayManager::OnMasterClientSwitched(std::int32_t) {
     // The new master takes the duties from now on: the running turn's clock goes on from the room's
     // turn start, and a turn that ended while the role moved is started.

@@ -142,9 +142,7 @@ public:
     // IMatchFinderCallbacks.
     void OnEvent(const RoomNotification& note) override;
     void OnRoomPropertiesUpdate(const RoomNotification& note) override;
-    void OnPlayerPropertiesUpdate(const RoomMember& member, const RoomTable& changed) override;
     void OnPlayerLeftRoom(const RoomMember& member) override;
-    void OnPlayerEnteredRoom(const RoomMember& member) override;
     void OnMasterClientSwitched(std::int32_t newMaster) override;
     void OnDisconnected(std::int32_t cause) override;
     void OnJoinedRoom() override;
