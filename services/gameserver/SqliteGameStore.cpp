@@ -695,12 +695,17 @@ public:
     CoinChange ChangeCoins(std::int64_t userId, std::int64_t delta, const std::string& source,
                            const std::string& reference, std::int64_t nowMs) override {
         if (!reference.empty() && HasLedgerEntry(userId, source, reference)) return CoinChange::Duplicate;
-        auto& update =
-            c_.Query("UPDATE users SET coin = coin + ?2 WHERE id = ?1 AND coin + ?2 >= 0 RETURNING coin");
-        BindAll(update, 1, userId, delta);
-        if (!Step(update)) return FindUser(userId) ? CoinChange::Insufficient : CoinChange::NoUser;
-        const std::int64_t balance = update.ColumnInt64(0);
-        Check(update.Reset());
+        // Read, then update: only the writer writes, so nothing moves the balance in between. An
+        // UPDATE ... RETURNING built a temporary table for its one row on every coin change.
+        auto& read = c_.Query("SELECT coin FROM users WHERE id = ?1");
+        BindAll(read, 1, userId);
+        if (!Step(read)) return CoinChange::NoUser;
+        const std::int64_t balance = read.ColumnInt64(0) + delta;
+        Check(read.Reset());
+        if (balance < 0) return CoinChange::Insufficient;
+        auto& update = c_.Query("UPDATE users SET coin = ?2 WHERE id = ?1");
+        BindAll(update, 1, userId, balance);
+        Step(update);
         auto& insert = c_.Query(
             "INSERT INTO coin_ledger(user_id, delta, balance_after, source, reference, created_ms) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
@@ -961,10 +966,19 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
         error = s.Error().message;
         return nullptr;
     }
+    // Each write runs in a savepoint, and SQLite keeps a page's content from before the savepoint in
+    // a sub-journal so that ROLLBACK TO can restore it. Past 64 KiB that journal spills to a temporary
+    // file, and a batch's writes then spent more time in its pwrite calls than in anything else. It
+    // only matters until the transaction ends, so memory is the right place for it.
+    if (auto s = db.Exec("PRAGMA temp_store=MEMORY"); !s) {
+        error = s.Error().message;
+        return nullptr;
+    }
     if (auto s = db.Exec("PRAGMA wal_autocheckpoint=0"); !s) {
         error = s.Error().message;
         return nullptr;
     }
+    store->wakerThread_ = std::thread([raw = store.get()] { raw->WakerLoop(); });
     store->writerThread_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
     return store;
 }
@@ -976,6 +990,13 @@ SqliteGameStore::~SqliteGameStore() {
     }
     jobQueued_.notify_all();
     if (writerThread_.joinable()) writerThread_.join();
+    // The writer has handed over its last batch: the waker wakes those callers, then ends.
+    {
+        std::lock_guard lock(wakeMutex_);
+        wakerStopping_ = true;
+    }
+    wakeQueued_.notify_all();
+    if (wakerThread_.joinable()) wakerThread_.join();
 }
 
 std::string SqliteGameStore::Read(const std::function<void(GameStoreReader&)>& fn) {
@@ -1053,14 +1074,32 @@ void SqliteGameStore::WriterLoop() {
             }
         }
         RunBatch(batch);
-        for (Job* job : batch) {
+        {
+            std::lock_guard lock(wakeMutex_);
+            toWake_.insert(toWake_.end(), batch.begin(), batch.end());
+        }
+        wakeQueued_.notify_one();
+        batch.clear();
+    }
+}
+
+void SqliteGameStore::WakerLoop() {
+    std::vector<Job*> jobs;
+    for (;;) {
+        {
+            std::unique_lock lock(wakeMutex_);
+            wakeQueued_.wait(lock, [&] { return wakerStopping_ || !toWake_.empty(); });
+            if (toWake_.empty()) return;  // stopping, and every caller woken
+            jobs.swap(toWake_);
+        }
+        for (Job* job : jobs) {
             // Notified under its lock: the job lives on its caller's stack, and the caller cannot
             // return (and take it away) before the lock is released.
             std::lock_guard lock(job->mutex);
             job->done = true;
             job->finished.notify_one();
         }
-        batch.clear();
+        jobs.clear();
     }
 }
 

@@ -59,6 +59,9 @@ private:
     SqliteGameStore() = default;
     void WriterLoop();
     void RunBatch(std::vector<Job*>& batch);
+    // Wakes the callers of committed batches. Waking them one by one is a system call each, and
+    // on the writer it took a tenth of its time, while the next batch waited.
+    void WakerLoop();
 
     std::unique_ptr<Connection> writer_;  // the writer thread's alone once it runs
     std::mutex queueMutex_;
@@ -66,6 +69,11 @@ private:
     std::deque<Job*> queue_;
     bool stopping_ = false;
     std::thread writerThread_;
+    std::mutex wakeMutex_;
+    std::condition_variable wakeQueued_;
+    std::vector<Job*> toWake_;  // committed (or failed) jobs whose callers still wait
+    bool wakerStopping_ = false;
+    std::thread wakerThread_;
     std::mutex readersMutex_;
     std::condition_variable readerFree_;
     std::vector<std::unique_ptr<Connection>> idleReaders_;
