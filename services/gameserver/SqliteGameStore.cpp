@@ -163,6 +163,9 @@ void Check(const engine::StorageStatus& status) {
     if (!status) throw StoreFailure(status.Error().message);
 }
 
+// How long a statement waits for a lock another process holds on the file.
+constexpr std::chrono::milliseconds kWriteLockWait{10000};
+
 std::int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -853,7 +856,7 @@ engine::StorageResult<std::unique_ptr<SqliteGameStore::Connection>> OpenConnecti
     auto db = SqliteDatabase::Open(path);
     if (!db) return db.Error();
     auto& database = db.Value();
-    if (auto s = database.SetBusyTimeout(std::chrono::seconds(10)); !s) return s.Error();
+    if (auto s = database.SetBusyTimeout(kWriteLockWait); !s) return s.Error();
     if (auto s = database.EnableForeignKeys(); !s) return s.Error();
     return std::make_unique<SqliteGameStore::Connection>(std::move(database));
 }
@@ -1044,12 +1047,19 @@ std::string SqliteGameStore::Checkpoint() {
         idleReaders_.push_back(std::move(connection));
     }
     readerFree_.notify_one();
-    return error;
+    if (!error.empty()) return error;
+    Job restart;
+    restart.restartLog = true;
+    return Submit(restart);
 }
 
 std::string SqliteGameStore::Write(const std::function<bool(GameStoreWriter&)>& fn) {
     Job job;
     job.fn = &fn;
+    return Submit(job);
+}
+
+std::string SqliteGameStore::Submit(Job& job) {
     {
         std::lock_guard lock(queueMutex_);
         if (stopping_) return "the store is closing";
@@ -1068,12 +1078,20 @@ void SqliteGameStore::WriterLoop() {
             std::unique_lock lock(queueMutex_);
             jobQueued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;  // stopping, and nothing left to write
-            while (!queue_.empty() && batch.size() < kMaxBatch) {
+            if (queue_.front()->restartLog) {
                 batch.push_back(queue_.front());
                 queue_.pop_front();
+            } else {
+                while (!queue_.empty() && batch.size() < kMaxBatch && !queue_.front()->restartLog) {
+                    batch.push_back(queue_.front());
+                    queue_.pop_front();
+                }
             }
         }
-        RunBatch(batch);
+        if (batch.front()->restartLog)
+            RestartLog(*batch.front());
+        else
+            RunBatch(batch);
         {
             std::lock_guard lock(wakeMutex_);
             toWake_.insert(toWake_.end(), batch.begin(), batch.end());
@@ -1101,6 +1119,21 @@ void SqliteGameStore::WakerLoop() {
         }
         jobs.clear();
     }
+}
+
+void SqliteGameStore::RestartLog(Job& job) {
+    // Writes wait while this runs, so readers of older snapshots get a few milliseconds to finish,
+    // not the ten seconds a write would wait for another process's lock.
+    constexpr auto kReaderWait = std::chrono::milliseconds(5);
+    if (auto s = writer_->db.SetBusyTimeout(kReaderWait); !s) {
+        job.error = s.Error().message;
+        return;
+    }
+    // A reader that outlasts the wait leaves the log unrestarted this time (SQLite reports it as
+    // busy in the result row, not as a failure); the copy is still complete up to that reader.
+    if (auto s = writer_->db.Exec("PRAGMA wal_checkpoint(RESTART)"); !s) job.error = s.Error().message;
+    if (auto s = writer_->db.SetBusyTimeout(kWriteLockWait); !s && job.error.empty())
+        job.error = s.Error().message;
 }
 
 void SqliteGameStore::RunBatch(std::vector<Job*>& batch) {
