@@ -50,7 +50,7 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
     server->clock_ = options.clock ? options.clock : &server->systemClock_;
     server->threads_ = server->settings_.threads > 0 ? server->settings_.threads : UsableCores();
     server->handlerThreads_ = server->settings_.handlerThreads > 0 ? server->settings_.handlerThreads
-                                                                   : std::min(256, 16 * server->threads_);
+                                                                   : std::min(1024, 64 * server->threads_);
     if (options.log) {
         server->log_ = std::move(options.log);
     } else {

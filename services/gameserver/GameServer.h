@@ -78,7 +78,7 @@ public:
     const ServerSettings& Settings() const { return settings_; }
     // settings.threads, or one per core when that is 0.
     int WorkerThreads() const { return threads_; }
-    // settings.handlerThreads, or sixteen per worker (at most 256) when that is 0.
+    // settings.handlerThreads, or sixty-four per worker (at most 1,024) when that is 0.
     int HandlerThreads() const { return handlerThreads_; }
     const GameContent& Content() const { return content_; }
 

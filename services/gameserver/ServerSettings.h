@@ -24,7 +24,8 @@ struct ServerSettings {
     std::string privateKeyFile;
     int threads = 0;  // worker threads; 0: one per core
     // Threads that run the actions (they wait for the database, the event loops never do); 0:
-    // sixteen per worker, at most 256. More of them let more writes share one disk sync.
+    // sixty-four per worker, at most 1,024. More of them let more writes share one disk sync: with
+    // at most 256, 2,000 clients paying fees kept the writer's batches short.
     int handlerThreads = 0;
     // Open connections at most; the listener pauses while the server holds this many. Also capped by
     // the process's descriptor limit.

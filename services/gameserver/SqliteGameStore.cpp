@@ -163,6 +163,9 @@ void Check(const engine::StorageStatus& status) {
     if (!status) throw StoreFailure(status.Error().message);
 }
 
+// How long a statement waits for a lock another process holds on the file.
+constexpr std::chrono::milliseconds kWriteLockWait{10000};
+
 std::int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -695,12 +698,17 @@ public:
     CoinChange ChangeCoins(std::int64_t userId, std::int64_t delta, const std::string& source,
                            const std::string& reference, std::int64_t nowMs) override {
         if (!reference.empty() && HasLedgerEntry(userId, source, reference)) return CoinChange::Duplicate;
-        auto& update =
-            c_.Query("UPDATE users SET coin = coin + ?2 WHERE id = ?1 AND coin + ?2 >= 0 RETURNING coin");
-        BindAll(update, 1, userId, delta);
-        if (!Step(update)) return FindUser(userId) ? CoinChange::Insufficient : CoinChange::NoUser;
-        const std::int64_t balance = update.ColumnInt64(0);
-        Check(update.Reset());
+        // Read, then update: only the writer writes, so nothing moves the balance in between. An
+        // UPDATE ... RETURNING built a temporary table for its one row on every coin change.
+        auto& read = c_.Query("SELECT coin FROM users WHERE id = ?1");
+        BindAll(read, 1, userId);
+        if (!Step(read)) return CoinChange::NoUser;
+        const std::int64_t balance = read.ColumnInt64(0) + delta;
+        Check(read.Reset());
+        if (balance < 0) return CoinChange::Insufficient;
+        auto& update = c_.Query("UPDATE users SET coin = ?2 WHERE id = ?1");
+        BindAll(update, 1, userId, balance);
+        Step(update);
         auto& insert = c_.Query(
             "INSERT INTO coin_ledger(user_id, delta, balance_after, source, reference, created_ms) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
@@ -848,7 +856,7 @@ engine::StorageResult<std::unique_ptr<SqliteGameStore::Connection>> OpenConnecti
     auto db = SqliteDatabase::Open(path);
     if (!db) return db.Error();
     auto& database = db.Value();
-    if (auto s = database.SetBusyTimeout(std::chrono::seconds(10)); !s) return s.Error();
+    if (auto s = database.SetBusyTimeout(kWriteLockWait); !s) return s.Error();
     if (auto s = database.EnableForeignKeys(); !s) return s.Error();
     return std::make_unique<SqliteGameStore::Connection>(std::move(database));
 }
@@ -961,10 +969,19 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
         error = s.Error().message;
         return nullptr;
     }
+    // Each write runs in a savepoint, and SQLite keeps a page's content from before the savepoint in
+    // a sub-journal so that ROLLBACK TO can restore it. Past 64 KiB that journal spills to a temporary
+    // file, and a batch's writes then spent more time in its pwrite calls than in anything else. It
+    // only matters until the transaction ends, so memory is the right place for it.
+    if (auto s = db.Exec("PRAGMA temp_store=MEMORY"); !s) {
+        error = s.Error().message;
+        return nullptr;
+    }
     if (auto s = db.Exec("PRAGMA wal_autocheckpoint=0"); !s) {
         error = s.Error().message;
         return nullptr;
     }
+    store->wakerThread_ = std::thread([raw = store.get()] { raw->WakerLoop(); });
     store->writerThread_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
     return store;
 }
@@ -976,6 +993,13 @@ SqliteGameStore::~SqliteGameStore() {
     }
     jobQueued_.notify_all();
     if (writerThread_.joinable()) writerThread_.join();
+    // The writer has handed over its last batch: the waker wakes those callers, then ends.
+    {
+        std::lock_guard lock(wakeMutex_);
+        wakerStopping_ = true;
+    }
+    wakeQueued_.notify_all();
+    if (wakerThread_.joinable()) wakerThread_.join();
 }
 
 std::string SqliteGameStore::Read(const std::function<void(GameStoreReader&)>& fn) {
@@ -1023,12 +1047,19 @@ std::string SqliteGameStore::Checkpoint() {
         idleReaders_.push_back(std::move(connection));
     }
     readerFree_.notify_one();
-    return error;
+    if (!error.empty()) return error;
+    Job restart;
+    restart.restartLog = true;
+    return Submit(restart);
 }
 
 std::string SqliteGameStore::Write(const std::function<bool(GameStoreWriter&)>& fn) {
     Job job;
     job.fn = &fn;
+    return Submit(job);
+}
+
+std::string SqliteGameStore::Submit(Job& job) {
     {
         std::lock_guard lock(queueMutex_);
         if (stopping_) return "the store is closing";
@@ -1047,21 +1078,62 @@ void SqliteGameStore::WriterLoop() {
             std::unique_lock lock(queueMutex_);
             jobQueued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;  // stopping, and nothing left to write
-            while (!queue_.empty() && batch.size() < kMaxBatch) {
+            if (queue_.front()->restartLog) {
                 batch.push_back(queue_.front());
                 queue_.pop_front();
+            } else {
+                while (!queue_.empty() && batch.size() < kMaxBatch && !queue_.front()->restartLog) {
+                    batch.push_back(queue_.front());
+                    queue_.pop_front();
+                }
             }
         }
-        RunBatch(batch);
-        for (Job* job : batch) {
+        if (batch.front()->restartLog)
+            RestartLog(*batch.front());
+        else
+            RunBatch(batch);
+        {
+            std::lock_guard lock(wakeMutex_);
+            toWake_.insert(toWake_.end(), batch.begin(), batch.end());
+        }
+        wakeQueued_.notify_one();
+        batch.clear();
+    }
+}
+
+void SqliteGameStore::WakerLoop() {
+    std::vector<Job*> jobs;
+    for (;;) {
+        {
+            std::unique_lock lock(wakeMutex_);
+            wakeQueued_.wait(lock, [&] { return wakerStopping_ || !toWake_.empty(); });
+            if (toWake_.empty()) return;  // stopping, and every caller woken
+            jobs.swap(toWake_);
+        }
+        for (Job* job : jobs) {
             // Notified under its lock: the job lives on its caller's stack, and the caller cannot
             // return (and take it away) before the lock is released.
             std::lock_guard lock(job->mutex);
             job->done = true;
             job->finished.notify_one();
         }
-        batch.clear();
+        jobs.clear();
     }
+}
+
+void SqliteGameStore::RestartLog(Job& job) {
+    // Writes wait while this runs, so readers of older snapshots get a few milliseconds to finish,
+    // not the ten seconds a write would wait for another process's lock.
+    constexpr auto kReaderWait = std::chrono::milliseconds(5);
+    if (auto s = writer_->db.SetBusyTimeout(kReaderWait); !s) {
+        job.error = s.Error().message;
+        return;
+    }
+    // A reader that outlasts the wait leaves the log unrestarted this time (SQLite reports it as
+    // busy in the result row, not as a failure); the copy is still complete up to that reader.
+    if (auto s = writer_->db.Exec("PRAGMA wal_checkpoint(RESTART)"); !s) job.error = s.Error().message;
+    if (auto s = writer_->db.SetBusyTimeout(kWriteLockWait); !s && job.error.empty())
+        job.error = s.Error().message;
 }
 
 void SqliteGameStore::RunBatch(std::vector<Job*>& batch) {

@@ -32,10 +32,15 @@ public:
     std::string Read(const std::function<void(GameStoreReader&)>& fn) override;
     std::string Write(const std::function<bool(GameStoreWriter&)>& fn) override;
 
-    // Copies the write-ahead log back into the database file without holding up writers (a
-    // passive checkpoint, on a reader connection). The writer never checkpoints itself, so a
-    // checkpoint's disk syncs stay off the write path: the owner calls this now and then (the game
-    // server's maintenance, every second). Any thread; "" or the failure.
+    // Copies the write-ahead log back into the database file and lets the log start again from its
+    // beginning. Readers always hold some snapshot under load, so a passive checkpoint alone never
+    // catches up with the writer and the log grew without end (hundreds of megabytes in seconds,
+    // each commit appending to an ever longer file). So: a passive checkpoint on a reader
+    // connection copies the bulk without holding up writers, then the writer, between two
+    // batches, copies what came since and restarts the log (waiting a few milliseconds at most
+    // for readers of older snapshots; when they take longer, the log restarts next time). The owner
+    // calls this now and then (the game server's maintenance, every second). Any thread; "" or the
+    // failure. Every committed write stays in the log or the file: a kill at any moment loses none.
     std::string Checkpoint();
 
     // The schema version after Open (the number of migrations applied so far, ever).
@@ -47,6 +52,7 @@ public:
 private:
     struct Job {
         const std::function<bool(GameStoreWriter&)>* fn = nullptr;
+        bool restartLog = false;  // not a write: a checkpoint that restarts the log, run alone
         std::string error;
         // Set by the writer after the commit; each caller waits on its own job. One shared condition
         // woke every waiting caller at each commit, and their scramble for the queue's mutex held
@@ -59,6 +65,11 @@ private:
     SqliteGameStore() = default;
     void WriterLoop();
     void RunBatch(std::vector<Job*>& batch);
+    void RestartLog(Job& job);
+    std::string Submit(Job& job);  // queues the job for the writer and waits until it is done
+    // Wakes the callers of committed batches. Waking them one by one is a system call each, and
+    // on the writer it took a tenth of its time, while the next batch waited.
+    void WakerLoop();
 
     std::unique_ptr<Connection> writer_;  // the writer thread's alone once it runs
     std::mutex queueMutex_;
@@ -66,6 +77,11 @@ private:
     std::deque<Job*> queue_;
     bool stopping_ = false;
     std::thread writerThread_;
+    std::mutex wakeMutex_;
+    std::condition_variable wakeQueued_;
+    std::vector<Job*> toWake_;  // committed (or failed) jobs whose callers still wait
+    bool wakerStopping_ = false;
+    std::thread wakerThread_;
     std::mutex readersMutex_;
     std::condition_variable readerFree_;
     std::vector<std::unique_ptr<Connection>> idleReaders_;

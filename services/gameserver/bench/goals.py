@@ -338,6 +338,7 @@ def main():
             lua_users(os.path.join(work, "write.lua"), users,
                       '"user_id=" .. id .. "&access_token=" .. token .. "&player_ids=" .. id .. "&room_id=Bt-" .. id '
                       '.. "-" .. tid .. "-" .. n .. "&entry_fee=50&player_count=2&match_type=ONLINE&game_style=0"')
+            static = wrk(f"http://127.0.0.1:{NGINX_PORT}/sync.json", CONNECTIONS, args.seconds)
             writes = wrk(f"{base}?action=createMatchHistory", CONNECTIONS, args.seconds, os.path.join(work, "write.lua"))
             server.stop()
             bad, rows = ledgers_match(server.db)
@@ -345,7 +346,9 @@ def main():
             ok &= goal
             results.append(f"2. {CONNECTIONS} connections paying entry fees: {writes['rps']:.0f} req/s (goal >= 31000), "
                            f"p50 {writes['p50']:.2f} ms, p99 {writes['p99']:.2f} ms (goal <= 100), {bad} ledgers off "
-                           f"balance of {len(users)} ({rows} ledger rows) {'met' if goal else 'MISSED'} {writes['errors']}")
+                           f"balance of {len(users)} ({rows} ledger rows) {'met' if goal else 'MISSED'} {writes['errors']}; "
+                           f"nginx, static answer: {static['rps']:.0f} req/s, p50 {static['p50']:.2f} ms, "
+                           f"p99 {static['p99']:.2f} ms")
             log(results[-1])
         else:
             server.stop()

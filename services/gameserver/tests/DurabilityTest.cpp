@@ -1,4 +1,9 @@
 // What must survive a restart, and the ledger's guarantees held by the database itself.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -141,6 +146,77 @@ TEST_F(DurabilityTest, StoresOpeningOneNewDatabaseTogetherBothSucceed) {
             EXPECT_EQ(stores[i]->SchemaVersion(), stores[0]->SchemaVersion());
         }
     }
+}
+
+// The checkpoint restarts the log, and later commits overwrite its old frames: a kill right after
+// them must still find every answered coin change, in a ledger equal to the balance.
+TEST_F(DurabilityTest, AKillAfterTheLogRestartedLosesNoAnsweredWrite) {
+    std::filesystem::create_directories(dataDir);
+    const auto path = (dataDir / "killed.db").string();
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child writes and checkpoints, says how many writes were answered, and waits for the kill.
+        ::close(report[0]);
+        std::int32_t answered = -1;
+        std::string error;
+        auto store = SqliteGameStore::Open(path, 2, error);
+        std::int64_t userId = 0;
+        if (store && store
+                         ->Write([&](GameStoreWriter& w) {
+                             UserRow user;
+                             user.nickName = "Killed";
+                             user.referralCode = "KILLED";
+                             userId = w.InsertUser(user);
+                             return true;
+                         })
+                         .empty()) {
+            answered = 0;
+            for (int round = 0; round < 4 && answered >= 0; ++round) {
+                for (int i = 0; i < 200; ++i) {
+                    const auto written = store->Write([&](GameStoreWriter& w) {
+                        return w.ChangeCoins(userId, 1 + i % 3, "TEST",
+                                             "kill:" + std::to_string(round) + ":" + std::to_string(i),
+                                             kStartMs) == CoinChange::Applied;
+                    });
+                    if (!written.empty()) {
+                        answered = -1;
+                        break;
+                    }
+                    ++answered;
+                }
+                // The last round's writes land in the restarted log.
+                if (answered >= 0 && round < 3 && !store->Checkpoint().empty()) answered = -1;
+            }
+        }
+        (void)!::write(report[1], &answered, sizeof answered);
+        for (;;) ::pause();
+    }
+    ::close(report[1]);
+    std::int32_t answered = -1;
+    const auto got = ::read(report[0], &answered, sizeof answered);
+    ::close(report[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof answered));
+    ASSERT_EQ(answered, 800);
+
+    std::string error;
+    auto store = SqliteGameStore::Open(path, 1, error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_EQ(store->Read([&](GameStoreReader& r) {
+        const auto user = r.FindUserByReferralCode("KILLED");
+        ASSERT_TRUE(user);
+        const auto ledger = r.Ledger(user->id);
+        EXPECT_EQ(ledger.size(), 800u);
+        std::int64_t sum = 0;
+        for (const auto& row : ledger) sum += row.delta;
+        EXPECT_EQ(sum, user->coin);
+        EXPECT_EQ(user->coin, 4 * (67 * 1 + 67 * 2 + 66 * 3));
+    }),
+              "");
 }
 
 }  // namespace
