@@ -14,6 +14,7 @@
 #include "local/PlayerPanel.h"
 #include "local/WinLosePopUp.h"
 #include "online/CarromPlayer.h"
+#include "online/Chats.h"
 #include "online/PlayManager.h"
 #include "server/GameUtility.h"
 #include "server/PreferenceManager.h"
@@ -98,6 +99,7 @@ PlayManager& BuildOnlineScene(engine::Application& app, const OnlineMatchSetting
         overlay.Stretch();
         engine::UiFactory::CreateText(overlay.gameObject(), "ConnectingText", "Reconnecting...", 44);
         manager.reconnectingView = &overlay.gameObject();
+        manager.chats = &Chats::Build(app, root, manager);
     } else {
         engine::GameObject& popups = app.world().CreateObject("Popups");
         manager.gameBackAlert =

@@ -20,6 +20,7 @@
 #include "local/WinLosePopUp.h"
 #include "online/CarromMen.h"
 #include "online/CarromPlayer.h"
+#include "online/Chats.h"
 #include "play/ComputerShotSource.h"
 #include "server/GameUtility.h"
 #include "server/PreferenceManager.h"
@@ -721,7 +722,9 @@ void PlayManager::ProcessEvent(const CarromEvent& e, bool echo) {
             }
             break;
         case CarromEventCode::ChatMessage:
-            if (onChat) onChat(e.playerId, e.message, e.isChatMessage);
+            // Our own line (the echo) at the near side; the opponent's, whatever id it names, far.
+            if (chats) chats->Show(echo, e.message, e.isChatMessage);
+            if (onChat) onChat(echo ? settings.player1.id : settings.player2.id, e.message, e.isChatMessage);
             break;
         case CarromEventCode::ResultDeclared:
             if ((e.winner == settings.player1.id && e.looser == settings.player2.id) ||

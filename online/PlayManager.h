@@ -80,6 +80,10 @@ public:
     CarromLocal::WinLosePopUp* winLosePopUp = nullptr;    // the result popup, when the scene has one
     engine::GameObject* reconnectingView = nullptr;       // the overlay shown while reconnecting
 
+    class Chats* chats = nullptr;  // the chat panel and bubbles, when drawn
+    // Whether a tap may open a panel over the match (the chat, a profile): false while one is open.
+    bool isDirectClick = true;
+
     std::vector<CarromMen*> carromMens;  // by viewId
     bool isWinnerDeclared = false;
     bool IsManualExit = false;

@@ -190,6 +190,10 @@ std::optional<CarromEvent> ParseCarromEvent(std::uint8_t code, const RoomTable& 
             ok = Field(payload, "chatPlayerId", e.playerId, error) &&
                  Field(payload, "message", e.message, error) &&
                  Field(payload, "isChatMesage", e.isChatMessage, error);
+            if (ok && e.message.size() > kMaxChatBytes) {
+                error = "a chat line of " + std::to_string(e.message.size()) + " bytes";
+                ok = false;
+            }
             break;
         case CarromEventCode::ResultDeclared:
             ok = Field(payload, "Winner", e.winner, error) && Field(payload, "Looser", e.looser, error);

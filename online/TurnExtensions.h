@@ -54,6 +54,8 @@ enum class CarromEventCode : std::uint8_t {
 
 // Men travel by their identity, equal on both devices.
 constexpr std::int32_t kMaxViewId = 12;
+// The longest chat line a peer may send (the fixed texts are far shorter).
+constexpr std::size_t kMaxChatBytes = 256;
 
 struct CarromMenRoomData {
     std::int32_t viewId = 0;

@@ -12,7 +12,9 @@
 
 #include "app/OnlineMatch.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Text.h"
 #include "online/CarromPlayer.h"
+#include "online/Chats.h"
 #include "online/room/RoomClient.h"
 #include "services/gameserver/GameServer.h"
 #include "services/gameserver/GameStore.h"
@@ -239,6 +241,51 @@ TEST_F(OnlineMatchTest, AMatchWaitsForTheSecondPlayerToBeReady) {
     pair_->CompareBoards();
     EXPECT_GT(pair_->Current().boardsCompared, 3);
     EXPECT_EQ(pair_->Current().boardsEqual, pair_->Current().boardsCompared);
+}
+
+// A chat line shows at once at the sender's own side and at the far side of the other device, as plain
+// text cut to its length; a line a peer makes up (too long, not text) is refused or shown as nothing.
+TEST_F(OnlineMatchTest, ChatLinesShowAtTheSendersSide) {
+    OnlineMatchSetup setup;
+    setup.levelA = setup.levelB = Constant::GameDifficulty::MEDIUM;
+    std::string error;
+    ASSERT_TRUE(pair_->Begin(setup, Index(), error)) << error;
+    auto& chats1 = CarromOnline::Chats::Build(*pair_->Device(1).app,
+                                              pair_->Device(1).app->world().CreateObject("ChatRoot"), M(1));
+    M(1).chats = &chats1;
+    ASSERT_TRUE(pair_->RunUntil([&] { return !pair_->Current().devices[1].boards.empty(); }, kLong));
+    std::vector<std::pair<int, std::string>> seen0, seen1;
+    M(0).onChat = [&](int id, const std::string& m, bool) { seen0.push_back({id, m}); };
+    M(1).onChat = [&](int id, const std::string& m, bool) { seen1.push_back({id, m}); };
+    M(0).SendMessages("Nice shot!");
+    ASSERT_EQ(seen0.size(), 1u) << "the sender's echo shows it at once";
+    EXPECT_EQ(seen0[0].first, pair_->UserId(0));
+    ASSERT_TRUE(pair_->RunUntil([&] { return !seen1.empty(); }, 10000));
+    EXPECT_EQ(seen1[0], (std::pair<int, std::string>{pair_->UserId(0), "Nice shot!"}));
+    EXPECT_TRUE(chats1.chatMessagePlayer2->Shown()) << "at the far side";
+    EXPECT_FALSE(chats1.chatMessagePlayer1->Shown());
+    EXPECT_EQ(chats1.chatMessagePlayer2->textMeshText->text, "Nice shot!");
+
+    // Made up by the peer: a long line is cut to 40 code points, a huge one is refused, control
+    // characters show nothing (text that is not UTF-8 never gets past the room protocol).
+    RoomClient& peer = pair_->Device(0).app->Get<RoomClient>();
+    const int refusedBefore = M(1).RefusedEvents();
+    peer.RaiseEvent(
+        10, {{"chatPlayerId", pair_->UserId(1)}, {"message", std::string(100, 'x')}, {"isChatMesage", true}});
+    peer.RaiseEvent(
+        10, {{"chatPlayerId", pair_->UserId(0)}, {"message", std::string(300, 'y')}, {"isChatMesage", true}});
+    peer.RaiseEvent(10, {{"chatPlayerId", pair_->UserId(0)},
+                         {"message", std::string("\x01\x1b[31m")},
+                         {"isChatMesage", true}});
+    peer.RaiseEvent(
+        10, {{"chatPlayerId", pair_->UserId(0)}, {"message", std::string("99x")}, {"isChatMesage", false}});
+    ASSERT_TRUE(pair_->RunUntil([&] { return seen1.size() >= 4; }, 10000));
+    EXPECT_EQ(M(1).RefusedEvents(), refusedBefore + 1) << "the 300-byte line";
+    EXPECT_EQ(chats1.chatMessagePlayer2->textMeshText->text, std::string(40, 'x'))
+        << "the broken line shows nothing; the long one stays, cut, at the far side whatever id it named";
+    EXPECT_FALSE(chats1.chatMessagePlayer1->Shown());
+    EXPECT_TRUE(chats1.emojiMessagePlayer2->gameObject().activeSelf())
+        << "an unknown emoji plays the first one";
 }
 
 // One device's client sends what no honest peer sends: events out of turn, men that do not exist,
