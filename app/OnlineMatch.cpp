@@ -15,13 +15,11 @@
 #include "engine/core/Log.h"
 #include "engine/net/curl/CurlHttpClient.h"
 #include "online/OnlineMatchFinder.h"
+#include "online/RoomMatchEntry.h"
 #include "online/room/RoomClient.h"
 #include "server/GameUtility.h"
 #include "server/PreferenceManager.h"
-#include "server/ServerActions.h"
 #include "server/Settings.h"
-#include "server/records/MatchRecords.h"
-#include "server/records/RecordParse.h"
 
 namespace Carrom {
 
@@ -130,26 +128,14 @@ bool OnlinePair::OpenMatch(const OnlineMatchSetup& setup, const std::string& roo
             error = "no session object";
             return false;
         }
-        Payload payload = ServerActions::CreateMatchHistory(ClientFields::Of(app), {userIds_[0], userIds_[1]},
-                                                            room, setup.entryFee, Constant::GameType::ONLINE,
-                                                            static_cast<int>(setup.style), 0);
         bool answered = false;
         std::string failure;
-        SendAction(*session, "createMatchHistory", std::move(payload),
-                   [&, d](const std::string&, const Payload&, int code,
-                          const std::optional<std::string>& result, const std::string& err) {
-                       answered = true;
-                       if (code != 200 || !result) {
-                           failure = "createMatchHistory: " + std::to_string(code) + " " + err;
-                           return;
-                       }
-                       auto parsed = ParseRecord<MatchData>(*result);
-                       if (!parsed.value || parsed.value->matchInfo.matchId.empty()) {
-                           failure = "createMatchHistory answered without a match: " + *result;
-                           return;
-                       }
-                       ids[d] = parsed.value->matchInfo.matchId;
-                   });
+        CarromOnline::OpenServerMatch(*session, {userIds_[0], userIds_[1]}, room, setup.entryFee, setup.style,
+                                      [&, d](const std::string& id, const std::string& why) {
+                                          answered = true;
+                                          failure = why;
+                                          if (!id.empty()) ids[d] = id;
+                                      });
         if (!RunUntil([&] { return answered; }, 20000) || !ids[d]) {
             error = failure.empty() ? "createMatchHistory got no answer" : failure;
             return false;

@@ -24,26 +24,15 @@ namespace CarromOnline {
 
 namespace D = Carrom::BoardDimensions;
 using Carrom::Constant;
-using engine::Vec3;
 
 namespace {
 
-constexpr float kTrayY = D::kSliderY + 7.5f * D::kUnitsPerCm;
 constexpr int kCanvasOrder = 10;
 
 CarromPlayer& BuildPlayer(engine::Application& app, int seat) {
-    const float side = seat == 0 ? -1.f : 1.f;
     engine::GameObject& o = app.world().CreateObject(seat == 0 ? "CarromPlayer1" : "CarromPlayer2");
     CarromPlayer& player = o.AddComponent<CarromPlayer>();
-    const Vec3 at{0, side * kTrayY, 0};
-    player.bWCollectionPoint = Carrom::BuildMenCollectionPoint(app, o, "BWCollectionPoint", at, false);
-    player.freeCollectionPoint = Carrom::BuildMenCollectionPoint(app, o, "FreeCollectionPoint", at, false);
-    if (seat == 1) {
-        player.bWCollectionPointRevers =
-            Carrom::BuildMenCollectionPoint(app, o, "BWCollectionPointRevers", at, true);
-        player.freeCollectionPointRevers =
-            Carrom::BuildMenCollectionPoint(app, o, "FreeCollectionPointRevers", at, true);
-    }
+    Carrom::BuildPlayerTrays(app, player, seat);
     return player;
 }
 

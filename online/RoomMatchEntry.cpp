@@ -43,6 +43,25 @@ PlayerDetail DetailOf(engine::Application& app, const RoomMember& m) {
 
 }  // namespace
 
+void OpenServerMatch(engine::Component& owner, std::vector<int> playerIds, const std::string& room,
+                     int entryFee, Constant::GameStyle style,
+                     std::function<void(const std::string& matchId, const std::string& failure)> done) {
+    engine::Application& a = owner.app();
+    SendAction(owner, "createMatchHistory",
+               ServerActions::CreateMatchHistory(ClientFields::Of(a), playerIds, room, entryFee,
+                                                 Constant::GameType::ONLINE, static_cast<int>(style), 0),
+               [done = std::move(done)](const std::string&, const Payload&, int code,
+                                        const std::optional<std::string>& result, const std::string& error) {
+                   auto parsed = result ? ParseRecord<MatchData>(*result) : ParsedRecord<MatchData>{};
+                   if (code == 200 && parsed.value && !parsed.value->matchInfo.matchId.empty())
+                       done(parsed.value->matchInfo.matchId, "");
+                   else if (parsed.value && !parsed.value->requestStatus.message.empty())
+                       done("", parsed.value->requestStatus.message);
+                   else
+                       done("", "createMatchHistory: " + std::to_string(code) + " " + error);
+               });
+}
+
 void RoomMatchEntry::Begin(engine::Application& app, std::string room, Constant::GameStyle style) {
     engine::GameObject& o = app.world().CreateObject("RoomMatchEntry");
     app.world().DontDestroyOnLoad(o);
@@ -105,18 +124,11 @@ engine::Routine RoomMatchEntry::Run() {
     std::sort(ids.begin(), ids.end());
     std::string matchId, failure;
     bool answered = false;
-    SendAction(*session, "createMatchHistory",
-               ServerActions::CreateMatchHistory(ClientFields::Of(a), ids, room, entryFee,
-                                                 Constant::GameType::ONLINE, static_cast<int>(style), 0),
-               [&](const std::string&, const Payload&, int code, const std::optional<std::string>& result,
-                   const std::string& error) {
-                   answered = true;
-                   auto parsed = result ? ParseRecord<MatchData>(*result) : ParsedRecord<MatchData>{};
-                   if (code == 200 && parsed.value && !parsed.value->matchInfo.matchId.empty())
-                       matchId = parsed.value->matchInfo.matchId;
-                   else
-                       failure = parsed.value ? parsed.value->requestStatus.message : error;
-               });
+    OpenServerMatch(*session, ids, room, entryFee, style, [&](const std::string& id, const std::string& why) {
+        answered = true;
+        matchId = id;
+        failure = why;
+    });
     while (!answered) co_await engine::WaitForSecondsRealtime{0.05};
     if (matchId.empty()) co_return GiveUp("the game server did not open the match: " + failure);
 

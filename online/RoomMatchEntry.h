@@ -4,12 +4,20 @@
 // waits for the opponent, opens the game server's match for the two of them, and loads the "Online"
 // scene with the person's input. Lives on an object kept across the scene change and removes itself
 // once the match scene is loading, or when it gives up (logged).
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "common/Constant.h"
 #include "engine/core/Component.h"
 
 namespace CarromOnline {
+
+// Asks the game server for the match of `room` between `playerIds` (the first device to ask opens it,
+// the second joins it and pays its fee). `done` gets the match id, or an empty one and why not.
+void OpenServerMatch(engine::Component& owner, std::vector<int> playerIds, const std::string& room,
+                     int entryFee, Carrom::Constant::GameStyle style,
+                     std::function<void(const std::string& matchId, const std::string& failure)> done);
 
 class RoomMatchEntry : public engine::Component {
 public:

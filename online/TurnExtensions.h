@@ -18,23 +18,16 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Types.h"
 #include "online/room/RoomClient.h"
 #include "online/room/RoomNotification.h"
 
 namespace CarromOnline {
 
-enum class RoomStatus : std::int32_t {
-    None = 0,
-    GameStart = 1,
-    Idle = 2,
-    TurnStart = 3,
-    TurnEnd = 4,
-    GameEnd = 5,
-    TurnContinue = 6,
-};
-
-enum class PlayerStatus : std::int32_t { None = 0, Ready = 1 };
-enum class OnStartMatchRoomStatus : std::int32_t { None = 0, StartMatch = 1 };
+// The room's phase and the member and friend-room statuses are the game's shared words.
+using Carrom::OnStartMatchRoomStatus;
+using Carrom::PlayerStatus;
+using Carrom::RoomStatus;
 
 enum class CarromEventCode : std::uint8_t {
     Offset = 0,  // never sent

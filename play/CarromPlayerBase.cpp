@@ -77,6 +77,20 @@ MenCollectionPoint BuildMenCollectionPoint(engine::Application& app, GameObject&
     return tray;
 }
 
+void BuildPlayerTrays(engine::Application& app, CarromPlayerBase& player, int seat) {
+    // Trays sit beyond each slider: player 1's below the board, player 2's above it.
+    constexpr float kTrayY = BoardDimensions::kSliderY + 7.5f * BoardDimensions::kUnitsPerCm;
+    GameObject& o = player.gameObject();
+    const engine::Vec3 at{0, (seat == 0 ? -1.f : 1.f) * kTrayY, 0};
+    player.bWCollectionPoint = BuildMenCollectionPoint(app, o, "BWCollectionPoint", at, false);
+    player.freeCollectionPoint = BuildMenCollectionPoint(app, o, "FreeCollectionPoint", at, false);
+    if (seat == 1) {
+        player.bWCollectionPointRevers = BuildMenCollectionPoint(app, o, "BWCollectionPointRevers", at, true);
+        player.freeCollectionPointRevers =
+            BuildMenCollectionPoint(app, o, "FreeCollectionPointRevers", at, true);
+    }
+}
+
 Striker& CarromPlayerBase::striker() const {
     return *strickerSlider->stricker;
 }

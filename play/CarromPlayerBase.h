@@ -55,6 +55,11 @@ struct MenCollectionPoint {
 MenCollectionPoint BuildMenCollectionPoint(engine::Application& app, engine::GameObject& parent,
                                            std::string name, engine::Vec3 position, bool facingFar);
 
+class CarromPlayerBase;
+// Builds a seat's trays on the player's object beyond its slider: both styles' trays, and for the far
+// seat (1) also the ones turned to face it.
+void BuildPlayerTrays(engine::Application& app, CarromPlayerBase& player, int seat);
+
 class CarromPlayerBase : public engine::Component {
 public:
     StrickerSlider* strickerSlider = nullptr;

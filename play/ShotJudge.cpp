@@ -55,6 +55,12 @@ struct ShotJudge::Walk {
         return last && IsQueen(*last);
     }
     void Message(MessagePopUpId id) { out.effects.push_back({JudgeEffectKind::Message, -1, -1, id}); }
+    // The praise of a clean shot of `men` men (two or more).
+    void Praise(size_t men) {
+        Message(men == 2   ? MessagePopUpId::AWESOME
+                : men <= 4 ? MessagePopUpId::EXCELLENT
+                           : MessagePopUpId::MARVELLOUS);
+    }
     void Back(int man) {
         table.men[man].menStatus = MenStatus::NOT_POCKED;
         out.effects.push_back({JudgeEffectKind::BackOnBoard, man, -1});
@@ -197,10 +203,7 @@ void ShotJudge::CleanShot(Walk& w) const {
                 w.Cover();
                 w.Message(MessagePopUpId::QUEEN_COVERED);
             } else if (ShowsPraise(w.table, w.C, w.context)) {
-                const size_t n = P.size();
-                w.Message(n == 2   ? MessagePopUpId::AWESOME
-                          : n <= 4 ? MessagePopUpId::EXCELLENT
-                                   : MessagePopUpId::MARVELLOUS);
+                w.Praise(P.size());
             }
         } else {
             for (int m : P) {
@@ -219,10 +222,7 @@ void ShotJudge::CleanShot(Walk& w) const {
             if (w.QueenInP() && w.LastIsQueen(w.C)) {
                 w.Message(MessagePopUpId::QUEEN_POCKED);
             } else if (ShowsPraise(w.table, w.C, w.context)) {
-                const size_t n = P.size();
-                w.Message(n == 2   ? MessagePopUpId::AWESOME
-                          : n <= 4 ? MessagePopUpId::EXCELLENT
-                                   : MessagePopUpId::MARVELLOUS);
+                w.Praise(P.size());
             }
         }
     }
