@@ -168,6 +168,7 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
         rooms.gameServer = settings->serverBaseUrl;
         if (o.roomMessageCap > 0)
             rooms.maxMessagesPerSecond = rooms.maxRoomMessagesPerSecond = o.roomMessageCap;
+        if (o.roomPendingBytes > 0) rooms.maxPendingBytes = o.roomPendingBytes;
         std::string roomError;
         game.embeddedRooms = RoomServer::EmbeddedRoomServer::StartOrJoin(std::move(rooms), roomError);
         if (game.embeddedRooms)

@@ -59,6 +59,8 @@ struct GameOptions {
     // The embedded room service's message caps per connection and room per second; 0 keeps the
     // service's defaults (the simulator raises them: its matches run faster than real time).
     int roomMessageCap = 0;
+    // The same for the bytes the service lets wait for a client that reads slowly; 0: the default.
+    int roomPendingBytes = 0;
     // Coins a new account of the embedded game server starts with; 0 keeps the server's default.
     int embeddedStartingCoins = 0;
     // Decoded pictures shared with other games of this process (the simulator's games in a row).

@@ -64,6 +64,7 @@ std::unique_ptr<OnlinePair> OnlinePair::Create(const OnlinePairOptions& options,
         game.seed = options.seed * 2 + static_cast<uint64_t>(d);
         game.settings = settings;
         game.roomMessageCap = options.roomMessageCap;
+        game.roomPendingBytes = options.roomPendingBytes;
         game.embeddedStartingCoins = options.startingCoins;
         std::optional<Game> composed = ComposeGame(std::move(game), error);
         if (!composed) return nullptr;

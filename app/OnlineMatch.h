@@ -28,6 +28,9 @@ struct OnlinePairOptions {
     uint64_t seed = 1;
     // Raised message caps of an embedded room service (its matches run faster than real time).
     int roomMessageCap = 50'000'000;
+    // A copy that falls behind (a loaded machine) still gets the whole stream of a match that runs
+    // hundreds of times faster than real time.
+    int roomPendingBytes = 512 * 1024 * 1024;
     // Coins the embedded server's new accounts start with (enough for every table of a long run).
     int startingCoins = 1'000'000;
 };

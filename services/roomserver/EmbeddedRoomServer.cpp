@@ -66,6 +66,7 @@ std::unique_ptr<EmbeddedRoomServer> EmbeddedRoomServer::StartOrJoin(EmbeddedRoom
     serverOptions.settings.threads = options.threads;
     serverOptions.settings.maxMessagesPerSecond = options.maxMessagesPerSecond;
     serverOptions.settings.maxRoomMessagesPerSecond = options.maxRoomMessagesPerSecond;
+    serverOptions.settings.maxPendingBytes = options.maxPendingBytes;
     serverOptions.log = options.log ? std::move(options.log) : [](const std::string& line) {
         engine::Log(engine::LogLevel::Debug, "room service: " + line);
     };

@@ -26,6 +26,8 @@ struct EmbeddedRoomServerOptions {
     // many times faster than real time).
     int maxMessagesPerSecond = RoomSettings{}.maxMessagesPerSecond;
     int maxRoomMessagesPerSecond = RoomSettings{}.maxRoomMessagesPerSecond;
+    // Bytes waiting for a client that does not read before it is closed.
+    int maxPendingBytes = RoomSettings{}.maxPendingBytes;
     std::function<void(const std::string&)> log;  // null: engine::Log at Debug
 };
 
