@@ -91,8 +91,10 @@ private:
     ApplicationConfig config_;
     Time time_;
     Random random_;
-    ServiceRegistry services_;
+    // Declared before the services, so it outlives them: a service's own thread (a network
+    // client) may still hand work to the main thread while the service shuts down.
     MainThreadQueue mainThread_;
+    ServiceRegistry services_;
     RoutineScheduler routines_;
     World world_;
     SceneManager scenes_;
