@@ -92,9 +92,14 @@ private:
     Time time_;
     Random random_;
     // Declared before the services, so it outlives them: a service's own thread (a network
-    // client) may still hand work to the main thread while the service shuts down.
+    // client) may still hand work to the main thread while the service shuts down. What waits in
+    // it is dropped where it always was, before the services go (queueCloser_).
     MainThreadQueue mainThread_;
     ServiceRegistry services_;
+    struct QueueCloser {
+        MainThreadQueue& queue;
+        ~QueueCloser() { queue.Close(); }
+    } queueCloser_{mainThread_};
     RoutineScheduler routines_;
     World world_;
     SceneManager scenes_;

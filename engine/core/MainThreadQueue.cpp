@@ -4,7 +4,14 @@ namespace engine {
 
 void MainThreadQueue::Enqueue(std::function<void()> action) {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(action));
+    if (!closed_) queue_.push_back(std::move(action));
+}
+
+void MainThreadQueue::Close() {
+    std::vector<std::function<void()>> dropped;
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    dropped.swap(queue_);
 }
 
 void MainThreadQueue::Drain() {

@@ -13,10 +13,13 @@ public:
     // Runs what was queued before the call; actions queued while draining wait for the next frame.
     void Drain();
     size_t Pending() const;
+    // Drops what waits and everything queued from now on (the Application is going away).
+    void Close();
 
 private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> queue_;
+    bool closed_ = false;
 };
 
 }  // namespace engine
