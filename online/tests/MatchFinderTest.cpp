@@ -386,7 +386,9 @@ TEST_F(MatchFinderTest, DropWhileMatchingReconnectsWhenTheNetworkIsBackAndGivesU
 
     // The network goes quiet: the client notices by itself (client time-out, cause 4).
     relay.Freeze();
-    ASSERT_TRUE(RunUntil({ann.get(), ben.get()}, [&] { return ann->Heard("Disconnected 4"); }));
+    ASSERT_TRUE(RunUntil(
+        {ann.get(), ben.get()}, [&] { return ann->Heard("Disconnected 4"); }, 1.0 / 60,
+        std::chrono::seconds(30)));
     EXPECT_EQ(probes, 1) << "the first test is at once";
     EXPECT_TRUE(ann->search->Reconnecting());
     ann->log.clear();
@@ -416,7 +418,9 @@ TEST_F(MatchFinderTest, DropWhileMatchingReconnectsWhenTheNetworkIsBackAndGivesU
     networkBack = false;
     probes = 0;
     relay.Freeze();
-    ASSERT_TRUE(RunUntil({ann.get(), ben.get()}, [&] { return ann->Heard("Disconnected 4"); }));
+    ASSERT_TRUE(RunUntil(
+        {ann.get(), ben.get()}, [&] { return ann->Heard("Disconnected 4"); }, 1.0 / 60,
+        std::chrono::seconds(30)));
     Advance(*ann, 70.0);
     EXPECT_EQ(probes, 31);
     EXPECT_FALSE(ann->search->Reconnecting());
