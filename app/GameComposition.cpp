@@ -4,6 +4,7 @@
 #include <boost/beast.hpp>
 #include <chrono>
 
+#include "account/AccountScreens.h"
 #include "board/BoardDemo.h"
 #include "board/BoardDimensions.h"
 #include "board/BoardSounds.h"
@@ -248,6 +249,7 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
 
     if (o.scenes && prefsDir) {
         game.home = &HomeScene::Install(app);
+        InstallAccountScreens(app, *game.home);
         RegisterBoardDemoScene(app);
         CarromLocal::InstallLocalPlay(app, *game.home);
         if (CarromOnline::OnlineMatchFinder::Instance(app)) CarromOnline::RegisterOnlineScene(app);
