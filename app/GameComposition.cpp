@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "account/AccountScreens.h"
+#include "account/DesktopSocialLogin.h"
 #include "board/BoardDemo.h"
 #include "board/BoardDimensions.h"
 #include "board/BoardSounds.h"
@@ -107,6 +108,11 @@ std::unique_ptr<GameServer::GameServer> OpenEmbeddedServer(Settings& settings, u
         GameServer::GameServerOptions options;
         if (startingCoins > 0) options.settings.startingCoins = startingCoins;
         options.settings.listen = "127.0.0.1:" + std::to_string(at);
+        // The embedded server checks social logins with the provider the game signs in with.
+        if (!settings.socialGraphUrl.empty()) {
+            options.settings.socialLoginVerification = "VERIFIED";
+            options.settings.socialGraphUrl = settings.socialGraphUrl;
+        }
         options.settings.threads = 2;
         // One player: a small handler pool is plenty.
         options.settings.handlerThreads = 2;
@@ -233,7 +239,19 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
             native.clipboard = std::make_shared<quorvane::SdlClipboard>();
             native.opener = std::make_shared<quorvane::SpawnOpener>();
         }
-        quorvane::NativeUtility::Install(app, native);
+        quorvane::NativeUtility& nativeUtility = quorvane::NativeUtility::Install(app, native);
+        if (!settings->socialAuthorizeUrl.empty()) {
+            DesktopSocialLoginOptions social;
+            social.authorizeUrl = settings->socialAuthorizeUrl;
+            social.tokenUrl = settings->socialTokenUrl;
+            social.graphUrl = settings->socialGraphUrl;
+            social.clientId = settings->socialClientId;
+            social.requestTimeoutSeconds = settings->requestTimeoutSeconds;
+            social.openBrowser = [&nativeUtility](const std::string& address) {
+                return nativeUtility.OpenURL(address);
+            };
+            DesktopSocialLogin::Install(app, std::move(social));
+        }
         InstallServerSession(app);
         if (!settings->roomServerUrl.empty()) {
             CarromOnline::RoomClient& rooms = CarromOnline::RoomClient::Install(

@@ -3,8 +3,10 @@
 #include <chrono>
 
 #include "account/AccountScreens.h"
+#include "account/DesktopSocialLogin.h"
 #include "account/EditProfile.h"
 #include "account/LoginPanel.h"
+#include "account/tests/StandInProvider.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
@@ -34,7 +36,7 @@ HomeDevice::HomeDevice(HomeDeviceOptions o) {
     settings.cacheDir = o.dataDir / "cache";
     // Nothing listens there: "is the network up" is answered at once, by a refused connection.
     settings.probeUrl = "http://127.0.0.1:9/";
-    settings.requestTimeoutSeconds = 10;
+    settings.requestTimeoutSeconds = o.requestTimeoutSeconds;
     app.services().Register(std::make_shared<Settings>(settings));
     PreferenceManager::Install(app, settings.dataDir, [](std::string_view) { return std::nullopt; });
     quorvane::NativeUtilityOptions native;
@@ -44,6 +46,18 @@ HomeDevice::HomeDevice(HomeDeviceOptions o) {
     CallRestAPI::Install(app, settings);
     http = &app.Get<engine::CurlHttpClient>();
     if (o.social) app.services().Register<SocialLogin>(o.social);
+    if (StandInProvider* provider = o.provider) {
+        DesktopSocialLoginOptions social;
+        social.authorizeUrl = provider->AuthorizeUrl();
+        social.tokenUrl = provider->TokenUrl();
+        social.graphUrl = provider->GraphUrl();
+        social.clientId = StandInProvider::kClientId;
+        social.requestTimeoutSeconds = o.requestTimeoutSeconds;
+        social.openBrowser = [this, provider](const std::string& address) {
+            return provider->Browse(address, tamperState);
+        };
+        DesktopSocialLogin::Install(app, std::move(social));
+    }
     InstallServerSession(app);
     HomeScene& home = HomeScene::Install(app);
     InstallAccountScreens(app, home);

@@ -54,6 +54,9 @@ struct HomeDeviceOptions {
     std::string serverBaseUrl;
     std::filesystem::path dataDir;
     std::shared_ptr<SocialLogin> social;  // null: no social login configured
+    // The desktop sign-in through this stand-in network (its browser included), instead of `social`.
+    class StandInProvider* provider = nullptr;
+    double requestTimeoutSeconds = 10;
 };
 
 class HomeDevice {
@@ -67,6 +70,7 @@ public:
     engine::CurlHttpClient* http = nullptr;
     std::unique_ptr<engine::UiTestDriver> driver;
     int trickShotOpens = 0, friendRoomOpens = 0, joinByCodeOpens = 0;
+    bool tamperState = false;  // the browser changes the redirect's state
 
     PreferenceManager& Prefs() { return PreferenceManager::Of(app); }
     // Runs frames until `done` holds; false after `maxFrames`.
