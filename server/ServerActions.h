@@ -6,6 +6,7 @@
 //
 // Sections: common field values (ClientFields) · payload builders (ServerActions::*) · answers
 // (ServerAnswer, DecodeAnswer) · sending (SendAction) · caller outcomes (*Outcome).
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,9 +66,10 @@ Payload UpdateUserProfile(const ClientFields& c, const ProfileFields& profile);
 Payload GetAllFriends(const ClientFields& c);
 Payload FriendRequestAction(const ClientFields& c, std::string_view friendUserId, bool accept);
 Payload GetUserRank(const ClientFields& c, std::string_view rankType);
-// `coin` is written as a decimal without a fraction when whole.
+// `coin` is written as a decimal without a fraction when whole. `viewTicket`: the finished rewarded
+// view that pays for a video-doubled or video-paid claim (sent only when not empty).
 Payload AddCoin(const ClientFields& c, double coin, std::string_view source, std::string_view sourceSubType,
-                std::string_view currentDayId);
+                std::string_view currentDayId, std::string_view viewTicket = {});
 Payload GetPromotionalRewardData(const ClientFields& c);
 Payload UpdatePromotionalRewardData(const ClientFields& c, int promotionalRewardId);
 Payload GetStrikerProducts(const ClientFields& c);
@@ -97,6 +99,13 @@ Payload UpdateAdImpressionNew(const ClientFields& c, std::string_view adImpressi
                               std::string_view timeOffset);
 Payload AdClick(const ClientFields& c, std::string_view adId, std::string_view adType,
                 std::string_view adNetworkType, std::string_view date, std::string_view timeOffset);
+
+// The house ads of the game server, its outbox and the analytics.
+Payload GetHouseAd(const ClientFields& c, std::string_view adUnitId, std::string_view adUnitType);
+Payload CompleteAdView(const ClientFields& c, std::string_view viewTicket);
+Payload GetNotifications(const ClientFields& c, std::int64_t acknowledgedId);
+Payload LogAnalyticsEvents(const ClientFields& c, std::string_view eventsJson);
+Payload ReportCrash(const ClientFields& c, std::string_view report);
 
 // "05:30:00" / "-04:00:00".
 std::string TimeSpanOffset(int offsetMinutes);

@@ -1,5 +1,6 @@
 #include "services/gameserver/RewardActions.h"
 
+#include "services/gameserver/HouseAdActions.h"
 #include "services/gameserver/RecordBuilder.h"
 #include "services/gameserver/RewardRules.h"
 
@@ -31,6 +32,7 @@ AnswerJson RewardActions::AddCoin(ActionContext& c) {
     const auto source = c.form.RequiredText("source", 16);
     const auto subType = c.form.OptionalText("source_sub_type", 64);
     const auto dayId = c.form.OptionalInteger("current_day_id", 0, 1000, 0);
+    const auto viewTicket = c.form.OptionalText("view_ticket", 128);
     if (c.form.Failed()) return Fail<AllCoinRewards>(c.form.Error());
     if (*source != "DAILY" && *source != "SPIN" && *source != "GIFT" && *source != "WIN_REWARDS")
         return Fail<AllCoinRewards>("field source must be DAILY, SPIN, GIFT or WIN_REWARDS");
@@ -42,11 +44,19 @@ AnswerJson RewardActions::AddCoin(ActionContext& c) {
         const int amount = static_cast<int>(*coin);
         RewardRules::Claim claim;
         std::int64_t wonMatchId = 0;
+        // Paid for by a rewarded video: the doubled daily coins, the extra spins, the video gifts and
+        // the win bonus.
+        bool videoPaid = *source == "WIN_REWARDS";
         if (*source == "DAILY") {
+            const int day = RewardRules::CurrentDailyDay(*user, parts_.content, c.nowMs);
+            videoPaid =
+                day > 0 && amount != parts_.content.dailyCalendar[static_cast<std::size_t>(day - 1)].coin;
             claim = RewardRules::ClaimDaily(*user, parts_.content, c.nowMs, amount, static_cast<int>(*dayId));
         } else if (*source == "SPIN") {
             claim = RewardRules::ClaimSpin(*user, parts_.content, c.nowMs, amount);
+            videoPaid = claim.reference.rfind("extra:", 0) == 0;
         } else if (*source == "GIFT") {
+            videoPaid = parts_.content.gifts.empty() || subType != parts_.content.gifts.front().rewardType;
             claim = RewardRules::ClaimGift(*user, parts_.content, c.nowMs, amount, subType);
         } else {
             // The bonus belongs to the newest win whose bonus is still open: half its prize, once.
@@ -65,10 +75,17 @@ AnswerJson RewardActions::AddCoin(ActionContext& c) {
                 }
             }
         }
+        if (claim.allowed && videoPaid && parts_.settings.videoTicketsRequired) {
+            claim.refusal = parts_.viewTickets ? HouseAdActions::ClaimVideoTicket(
+                                                     w, *parts_.viewTickets, viewTicket, user->id, c.nowMs)
+                                               : HouseAdActions::kWatchFirst;
+            claim.allowed = claim.refusal.empty();
+        }
         if (!claim.allowed) {
             // A refused claim leaves the row as it was, so the device gets the state it should show.
-            answer = Answer(RewardState(parts_, *user, c.nowMs), "FAIL", ResponseCode::Refused, claim.refusal,
-                            "Sorry");
+            // (Read again: an allowed claim that its video refused has moved the times in `user`.)
+            answer = Answer(RewardState(parts_, *w.FindUser(user->id), c.nowMs), "FAIL",
+                            ResponseCode::Refused, claim.refusal, "Sorry");
             return false;
         }
         const auto change = w.ChangeCoins(user->id, amount, *source, claim.reference, c.nowMs);

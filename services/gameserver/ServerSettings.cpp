@@ -61,7 +61,10 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
                                          "referMessage",
                                          "adsSettings",
                                          "adData",
-                                         "appUpdateData"};
+                                         "appUpdateData",
+                                         "adViewTicketSecret",
+                                         "rewardedClipSeconds",
+                                         "videoTicketsRequired"};
     for (const auto& item : document->items()) {
         bool known = false;
         for (const char* key : kKnown) known = known || item.key() == key;
@@ -100,7 +103,10 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
         ReadSetting(*document, "referMessage", s.referMessage, error) &&
         ReadSetting(*document, "adsSettings", s.adsSettings, error) &&
         ReadSetting(*document, "adData", s.adData, error) &&
-        ReadSetting(*document, "appUpdateData", s.appUpdateData, error);
+        ReadSetting(*document, "appUpdateData", s.appUpdateData, error) &&
+        ReadSetting(*document, "adViewTicketSecret", s.adViewTicketSecret, error) &&
+        ReadSetting(*document, "rewardedClipSeconds", s.rewardedClipSeconds, error) &&
+        ReadSetting(*document, "videoTicketsRequired", s.videoTicketsRequired, error);
     if (!ok) return std::nullopt;
     std::string address;
     unsigned short port = 0;
@@ -133,6 +139,14 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
     }
     if (s.startingCoins < 0 || s.winBonusWindowMinutes < 0 || s.botMatchAbandonMinutes < 1) {
         error = "economy settings must not be negative";
+        return std::nullopt;
+    }
+    if (!s.adViewTicketSecret.empty() && s.adViewTicketSecret.size() < 32) {
+        error = "setting adViewTicketSecret must be at least 32 characters";
+        return std::nullopt;
+    }
+    if (s.rewardedClipSeconds < 1 || s.rewardedClipSeconds > 120) {
+        error = "setting rewardedClipSeconds must be between 1 and 120";
         return std::nullopt;
     }
     if (s.maxBodyBytes < 1024 || s.maxFieldBytes < 256) {

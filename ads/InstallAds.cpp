@@ -1,0 +1,58 @@
+#include "ads/InstallAds.h"
+
+#include "ads/AdController.h"
+#include "ads/AnalyticsBatcher.h"
+#include "ads/BannerPlacements.h"
+#include "ads/UserConsent.h"
+#include "common/Constant.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "server/GameUtility.h"
+#include "server/ServerSession.h"
+#include "shell/HomeController.h"
+#include "shell/HomeScene.h"
+#include "shell/SettingsView.h"
+
+namespace Carrom {
+
+namespace {
+
+const engine::GameObject* ObjectOf(const void* screen, const engine::Component* component) {
+    return screen && component ? &component->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void InstallAds(engine::Application& app, HomeScene& home) {
+    app.scenes().sceneLoaded.push_back([&app](const std::string& name) {
+        ServerSession* session = ServerSession::Instance(app);
+        if (!session) return;
+        engine::GameObject& object = session->gameObject();
+        if (!object.GetComponent<AdController>()) {
+            object.AddComponent<AnalyticsBatcher>();
+            object.AddComponent<AdController>();
+            if (GameUtility* utility = GameUtility::Instance(app))
+                utility->homeShown.push_back([&app](ViewId) {
+                    if (AdController* ads = AdController::Of(app)) ads->OnReturnToHome();
+                });
+        }
+        session->hooks.adDataArrived = [&app](const AdData& adData) {
+            if (AdController* ads = AdController::Of(app)) ads->InitializedAdsData(adData);
+        };
+        // A play scene asks for its own banners.
+        if (name != Constant::SceneName::Home)
+            if (AdController* ads = AdController::Of(app)) ads->HideAllBannerAd();
+    });
+    home.sceneBuilt.push_back([&app](engine::GameObject& root) {
+        HomeController* controller = root.GetComponent<HomeController>();
+        if (!controller || !controller->popupLayer) return;
+        UserConsent::Build(app, *controller->popupLayer);
+        BannerPlacements& banners = root.AddComponent<BannerPlacements>();
+        auto component = [](HomePanel* panel) { return dynamic_cast<engine::Component*>(panel); };
+        banners.topBannerScreens = {ObjectOf(controller->settings, controller->settings),
+                                    ObjectOf(controller->profile, component(controller->profile)),
+                                    ObjectOf(controller->moreGames, component(controller->moreGames))};
+    });
+}
+
+}  // namespace Carrom
