@@ -6,6 +6,8 @@
 
 #include "account/AccountScreens.h"
 #include "account/DesktopSocialLogin.h"
+#include "ads/HouseAdProvider.h"
+#include "ads/InstallAds.h"
 #include "board/BoardDemo.h"
 #include "board/BoardDimensions.h"
 #include "board/BoardSounds.h"
@@ -113,6 +115,9 @@ std::unique_ptr<GameServer::GameServer> OpenEmbeddedServer(Settings& settings, u
             options.settings.socialLoginVerification = "VERIFIED";
             options.settings.socialGraphUrl = settings.socialGraphUrl;
         }
+        // The desktop's ads are our own, served by this server.
+        options.settings.adData = HouseAdProvider::HouseAdData();
+        options.settings.adsSettings = HouseAdProvider::HouseAdsSetting();
         options.settings.threads = 2;
         // One player: a small handler pool is plenty.
         options.settings.handlerThreads = 2;
@@ -268,6 +273,9 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
     if (o.scenes && prefsDir) {
         game.home = &HomeScene::Install(app);
         InstallAccountScreens(app, *game.home);
+        if (!app.Find<AdProvider>())
+            app.services().Register<AdProvider>(std::make_shared<HouseAdProvider>(app));
+        InstallAds(app, *game.home);
         RegisterBoardDemoScene(app);
         CarromLocal::InstallLocalPlay(app, *game.home);
         if (CarromOnline::OnlineMatchFinder::Instance(app)) CarromOnline::RegisterOnlineScene(app);

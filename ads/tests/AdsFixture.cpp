@@ -64,12 +64,18 @@ std::string AdsFixture::BaseUrl() const {
 
 HomeDevice& AdsFixture::Device(std::shared_ptr<AdProvider> provider, const std::string& consent,
                                const std::string& name) {
+    return Device([&provider](engine::Application&) { return provider; }, consent, name);
+}
+
+HomeDevice& AdsFixture::Device(const ProviderFactory& makeProvider, const std::string& consent,
+                               const std::string& name) {
     HomeDeviceOptions options;
     options.serverBaseUrl = BaseUrl();
     options.dataDir = dir_ / name;
     devices_.push_back(std::make_unique<HomeDevice>(options));
     HomeDevice& device = *devices_.back();
-    if (provider) device.app.services().Register<AdProvider>(std::move(provider));
+    if (auto provider = makeProvider(device.app))
+        device.app.services().Register<AdProvider>(std::move(provider));
     InstallAds(device.app, device.app.Get<HomeScene>());
     EXPECT_TRUE(device.SignInAsGuest());
     if (consent != "NONE") {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ protected:
     // "AGREE" or "DISAGREE", left open for "NONE".
     HomeDevice& Device(std::shared_ptr<AdProvider> provider, const std::string& consent = "AGREE",
                        const std::string& name = "device");
+    using ProviderFactory = std::function<std::shared_ptr<AdProvider>(engine::Application&)>;
+    HomeDevice& Device(const ProviderFactory& provider, const std::string& consent, const std::string& name);
     AdController& Ads(HomeDevice& device);
     // Runs `frames` frames whatever happens: for "nothing shows up" after a step that acts at once.
     void Idle(HomeDevice& device, int frames = 30);
