@@ -3,6 +3,7 @@
 #include "ads/AdController.h"
 #include "ads/AnalyticsBatcher.h"
 #include "ads/BannerPlacements.h"
+#include "ads/NotificationManager.h"
 #include "ads/UserConsent.h"
 #include "common/Constant.h"
 #include "engine/core/Application.h"
@@ -12,6 +13,7 @@
 #include "shell/HomeController.h"
 #include "shell/HomeScene.h"
 #include "shell/SettingsView.h"
+#include "shell/TabController.h"
 
 namespace Carrom {
 
@@ -31,6 +33,7 @@ void InstallAds(engine::Application& app, HomeScene& home) {
         if (!object.GetComponent<AdController>()) {
             object.AddComponent<AnalyticsBatcher>();
             object.AddComponent<AdController>();
+            object.AddComponent<NotificationManager>();
             if (GameUtility* utility = GameUtility::Instance(app))
                 utility->homeShown.push_back([&app](ViewId) {
                     if (AdController* ads = AdController::Of(app)) ads->OnReturnToHome();
@@ -39,6 +42,18 @@ void InstallAds(engine::Application& app, HomeScene& home) {
         session->hooks.adDataArrived = [&app](const AdData& adData) {
             if (AdController* ads = AdController::Of(app)) ads->InitializedAdsData(adData);
         };
+        // A tapped challenge and the card's accept join the room through the matching screen; a tapped
+        // friend request opens the friends tab.
+        if (!session->hooks.challengeRoom)
+            session->hooks.challengeRoom = [&app](const std::string& roomId) {
+                if (NotificationManager* notifications = NotificationManager::Of(app))
+                    notifications->GetRoomDetails(roomId);
+            };
+        if (!session->hooks.openFriendsTab)
+            session->hooks.openFriendsTab = [&app] {
+                if (HomeController* c = HomeController::Of(app); c && c->tabController)
+                    c->tabController->ChangeTab(FooterTab::FRIENDS);
+            };
         // A play scene asks for its own banners.
         if (name != Constant::SceneName::Home)
             if (AdController* ads = AdController::Of(app)) ads->HideAllBannerAd();

@@ -6,7 +6,11 @@
 
 #include "account/AccountScreens.h"
 #include "account/DesktopSocialLogin.h"
+#include "ads/DesktopNotifier.h"
 #include "ads/HouseAdProvider.h"
+#ifdef CARROM_HAVE_LIBNOTIFY
+#include "ads/LibnotifyNotifier.h"
+#endif
 #include "ads/InstallAds.h"
 #include "board/BoardDemo.h"
 #include "board/BoardDimensions.h"
