@@ -122,6 +122,7 @@ engine::Routine AdController::Preload() {
     co_await engine::WaitForSeconds{kPreloadDelaySeconds};
     while (!IsAdNetworkReady()) co_await engine::WaitForSeconds{1};
     co_await ShowConsentDialog();
+    consentStepDone_ = true;
     LoadInterstitialAd();
     LoadRewardVideoAd();
     // Impressions a failed send left behind go now.

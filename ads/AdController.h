@@ -67,6 +67,8 @@ public:
     // initialisation.
     bool Initialize(const AdData& adData);
     bool IsInitialized() const { return initialized_; }
+    // The consent question has been settled for this run (asked and answered, or not needed).
+    bool ConsentStepDone() const { return consentStepDone_; }
     AdNetworkType Network() const { return network_; }
     bool IsAdNetworkReady() const;
     void LoadAdUnit(const std::string& id);
@@ -140,6 +142,7 @@ private:
     std::string rewardTicket_;
     double rewardOpenedAt_ = 0;
     bool undecodableLogged_ = false;
+    bool consentStepDone_ = false;
 };
 
 }  // namespace Carrom

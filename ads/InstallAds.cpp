@@ -3,12 +3,15 @@
 #include "ads/AdController.h"
 #include "ads/AnalyticsBatcher.h"
 #include "ads/BannerPlacements.h"
+#include "ads/CrashReport.h"
+#include "ads/LinkHandler.h"
 #include "ads/NotificationManager.h"
 #include "ads/UserConsent.h"
 #include "common/Constant.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "server/GameUtility.h"
+#include "server/PreferenceManager.h"
 #include "server/ServerSession.h"
 #include "shell/HomeController.h"
 #include "shell/HomeScene.h"
@@ -25,8 +28,10 @@ const engine::GameObject* ObjectOf(const void* screen, const engine::Component* 
 
 }  // namespace
 
-void InstallAds(engine::Application& app, HomeScene& home) {
-    app.scenes().sceneLoaded.push_back([&app](const std::string& name) {
+void InstallAds(engine::Application& app, HomeScene& home, std::optional<CarromLink> startLink) {
+    if (startLink)
+        if (auto* prefs = app.Find<PreferenceManager>()) LinkHandler::RecordStartLink(*prefs, *startLink);
+    app.scenes().sceneLoaded.push_back([&app, startLink](const std::string& name) {
         ServerSession* session = ServerSession::Instance(app);
         if (!session) return;
         engine::GameObject& object = session->gameObject();
@@ -34,6 +39,9 @@ void InstallAds(engine::Application& app, HomeScene& home) {
             object.AddComponent<AnalyticsBatcher>();
             object.AddComponent<AdController>();
             object.AddComponent<NotificationManager>();
+            object.AddComponent<CrashReport>();
+            LinkHandler& links = object.AddComponent<LinkHandler>();
+            if (startLink) links.Open(*startLink);
             if (GameUtility* utility = GameUtility::Instance(app))
                 utility->homeShown.push_back([&app](ViewId) {
                     if (AdController* ads = AdController::Of(app)) ads->OnReturnToHome();

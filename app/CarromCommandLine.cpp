@@ -1,5 +1,7 @@
 #include "app/CarromCommandLine.h"
 
+#include "ads/CarromLink.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -58,6 +60,11 @@ void AddCarromOptions(CLI::App& app, CarromOptions& o) {
            "--online-style", [&o](const std::string& v) { o.onlineFree = v == "free"; },
            "with --online-room: bw (black or white, the default) or free")
         ->check(CLI::IsMember({"bw", "free"}));
+    app.add_option("link", o.link, "a carrom:// link to open: carrom://challenge/ROOM or carrom://room/CODE")
+        ->check([](const std::string& v) {
+            const CarromLink::Parsed parsed = CarromLink::Parse(v);
+            return parsed.link ? std::string() : "'" + v + "' is not a link of the game: " + parsed.error;
+        });
     app.add_flag("--demo", o.demo,
                  "with --headless: play one computer-against-computer game, printing its shots");
 

@@ -25,6 +25,8 @@ struct CarromOptions {
     int width = 540, height = 960;
     // The settings given on the command line, as Settings::Load takes them ("--data-dir=DIR", ...).
     std::vector<std::string> settingsArgs;
+    // A carrom:// link to open (a challenge, a room code), as the desktop passes it; checked.
+    std::optional<std::string> link;
     // `carrom simulate ...`
     bool simulate = false;
     CarromLocal::SimulatorOptions simulator;

@@ -12,6 +12,7 @@
 #include "ads/LibnotifyNotifier.h"
 #endif
 #include "ads/InstallAds.h"
+#include "ads/LinkHandler.h"
 #include "board/BoardDemo.h"
 #include "board/BoardDimensions.h"
 #include "board/BoardSounds.h"
@@ -279,7 +280,7 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
         InstallAccountScreens(app, *game.home);
         if (!app.Find<AdProvider>())
             app.services().Register<AdProvider>(std::make_shared<HouseAdProvider>(app));
-        InstallAds(app, *game.home);
+        InstallAds(app, *game.home, o.startLink);
         RegisterBoardDemoScene(app);
         CarromLocal::InstallLocalPlay(app, *game.home);
         if (CarromOnline::OnlineMatchFinder::Instance(app)) CarromOnline::RegisterOnlineScene(app);

@@ -47,6 +47,9 @@ ClientFields ClientFields::Of(engine::Application& app, std::string_view referre
         c.deviceId = native->DeviceUniqueIdentifier();
         c.deviceInfo = native->DeviceInfo();
     }
+    // The referrer the tracker stored (the desktop: the link of the first start), unless given.
+    const std::string stored = referrerText.empty() ? prefs.ReferrerUrl() : std::string();
+    if (referrerText.empty()) referrerText = stored;
     c.installReferrerUrl =
         Utility::Base64Encode(prefs.IsInstallReferrerUrlSend() ? std::string_view() : referrerText);
     return c;

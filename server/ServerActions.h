@@ -34,7 +34,7 @@ struct ClientFields {
     std::optional<std::string> appInstanceId;
 
     // From the preferences and NativeUtility of `app`; the install referrer is encoded while it has
-    // not been sent and a tracker reported one (`referrerText`), else empty.
+    // not been sent and a tracker reported one (`referrerText`, else the stored "ReferrerUrl"), else empty.
     static ClientFields Of(engine::Application& app, std::string_view referrerText = {});
 };
 

@@ -424,6 +424,7 @@ void ServerSession::OnLoginAnswer(int resultCode, const std::optional<std::strin
     if (const auto login = ValidLogin(answer)) {
         prefs.WriteTogether([&] {
             prefs.IsFBLogin(false);
+            prefs.IsInstallReferrerUrlSend(true);
             SetUserLoginDetail(*login);
             SetUserDetail(ProfileOf(answer.body));
         });

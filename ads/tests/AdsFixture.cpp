@@ -76,7 +76,7 @@ HomeDevice& AdsFixture::Device(const ProviderFactory& makeProvider, const std::s
     HomeDevice& device = *devices_.back();
     if (auto provider = makeProvider(device.app))
         device.app.services().Register<AdProvider>(std::move(provider));
-    InstallAds(device.app, device.app.Get<HomeScene>());
+    InstallAds(device.app, device.app.Get<HomeScene>(), startLink_);
     EXPECT_TRUE(device.SignInAsGuest());
     if (consent != "NONE") {
         EXPECT_TRUE(device.RunUntil([&] { return device.Shown("UserConsent"); }));

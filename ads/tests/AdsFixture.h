@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "account/tests/HomeDevice.h"
 #include "ads/AdController.h"
 #include "ads/AdProvider.h"
+#include "ads/CarromLink.h"
 #include "services/gameserver/GameServer.h"
 
 namespace Carrom::testing {
@@ -44,6 +46,7 @@ protected:
     std::unique_ptr<GameServer::GameServer> server_;
     std::vector<std::unique_ptr<HomeDevice>> devices_;
     bool manualClock_ = false;
+    std::optional<CarromLink> startLink_;  // the link the next Device starts with
 };
 
 }  // namespace Carrom::testing
