@@ -30,6 +30,11 @@ void AdController::OnDisable() {
     listener_ = AdActionListener{};
 }
 
+void AdController::OnDestroy() {
+    // The provider keeps the listener's address: it must report nothing more.
+    if (initialized_ && provider_) provider_->Shutdown();
+}
+
 void AdController::InstallHandlers() {
     // Reports arrive on the main thread (the provider's contract); each handler still checks that
     // this component is alive, because a provider may report from inside a call of ours.

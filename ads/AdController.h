@@ -78,6 +78,7 @@ public:
     void RemoveBannerAd(const std::string& id);
     void SetUserConsent();
     AdConsent Consent() const;
+    std::string UnitId(AdUnitType unitType) const { return GetAdId(adData_, unitType); }
 
     // The session side.
     void InitializedAdsData(const AdData& adData);  // with every good sync's adData
@@ -106,6 +107,7 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     void InstallHandlers();

@@ -39,6 +39,8 @@ public:
     virtual void RemoveAllBannerAd() = 0;
     // The player answered the consent question; later requests carry it too.
     virtual void SetUserConsent(const AdConsent& consent) = 0;
+    // The listener is going away: nothing more is reported, and the provider is no longer ready.
+    virtual void Shutdown() = 0;
 };
 
 }  // namespace Carrom

@@ -7,7 +7,7 @@ void HeadlessAdProvider::Initialize(AdNetworkType network, const AdData&, AdActi
     network_ = network;
     listener_ = &listener;
     consents.push_back(consent);
-    if (listener_->OnAdSdkInitialized) listener_->OnAdSdkInitialized(true, network_);
+    if (listener_ && listener_->OnAdSdkInitialized) listener_->OnAdSdkInitialized(true, network_);
 }
 
 void HeadlessAdProvider::LoadAd(const AdRequest& request) {
@@ -30,12 +30,13 @@ void HeadlessAdProvider::DeliverLoads() {
 
 void HeadlessAdProvider::Answer(const AdRequest& request) {
     if (failLoads) {
-        if (listener_->OnAdFailedToLoad) listener_->OnAdFailedToLoad(request.unitId, request.type, network_);
+        if (listener_ && listener_->OnAdFailedToLoad)
+            listener_->OnAdFailedToLoad(request.unitId, request.type, network_);
         return;
     }
     loaded_.insert(request.unitId);
     if (request.type == AdType::Banner) visibleBanners.insert(request.unitId);
-    if (listener_->OnAdLoaded) listener_->OnAdLoaded(request.unitId, request.type, network_);
+    if (listener_ && listener_->OnAdLoaded) listener_->OnAdLoaded(request.unitId, request.type, network_);
 }
 
 void HeadlessAdProvider::ShowAd(const AdRequest& request) {
@@ -46,7 +47,8 @@ void HeadlessAdProvider::ShowAd(const AdRequest& request) {
     } else {
         fullScreen = request;
         loaded_.erase(request.unitId);  // a full-screen ad is spent by its showing
-        if (listener_->OnAdOpening) listener_->OnAdOpening(request.unitId, request.type, network_);
+        if (listener_ && listener_->OnAdOpening)
+            listener_->OnAdOpening(request.unitId, request.type, network_);
     }
     AdImpressionData impression;
     impression.adUnitId = request.unitId;
@@ -56,7 +58,7 @@ void HeadlessAdProvider::ShowAd(const AdRequest& request) {
     impression.currency = "USD";
     impression.precision = "ESTIMATED";
     impression.date = "2026-01-01 00:00:0" + std::to_string(shows.size() % 10) + " +00:00";
-    if (listener_->OnImpression) listener_->OnImpression(request.unitId, network_, impression);
+    if (listener_ && listener_->OnImpression) listener_->OnImpression(request.unitId, network_, impression);
 }
 
 void HeadlessAdProvider::RemoveBannerAd(const std::string& unitId) {
@@ -71,7 +73,7 @@ void HeadlessAdProvider::RemoveAllBannerAd() {
 void HeadlessAdProvider::FinishVideo(const std::string& viewTicket) {
     if (!fullScreen) return;
     const AdRequest shown = *fullScreen;
-    if (shown.type == AdType::RewardedVideo && listener_->OnUserEarnedReward)
+    if (shown.type == AdType::RewardedVideo && listener_ && listener_->OnUserEarnedReward)
         listener_->OnUserEarnedReward(shown.unitId, shown.type, network_, 1, viewTicket);
     CloseFullScreen();
 }
@@ -80,11 +82,11 @@ void HeadlessAdProvider::CloseFullScreen() {
     if (!fullScreen) return;
     const AdRequest shown = *fullScreen;
     fullScreen.reset();
-    if (listener_->OnAdClosed) listener_->OnAdClosed(shown.unitId, shown.type, network_);
+    if (listener_ && listener_->OnAdClosed) listener_->OnAdClosed(shown.unitId, shown.type, network_);
 }
 
 void HeadlessAdProvider::ClickBanner(const std::string& unitId) {
-    if (visibleBanners.count(unitId) && listener_->OnAdClick)
+    if (visibleBanners.count(unitId) && listener_ && listener_->OnAdClick)
         listener_->OnAdClick(unitId, AdType::Banner, network_);
 }
 

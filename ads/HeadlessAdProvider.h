@@ -24,6 +24,7 @@ public:
     void HideAllBannerAd() override { visibleBanners.clear(); }
     void RemoveBannerAd(const std::string& unitId) override;
     void RemoveAllBannerAd() override;
+    void Shutdown() override { listener_ = nullptr; }
     void SetUserConsent(const AdConsent& consent) override { consents.push_back(consent); }
 
     // The full-screen ad on screen: a rewarded one pays with `viewTicket` and closes; any closes.

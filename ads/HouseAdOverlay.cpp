@@ -67,11 +67,12 @@ HouseAdOverlay& HouseAdOverlay::Build(engine::Application& app, HouseAdProvider&
     const float titleSize = overlay.fullScreen_ ? 72 : (shape == "Rectangle" ? 56 : 44);
     engine::GameObject& pictureObject = image.gameObject();
     if (overlay.fullScreen_) {
-        HomeUi::Label(pictureObject, "HouseAdTitle", ad.title, {0.5f, 1}, {0, -430}, {1000, 100}, titleSize,
+        // On the canvas, not the picture: the words stay still while the clip moves.
+        HomeUi::Label(root, "HouseAdTitle", ad.title, {0.5f, 1}, {0, -400}, {1000, 100}, titleSize,
                       HomeUi::kGold);
-        HomeUi::Label(pictureObject, "HouseAdMessage", ad.message, {0.5f, 1}, {0, -330}, {1000, 70}, 44);
-        overlay.countdown_ = &HomeUi::Label(pictureObject, "HouseAdCountdown", "", {0.5f, 1}, {0, -200},
-                                            {1000, 80}, 52, HomeUi::kCream);
+        HomeUi::Label(root, "HouseAdMessage", ad.message, {0.5f, 1}, {0, -300}, {1000, 70}, 44);
+        overlay.countdown_ = &HomeUi::Label(root, "HouseAdCountdown", "", {0.5f, 1}, {0, -160}, {1000, 80},
+                                            52, HomeUi::kCream);
         HomeUi::Button(app, root, "HouseAdCloseButton", "Close", {1, 0}, {-40, 60}, {240, 110}, 44,
                        engine::Color::Rgb(0x8a, 0x70, 0x5a))
             .onClick.AddListener([o = &overlay] { o->Close(); });

@@ -52,7 +52,7 @@ void HouseAdProvider::Initialize(AdNetworkType network, const AdData&, AdActionL
 }
 
 void HouseAdProvider::Report(const AdActionListener::UnitReport& slot, const Unit& unit) const {
-    if (slot) slot(unit.request.unitId, unit.request.type, network_);
+    if (listener_ && slot) slot(unit.request.unitId, unit.request.type, network_);
 }
 
 void HouseAdProvider::LoadAd(const AdRequest& request) {
@@ -72,11 +72,12 @@ void HouseAdProvider::LoadAd(const AdRequest& request) {
             u.loading = false;
             const auto answer = DecodeAnswer<HouseAdResponse>(action, code, body);
             if (!answer.IsOk() || answer.record.houseAd.picture.empty()) {
-                Report(listener_->OnAdFailedToLoad, u);
+                if (listener_) Report(listener_->OnAdFailedToLoad, u);
                 return;
             }
             u.ad = answer.record.houseAd;
             u.loaded = true;
+            if (!listener_) return;
             Report(listener_->OnAdLoaded, u);
             // A banner shows as soon as it has loaded (unless the listener hid it meanwhile).
             if (u.request.type == AdType::Banner || u.wantShown) {
@@ -102,7 +103,7 @@ void HouseAdProvider::ShowAd(const AdRequest& request) {
 }
 
 void HouseAdProvider::Show(Unit& unit) {
-    if (unit.overlay && !unit.overlayAlive.expired()) return;  // already on screen
+    if (!listener_ || (unit.overlay && !unit.overlayAlive.expired())) return;  // gone, or already on screen
     HouseAdOverlay& overlay =
         HouseAdOverlay::Build(app_, *this, unit.request.unitId, unit.request.unitType, unit.ad);
     unit.overlay = &overlay;
@@ -167,13 +168,14 @@ void HouseAdProvider::RemoveAllBannerAd() {
 void HouseAdProvider::OverlayClicked(const std::string& unitId) {
     auto it = units_.find(unitId);
     if (it == units_.end()) return;
+    if (!listener_) return;
     Report(listener_->OnAdClick, it->second);
     if (openLink_ && !it->second.ad.link.empty()) openLink_(it->second.ad.link);
 }
 
 void HouseAdProvider::OverlayRewarded(const std::string& unitId, const std::string& viewTicket) {
     auto it = units_.find(unitId);
-    if (it == units_.end() || !listener_->OnUserEarnedReward) return;
+    if (it == units_.end() || !listener_ || !listener_->OnUserEarnedReward) return;
     listener_->OnUserEarnedReward(unitId, it->second.request.type, network_, 1, viewTicket);
 }
 
@@ -182,7 +184,7 @@ void HouseAdProvider::OverlayClosed(const std::string& unitId, bool fullScreen) 
     if (it == units_.end()) return;
     it->second.overlay = nullptr;
     it->second.overlayAlive.reset();
-    if (fullScreen) Report(listener_->OnAdClosed, it->second);
+    if (fullScreen && listener_) Report(listener_->OnAdClosed, it->second);
 }
 
 }  // namespace Carrom

@@ -49,6 +49,7 @@ public:
     void HideAllBannerAd() override;
     void RemoveBannerAd(const std::string& unitId) override;
     void RemoveAllBannerAd() override;
+    void Shutdown() override { listener_ = nullptr; }
     void SetUserConsent(const AdConsent& consent) override { consent_ = consent; }
 
     // What is on screen: the overlay of a unit, or null.

@@ -65,6 +65,8 @@ void AddCarromOptions(CLI::App& app, CarromOptions& o) {
             const CarromLink::Parsed parsed = CarromLink::Parse(v);
             return parsed.link ? std::string() : "'" + v + "' is not a link of the game: " + parsed.error;
         });
+    app.add_option("--show-ad", o.showAd, "show one house ad once the home screen is ready, to look at it")
+        ->check(CLI::IsMember({"banner", "centre", "interstitial", "rewarded"}));
     app.add_flag("--demo", o.demo,
                  "with --headless: play one computer-against-computer game, printing its shots");
 

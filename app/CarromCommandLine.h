@@ -27,6 +27,8 @@ struct CarromOptions {
     std::vector<std::string> settingsArgs;
     // A carrom:// link to open (a challenge, a room code), as the desktop passes it; checked.
     std::optional<std::string> link;
+    // Shows one house ad of this kind once the home scene's ads are ready (a developer's check).
+    std::string showAd;
     // `carrom simulate ...`
     bool simulate = false;
     CarromLocal::SimulatorOptions simulator;

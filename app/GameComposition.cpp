@@ -6,6 +6,7 @@
 
 #include "account/AccountScreens.h"
 #include "account/DesktopSocialLogin.h"
+#include "ads/AdPreview.h"
 #include "ads/DesktopNotifier.h"
 #include "ads/HouseAdProvider.h"
 #ifdef CARROM_HAVE_LIBNOTIFY
@@ -281,6 +282,14 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
         if (!app.Find<AdProvider>())
             app.services().Register<AdProvider>(std::make_shared<HouseAdProvider>(app));
         InstallAds(app, *game.home, o.startLink);
+        if (AdPreview::IsKind(o.showAd))
+            app.scenes().sceneLoaded.push_back(
+                [&app, kind = o.showAd, added = false](const std::string&) mutable {
+                    ServerSession* session = ServerSession::Instance(app);
+                    if (added || !session) return;
+                    added = true;
+                    session->gameObject().AddComponent<AdPreview>().kind = kind;
+                });
         RegisterBoardDemoScene(app);
         CarromLocal::InstallLocalPlay(app, *game.home);
         if (CarromOnline::OnlineMatchFinder::Instance(app)) CarromOnline::RegisterOnlineScene(app);

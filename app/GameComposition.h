@@ -42,6 +42,8 @@ struct GameOptions {
     uint64_t seed = 1;
     // The carrom:// link the program was started with.
     std::optional<CarromLink> startLink;
+    // AdPreview's kind ("banner", "centre", "interstitial", "rewarded"), or "".
+    std::string showAd;
     GameDisplay display = GameDisplay::Headless;
     int width = 540, height = 960;
     // Where pictures and data are looked up, in order (GameAssetRoots by default).

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
                       : o.screenshot ? Carrom::GameDisplay::Offscreen
                                      : Carrom::GameDisplay::Headless;
     if (o.link) options.startLink = Carrom::CarromLink::Parse(*o.link).link;
+    options.showAd = o.showAd;
     options.width = o.width;
     options.height = o.height;
     options.assetRoots = assetRoots;
