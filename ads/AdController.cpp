@@ -228,6 +228,8 @@ engine::Routine AdController::ShowRoutine(AdType adType) {
     } else if (adType != AdType::RewardedVideo) {
         co_return;
     }
+    // A unit whose last load failed is asked for again: nothing else would retry it.
+    if (!IsAdLoaded(unit)) LoadAdUnit(GetAdId(adData_, unit));
     while (!IsAdLoaded(unit) && app().time().realtimeSinceStartup - start <= kShowWaitSeconds)
         co_await engine::WaitForSecondsRealtime{kShowPollSeconds};
     if (!IsAdLoaded(unit)) {

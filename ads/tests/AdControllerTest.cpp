@@ -141,6 +141,39 @@ TEST_F(AdControllerTest, ImpressionsAndClicksReachTheServerAndWaitOutAFailedSend
     }));
 }
 
+TEST_F(AdControllerTest, ARewardedVideoWhosePreloadFailedLoadsWhenAskedForAndTellsItsOwnerOnce) {
+    StartServer();
+    auto provider = std::make_shared<HeadlessAdProvider>();
+    provider->failLoads = true;
+    HomeDevice& device = Device(provider);
+    ASSERT_TRUE(device.RunUntil([&] { return provider->loads.size() >= 2; }));
+    EXPECT_FALSE(Ads(device).IsRewardedVideoLoaded());
+    provider->failLoads = false;
+
+    std::vector<std::pair<bool, std::string>> told;
+    auto owner = [&](bool completed, std::string ticket) { told.push_back({completed, std::move(ticket)}); };
+    Ads(device).ShowRewardedVideo("SPIN", owner);
+    ASSERT_TRUE(device.RunUntil([&] { return provider->fullScreen.has_value(); }));
+    EXPECT_EQ(device.Prefs().RewardVideoShowOn(), "SPIN");
+    EXPECT_TRUE(told.empty());  // not while it plays
+    provider->FinishVideo("ticket-1");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], std::make_pair(true, std::string("ticket-1")));
+
+    // Closed early: told once, without a ticket; a second request before the first ends tells the
+    // first owner it is over.
+    ASSERT_TRUE(device.RunUntil([&] { return Ads(device).IsRewardedVideoLoaded(); }));
+    Ads(device).ShowRewardedVideo("DAILY", owner);
+    ASSERT_TRUE(device.RunUntil([&] { return provider->fullScreen.has_value(); }));
+    provider->CloseFullScreen();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1], std::make_pair(false, std::string()));
+    Ads(device).ShowRewardedVideo("DAILY", owner);
+    Ads(device).ShowRewardedVideo("SPIN", owner);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_FALSE(told[2].first);
+}
+
 TEST_F(AdControllerTest, ConsentIsAskedOnceAndEveryRequestCarriesItsAnswer) {
     StartServer();
     const struct {
