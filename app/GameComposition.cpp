@@ -24,6 +24,7 @@
 #include "local/LocalPlay.h"
 #include "local/LocalScene.h"
 #include "online/OnlineMatchFinder.h"
+#include "online/OnlineMenus.h"
 #include "online/PlayManager.h"
 #include "online/room/RoomClient.h"
 #include "server/CallRestAPI.h"
@@ -250,7 +251,10 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
         game.home = &HomeScene::Install(app);
         RegisterBoardDemoScene(app);
         CarromLocal::InstallLocalPlay(app, *game.home);
-        if (CarromOnline::OnlineMatchFinder::Instance(app)) CarromOnline::RegisterOnlineScene(app);
+        if (CarromOnline::OnlineMatchFinder::Instance(app)) {
+            CarromOnline::RegisterOnlineScene(app);
+            CarromOnline::InstallOnlineMenus(app, *game.home);
+        }
     }
     return game;
 }
