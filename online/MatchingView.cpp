@@ -426,6 +426,15 @@ void MatchingView::Show(const OnlineClub& club) {
 // ---------------------------------------------------------------------------------------------------
 // Random search
 
+double MatchingView::SearchSeconds(std::string_view range, engine::Random& random) {
+    const auto comma = range.find(',');
+    if (comma == std::string_view::npos || range.find(',', comma + 1) != std::string_view::npos)
+        return kSearchSeconds;
+    const int from = WholeOrZero(range.substr(0, comma));
+    const int to = WholeOrZero(range.substr(comma + 1));
+    return kEarliestAccept + (to > from ? random.Range(from, to) : from);
+}
+
 engine::Routine MatchingView::StartOnlineMatching() {
     engine::Application& a = app();
     const engine::Time& time = a.time();
@@ -434,14 +443,7 @@ engine::Routine MatchingView::StartOnlineMatching() {
     const double countdown = t0 + MaxWaitTime;
     MaxWaitTime = countdown;
     const double earliest = t0 + kEarliestAccept;
-    double searchDeadline = t0 + kSearchSeconds;
-    const std::string range = prefs.MatchingTimeRangeActiveForBot();
-    if (const auto comma = range.find(',');
-        comma != std::string::npos && range.find(',', comma + 1) == std::string::npos) {
-        const int from = WholeOrZero(std::string_view(range).substr(0, comma));
-        const int to = WholeOrZero(std::string_view(range).substr(comma + 1));
-        searchDeadline = t0 + kEarliestAccept + (to > from ? a.random().Range(from, to) : from);
-    }
+    const double searchDeadline = t0 + SearchSeconds(prefs.MatchingTimeRangeActiveForBot(), a.random());
     if (backButton) backButton->interactable = true;
     phase_ = Phase::WaitingForAnimation;
 

@@ -26,6 +26,7 @@
 #include "server/records/MatchRecords.h"
 
 namespace engine {
+class Random;
 class Button;
 class FrameAnimation;
 class Image;
@@ -102,6 +103,11 @@ public:
     Carrom::PlayerDetail carromPlayerDetail1, carromPlayerDetail2;
     bool hasOpponent = false;  // carromPlayerDetail2 is a member of the room
     Carrom::OnlineClub onlineClub;
+
+    // Seconds from the start of a random search to its deadline: 25, or with the server's setting
+    // "a,b" 5 plus a whole number from a to b - 1 (a when b is not above a; a part that is not a whole
+    // number counts as 0).
+    static double SearchSeconds(std::string_view range, engine::Random& random);
 
     // Builds the screen, closed, on `canvasRoot` (stretched over it).
     static MatchingView& Build(engine::Application& app, engine::GameObject& canvasRoot);
