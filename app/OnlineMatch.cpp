@@ -188,7 +188,9 @@ bool OnlinePair::Begin(const OnlineMatchSetup& setup, int /*index*/, std::string
         const OnlineClub club = *table;
         views[d]->Show(club);
         if (d == 0 && !RunPaced([&] { return games_[0]->app->Get<RoomClient>().InRoom(); }, 20000)) {
-            error = "the first device found no room (matching phase " + std::to_string(static_cast<int>(views[0]->phase())) + (views[0]->Alerts().empty() ? std::string() : ", " + views[0]->Alerts().front()) + ")";
+            error = "the first device found no room (matching phase " +
+                    std::to_string(static_cast<int>(views[0]->phase())) +
+                    (views[0]->Alerts().empty() ? std::string() : ", " + views[0]->Alerts().front()) + ")";
             return false;
         }
     }

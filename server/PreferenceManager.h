@@ -186,7 +186,9 @@ public:
     void LastBotGamePlayInProgress(bool value) { SetFlag("LastBotGamePlayInProgress", value); }
     // The created match as the server gave it (MatchInfo as JSON); none when no match is pending.
     std::optional<std::string> MatchDetailData() const { return OptionalString("MatchDetailData"); }
-    void MatchDetailData(std::optional<std::string_view> value) { SetOptionalString("MatchDetailData", value); }
+    void MatchDetailData(std::optional<std::string_view> value) {
+        SetOptionalString("MatchDetailData", value);
+    }
     std::string MatchData() const { return String("MatchData", ""); }
     void MatchData(std::string_view value) { SetString("MatchData", value); }
 
