@@ -6,6 +6,8 @@ namespace CarromTrickShot {
 
 class CarromPlayer final : public Carrom::CarromPlayerBase {
 protected:
+    // A level is cleared, not played to a score.
+    bool ShowsTotalScore() const override { return false; }
     void ShowProfilePicture(const Carrom::PlayerDetail& playerDetail) override;
 };
 

@@ -113,6 +113,11 @@ void PlayManager::InitGameView() {
     PlayerDetail empty = EmptySeat(player);
     BuildMatch(std::move(options), Constant::GameStyle::FREE, player, empty);
     carromBoard->safePointsLeftHalf = true;
+    // The seat across shows nothing: no tray, no profile.
+    if (CarromPlayer2->ActiveMenCollectionPoint)
+        CarromPlayer2->ActiveMenCollectionPoint->root->SetActive(false);
+    if (CarromPlayer2->playerProfile) CarromPlayer2->playerProfile->SetActive(false);
+    CarromPlayer1->SetMenCollectionCount();
     CarromPlayer2->striker().Hide();
     CarromPlayer2->strickerSlider->Deactivate();
     ShowMessage(MessagePopUpId::GAME_START);

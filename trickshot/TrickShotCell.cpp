@@ -55,6 +55,8 @@ void TrickShotCell::SetData(TrickShotGameView& view, const Carrom::TrickShot& le
     trickShotGameView = &view;
     trickShot = level;
     isLocked = !IsUnlocked(level, totalStarCollected);
+    if (auto* face = GetComponent<engine::Image>())
+        face->color = isLocked ? Ui::kUnselected : engine::Color::White();
     if (openFace) openFace->SetActive(!isLocked);
     if (lockedFace) lockedFace->SetActive(isLocked);
     if (requiredStarText) requiredStarText->text = std::to_string(level.requiredStar);
