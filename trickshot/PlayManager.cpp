@@ -71,7 +71,9 @@ std::optional<TrickShot> PlayManager::NextLevel() {
 }
 
 bool PlayManager::HasNextLevel() {
-    return CarromTrickShot::HasNextLevel(Levels(), level.id);
+    // A next level that cannot be played is not offered.
+    const auto next = NextLevel();
+    return next && !CheckLevel(*next) && CarromTrickShot::HasNextLevel(Levels(), level.id);
 }
 
 double PlayManager::ClockSeconds() const {

@@ -92,14 +92,14 @@ ShippedLevel FirstShipped() {
 
 TEST(TrickShotPlay, AWinShowsTheCardAndNextOpensOnlyWithEnoughStars) {
     const struct {
-        int nextRequires;
+        int nextRequires, nextMaxTime;
         bool hasNext;
-    } rows[] = {{3, true}, {4, false}};
+    } rows[] = {{3, 60, true}, {4, 60, false}, {3, 0, false} /* a next level that is refused */};
     for (const auto& r : rows) {
         const ShippedLevel shipped = FirstShipped();
         TrickShot first = shipped.level;
         first.id = 1;
-        const TrickShot second = Level(2, 60, {{0, 0.2f, 0.2f}}, r.nextRequires);
+        const TrickShot second = Level(2, r.nextMaxTime, {{0, 0.2f, 0.2f}}, r.nextRequires);
         Scene s(first, shipped.solution->shots, {first, second});
         ASSERT_TRUE(s.RunToResult());
         EXPECT_TRUE(s.results[0].cleared);
