@@ -15,6 +15,7 @@
 #include "server/GameUtility.h"
 #include "server/PreferenceManager.h"
 #include "server/ServerSession.h"
+#include "server/records/RecordParse.h"
 #include "shell/AudioManager.h"
 #include "trickshot/TrickShotCell.h"
 #include "trickshot/TrickShotProgress.h"
@@ -82,12 +83,17 @@ void TrickShotGameView::ClearCells() {
 
 void TrickShotGameView::SetData() {
     Carrom::PlaySound(app(), Carrom::AudioKey::ButtonClick, false);
-    Carrom::ServerSession* session = Carrom::ServerSession::Instance(app());
-    if (!session) {
-        SetProductList({}, 0);
+    if (Carrom::ServerSession* session = Carrom::ServerSession::Instance(app())) {
+        SetProductList(PlayableLevels(session->TrickShots), session->TotalTrickStar());
         return;
     }
-    SetProductList(PlayableLevels(session->TrickShots), session->TotalTrickStar());
+    // Without the server's session, the stored levels (or the built-in ones).
+    std::vector<Carrom::TrickShot> levels;
+    if (auto* prefs = app().Find<Carrom::PreferenceManager>())
+        if (auto parsed = Carrom::ParseRecord<Carrom::TrickShotResponse>(prefs->TrickShotData());
+            parsed.value)
+            levels = std::move(parsed.value->trickShots);
+    SetProductList(PlayableLevels(levels), TotalStars(levels));
 }
 
 void TrickShotGameView::SetProductList(const std::vector<Carrom::TrickShot>& trickShots,

@@ -37,7 +37,7 @@ public:
 
     void Show();
     void Dismiss();
-    // Fills the list from the session's levels (none without a session).
+    // Fills the list from the session's levels (without a session, from the stored ones).
     void SetData();
     void SetProductList(const std::vector<Carrom::TrickShot>& trickShots, int totalStarCollected);
     void OnScrollItemSeclected(const Carrom::TrickShot& trickShot, bool isLocked);
