@@ -13,18 +13,14 @@ namespace CarromTrickShot {
 
 namespace {
 
-// The session object outlives every Home scene; the return hook goes on it once.
-class ReturnToLevelList : public engine::Component {
-public:
-    Carrom::GameUtility* hooked = nullptr;
-};
+// Marks the session object (which outlives every Home scene) once its return hook is on it.
+class ReturnToLevelList : public engine::Component {};
 
 void HookReturn(engine::Application& app) {
     Carrom::GameUtility* session = Carrom::GameUtility::Instance(app);
     if (!session) return;
-    ReturnToLevelList* mark = session->gameObject().GetComponent<ReturnToLevelList>();
-    if (mark) return;
-    session->gameObject().AddComponent<ReturnToLevelList>().hooked = session;
+    if (session->gameObject().GetComponent<ReturnToLevelList>()) return;
+    session->gameObject().AddComponent<ReturnToLevelList>();
     session->homeShown.push_back([&app](Carrom::ViewId viewId) {
         if (viewId == Carrom::ViewId::TRICK_SHOT) OpenTrickShotGame(app);
     });

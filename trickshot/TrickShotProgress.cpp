@@ -92,9 +92,4 @@ std::string KeepShotLog(const std::string& logsText, const std::string& pendingT
     return logs.dump();
 }
 
-void KeepPendingStars(std::vector<TrickShot>& answerLevels, const std::string& pendingText) {
-    if (pendingText.empty()) return;
-    for (const auto& won : ReadPending(pendingText).trickShots) KeepBestStars(answerLevels, won.id, won.star);
-}
-
 }  // namespace CarromTrickShot

@@ -38,8 +38,4 @@ std::string KeepShotLog(const std::string& logsText, const std::string& pendingT
 // A ShotLog in its wire form.
 std::string ShotLogText(const Carrom::GameServer::ShotLog& log);
 
-// The server's answer merged with what this device has won and the server has not acknowledged yet
-// (the pending completions): each such level keeps the higher of the two.
-void KeepPendingStars(std::vector<Carrom::TrickShot>& answerLevels, const std::string& pendingText);
-
 }  // namespace CarromTrickShot

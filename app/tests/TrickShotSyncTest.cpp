@@ -106,6 +106,7 @@ protected:
         ASSERT_TRUE(server_) << error;
         proxy_ = std::make_unique<TestHttpServer>([this](const engine::testing::TestRequest& r) {
             const bool update = r.target.ends_with("action=updateTrickShortData");
+            if (r.target.ends_with("action=getTrickShortData")) ++gets_;
             if (update) {
                 std::lock_guard lock(mutex_);
                 updates_.push_back(Field(r.body, "trick_short_data"));
@@ -150,6 +151,7 @@ protected:
         }
         return {};
     }
+    size_t Gets() const { return gets_; }
     size_t Updates() {
         std::lock_guard lock(mutex_);
         return updates_.size();
@@ -198,6 +200,7 @@ protected:
     std::unique_ptr<GameServer::GameServer> server_;
     std::unique_ptr<TestHttpServer> proxy_;
     std::atomic<bool> refuseUpdates_{true};
+    std::atomic<size_t> gets_{0};
     std::mutex mutex_;
     std::vector<std::string> updates_;
     Settings settings_;
@@ -225,6 +228,12 @@ TEST_F(TrickShotSyncTest, WinsTravelInOneListARefusalIsKeptAndTheServerPaysOnceB
         EXPECT_FALSE(device.Prefs().TrickShotCompletedShotLogs().empty());
         EXPECT_EQ(device.Session().TrickShots.front().star, 3);
         EXPECT_EQ(Coins(userId), coinsBefore);  // nothing paid on a refused update
+
+        // The server still says 0 stars for the level; what was won here and waits is kept.
+        const size_t gets = Gets();
+        device.Session().GetTrickShotDataFromServer();
+        ASSERT_TRUE(device.Pump([&] { return Gets() > gets && !device.Session().trickShotRequestOut(); }));
+        EXPECT_EQ(device.Session().TrickShots.front().star, 3);
         manager_ = nullptr;
     }
 

@@ -144,13 +144,6 @@ TEST(TrickShotRules, PendingCompletionsAccumulateWithTheBestShotLogOfEachLevel) 
         Carrom::ParseRecord<Carrom::TrickShotData>(AppendCompletion("{broken", Level(4, 60, {})));
     ASSERT_TRUE(fresh.value);
     ASSERT_EQ(fresh.value->trickShots.size(), 1u);
-
-    // An answer of the server keeps the stars won here and not yet acknowledged.
-    std::vector<TrickShot> answer = {Level(1, 60, {}, 0, 2), Level(2, 60, {}, 0, 3), Level(3, 60, {}, 0, 1)};
-    KeepPendingStars(answer, pending);
-    EXPECT_EQ(answer[0].star, 3);
-    EXPECT_EQ(answer[1].star, 3);
-    EXPECT_EQ(answer[2].star, 1);
 }
 
 TEST(TrickShotRules, ShotsSurviveTheLogRoundTrip) {
