@@ -154,6 +154,7 @@ engine::Routine PlayManager::IStartTimer() {
     currentStar = 0;
     ShowStars(0);
     ShowTime(0);
+    if (header.timeBarFill) header.timeBarFill->sizeDelta.x = 0;
     OnLose();
 }
 
