@@ -71,6 +71,10 @@ def finish(solved_path, out_path):
         l["requiredStar"] = max(0, 2 * (n - 2))
         l["threeStarMinTime"] = l["maxTime"] * 30 // 100
         l["twoStarMinTime"] = l["maxTime"] * 70 // 100
+        # The solver writes single-precision values out in full; the designed ones had three decimals.
+        for m in l["trickShotMens"]:
+            m["xPosition"] = round(m["xPosition"], 4)
+            m["yPosition"] = round(m["yPosition"], 4)
     with open(out_path, "w") as f:
         json.dump(doc, f, indent=1)
         f.write("\n")
