@@ -82,10 +82,12 @@ void AddCarromOptions(CLI::App& app, CarromOptions& o) {
     CLI::App* simulate = app.add_subcommand("simulate", "computer against computer, headless");
     simulate->callback([&o] { o.simulate = true; });
     CarromLocal::AddSimulatorOptions(*simulate, o.simulator);
+    AddTrickShotCommand(app, o.trickShot);
 }
 
 std::string CheckCarromOptions(const CarromOptions& o) {
     if (o.simulate) return {};
+    if (o.trickShot.selected) return CheckTrickShotCommand(o.trickShot);
     if (o.demo && !o.headless)
         return "--demo plays a computer-against-computer game headless: add --headless";
     if (o.headless && !o.frames && !o.demo) return "--headless runs a fixed number of frames: add --frames N";

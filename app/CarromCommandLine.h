@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Simulator.h"
+#include "app/TrickShotCommand.h"
 #include "engine/cli/CommandLine.h"
 
 namespace Carrom {
@@ -28,6 +29,8 @@ struct CarromOptions {
     // `carrom simulate ...`
     bool simulate = false;
     CarromLocal::SimulatorOptions simulator;
+    // `carrom trickshot ...`
+    TrickShotCommandOptions trickShot;
 };
 
 inline constexpr int kMaxFrames = 10'000'000;

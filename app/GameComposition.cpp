@@ -1,4 +1,5 @@
 #include "app/GameComposition.h"
+#include "app/GameShotReplayer.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
@@ -37,6 +38,7 @@
 #include "shell/AudioManager.h"
 #include "shell/HomeScene.h"
 #include "shell/SoundSwitches.h"
+#include "trickshot/TrickShotPlay.h"
 
 namespace Carrom {
 
@@ -111,6 +113,9 @@ std::unique_ptr<GameServer::GameServer> OpenEmbeddedServer(Settings& settings, u
         // One player: a small handler pool is plenty.
         options.settings.handlerThreads = 2;
         options.dataDir = (settings.dataDir / "server").string();
+        // Claimed trick-shot levels are replayed on the game's own scene before anything is paid.
+        options.shotReplayer =
+            std::make_shared<GameShotReplayer>(GameServer::MakeDefaultGameContent().trickShots);
         options.log = [](const std::string& line) {
             if (engine::LogEnabled(engine::LogLevel::Debug))
                 engine::Log(engine::LogLevel::Debug, "game server: " + line);
@@ -251,6 +256,7 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
         game.home = &HomeScene::Install(app);
         RegisterBoardDemoScene(app);
         CarromLocal::InstallLocalPlay(app, *game.home);
+        CarromTrickShot::InstallTrickShotPlay(app, *game.home);
         if (CarromOnline::OnlineMatchFinder::Instance(app)) {
             CarromOnline::RegisterOnlineScene(app);
             CarromOnline::InstallOnlineMenus(app, *game.home);

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     }
     const auto assetRoots = Carrom::GameAssetRoots(o.assets);
     if (o.simulate) return CarromLocal::RunSimulator(o.simulator, assetRoots);
+    if (o.trickShot.selected) return Carrom::RunTrickShotCommand(o.trickShot, assetRoots);
     if (o.demo) return CarromLocal::RunDemoGame(assetRoots, 1);
 
     const Carrom::Settings::Loaded loaded =

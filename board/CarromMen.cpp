@@ -44,7 +44,9 @@ void CarromMen::FixedUpdate() {
 
 void CarromMen::Tick(float seconds) {
     if (!IsMoving || !body_) return;
-    body_->SetLinearDrag(body_->linearDrag() + policy.dragGrowthPerSecond * seconds);
+    float drag = body_->linearDrag() + policy.dragGrowthPerSecond * seconds;
+    if (policy.maxDrag >= 0) drag = std::min(drag, std::max(policy.maxDrag, body_->linearDrag()));
+    body_->SetLinearDrag(drag);
     if (body_->velocity().Length() < policy.stopThreshold) StopMovement();
 }
 

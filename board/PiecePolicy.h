@@ -18,6 +18,8 @@ enum class PocketOrder {
 struct MenPolicy {
     // Drag added per second of motion.
     float dragGrowthPerSecond = 1.5f;
+    // The drag that growth stops at; negative: no cap.
+    float maxDrag = -1;
     // Speed (units/s) below which a moving man is stopped.
     float stopThreshold = 0.03f;
     PieceTick tick = PieceTick::EveryFrame;

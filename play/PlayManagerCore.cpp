@@ -59,7 +59,10 @@ void PlayManagerCore::BuildMatch(BoardOptions options, Constant::GameStyle style
         p->maxFreeStylePoint = mode.rules.maxFreeStylePoint;
         p->Attach(*carromBoard);
         p->OnStrikerMovementStop = [this] { CheckEveryThingsStop(); };
-        p->executor.onShot = [this](const Shot&) { shotPlayed_ = true; };
+        p->executor.onShot = [this](const Shot& shot) {
+            shotPlayed_ = true;
+            OnShotPlayed(shot);
+        };
     }
     CarromPlayer1->Init(player1);
     CarromPlayer2->Init(player2);
@@ -148,6 +151,7 @@ engine::Routine PlayManagerCore::IsEveryThingsStop() {
     const double bound = app().time().time + mode.stillBoundSeconds;
     while (!IsShotOver() && (mode.stillBoundSeconds <= 0 || app().time().time < bound))
         co_await engine::WaitForSeconds{mode.stillPollSeconds};
+    if (mode.judgeDelaySeconds > 0) co_await engine::WaitForSeconds{mode.judgeDelaySeconds};
     // The shot may have been taken away meanwhile (the turn abandoned, the match decided).
     if (!JudgesShot()) {
         isCheckingInProgress = false;

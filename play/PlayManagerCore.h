@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "board/Shot.h"
 #include "common/Constant.h"
 #include "common/MessagePopUpId.h"
 #include "common/PlayerDetail.h"
@@ -101,6 +102,8 @@ protected:
     // After a judged shot, once its effects are on the pieces: by default the game ends or the turn
     // passes to the judgement's next player.
     virtual void AfterJudgement(const JudgedShot& record);
+    // A shot has just launched the current player's striker.
+    virtual void OnShotPlayed(const Shot& /*shot*/) {}
     // A turn has begun for `turnId` (its player's striker is being shown).
     virtual void OnTurnBegun(int /*turnId*/) {}
 

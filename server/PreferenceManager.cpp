@@ -37,6 +37,7 @@ const std::vector<std::string>& PreferenceManager::SalvagedKeys() {
                                                   "FirebaseAppInstanceId",
                                                   "IsInstallReferrerUrlSend",
                                                   "TrickShotCompletedData",
+                                                  "TrickShotCompletedShotLogs",
                                                   "TotalComputerMatch",
                                                   "TotalComputerWonMatch",
                                                   "TotalComputerlossMatch",

@@ -195,6 +195,11 @@ public:
     // Cached server data (TrickShotData and CountryStateList are below, with their built-in fallbacks).
     std::string TrickShotCompletedData() const { return String("TrickShotCompletedData", ""); }
     void TrickShotCompletedData(std::string_view value) { SetString("TrickShotCompletedData", value); }
+    // The shots behind the pending completions: a JSON object of level id to shot log, or "".
+    std::string TrickShotCompletedShotLogs() const { return String("TrickShotCompletedShotLogs", ""); }
+    void TrickShotCompletedShotLogs(std::string_view value) {
+        SetString("TrickShotCompletedShotLogs", value);
+    }
 
     // Spinner reward.
     bool IsSpinRewards() const { return Flag("IsSpinRewards", false); }

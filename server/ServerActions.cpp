@@ -90,9 +90,11 @@ Payload GetTrickShortData(const ClientFields& c) {
     return UserTokenDevice(c);
 }
 
-Payload UpdateTrickShortData(const ClientFields& c, std::string_view trickShortData) {
+Payload UpdateTrickShortData(const ClientFields& c, std::string_view trickShortData,
+                             std::string_view shotLogs) {
     Payload p = UserTokenDevice(c);
     p.emplace_back("trick_short_data", S(trickShortData));
+    if (!shotLogs.empty()) p.emplace_back("shot_logs", S(shotLogs));
     return p;
 }
 

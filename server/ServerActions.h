@@ -58,7 +58,10 @@ Payload SyncUserData(const ClientFields& c, std::string_view userName, int image
                      std::string_view countryName, std::string_view stateName);
 Payload GetAllCountry(const ClientFields& c);
 Payload GetTrickShortData(const ClientFields& c);
-Payload UpdateTrickShortData(const ClientFields& c, std::string_view trickShortData);
+// `shotLogs`: the shots of each completed level (a JSON object of level id to shot log), which the
+// server replays; sent when not empty.
+Payload UpdateTrickShortData(const ClientFields& c, std::string_view trickShortData,
+                             std::string_view shotLogs = {});
 Payload UpdateToken(const ClientFields& c);
 Payload UpdateFacebookFriends(const ClientFields& c, std::string_view friendFbIds);
 Payload UpdateUserProfile(const ClientFields& c, const ProfileFields& profile);

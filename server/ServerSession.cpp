@@ -151,7 +151,9 @@ void ServerSession::GetTrickShotDataFromServer() {
 }
 void ServerSession::UpdateTrickShotData(std::string data) {
     ++trickShotRequestsOut_;
-    Send("updateTrickShortData", ServerActions::UpdateTrickShortData(ClientFields::Of(app()), data));
+    Send("updateTrickShortData",
+         ServerActions::UpdateTrickShortData(ClientFields::Of(app()), data,
+                                             PreferenceManager::Of(app()).TrickShotCompletedShotLogs()));
 }
 
 void ServerSession::AddCoin(double coin, std::string_view source, std::string_view sourceSubType,
@@ -440,9 +442,18 @@ void ServerSession::OnTrickShotAnswer(const std::string& action, int resultCode,
     const auto answer = DecodeAnswer<::Carrom::TrickShotResponse>(action, resultCode, result);
     if (!answer.IsOk()) return;
     PreferenceManager& prefs = PreferenceManager::Of(app());
+    // A level won here and not yet acknowledged keeps its stars: an answer never lowers them.
+    ::Carrom::TrickShotResponse levels = answer.record;
+    if (const auto pending = ParseRecord<TrickShotData>(prefs.TrickShotCompletedData()); pending.value)
+        for (const TrickShot& won : pending.value->trickShots)
+            for (TrickShot& level : levels.trickShots)
+                if (level.id == won.id) level.star = std::max(level.star, std::clamp(won.star, 0, 3));
     prefs.WriteTogether([&] {
-        if (action == "updateTrickShortData") prefs.TrickShotCompletedData("");
-        prefs.TrickShotData(RecordToText(answer.record));
+        if (action == "updateTrickShortData") {
+            prefs.TrickShotCompletedData("");
+            prefs.TrickShotCompletedShotLogs("");
+        }
+        prefs.TrickShotData(RecordToText(levels));
     });
     GetTrickShotData();
 }

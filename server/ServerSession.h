@@ -115,6 +115,8 @@ public:
     bool HasNextLevelTrickShot(int currentLevelId) const;
     std::optional<TrickShot> GetNextTrickShotLevel(int currentLevelId) const;
     int TotalTrickStar() const { return TrickShotResponse.TotalStarCollected(); }
+    // A trick-shot request is sent and not answered yet.
+    bool trickShotRequestOut() const { return trickShotRequestsOut_ > 0; }
 
     bool CalculateFee(int entryFee) const;
 

@@ -7,6 +7,9 @@
 #include "engine/core/Log.h"
 #include "services/gameserver/GameServer.h"
 #include "services/gameserver/ServerCommandLine.h"
+#ifdef CARROM_SERVER_REPLAYS_SHOTS
+#include "app/GameShotReplayer.h"
+#endif
 
 #include <sqlite3.h>
 
@@ -57,6 +60,11 @@ int main(int argc, char** argv) {
     if (!line.listen.empty()) options.settings.listen = line.listen;
     if (!line.logLevel.empty()) options.settings.logLevel = line.logLevel;
     options.dataDir = line.dataDir;
+#ifdef CARROM_SERVER_REPLAYS_SHOTS
+    // Claimed results are replayed on the game's own headless scenes before anything is paid.
+    options.shotReplayer =
+        std::make_shared<Carrom::GameShotReplayer>(Carrom::GameServer::MakeDefaultGameContent().trickShots);
+#endif
     engine::SetLogThreshold(
         engine::ParseLogLevel(options.settings.logLevel).value_or(engine::LogLevel::Info));
     RaiseDescriptorLimit();
