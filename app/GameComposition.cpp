@@ -29,6 +29,7 @@
 #include "online/PlayManager.h"
 #include "online/room/RoomClient.h"
 #include "server/CallRestAPI.h"
+#include "server/LibsecretStore.h"
 #include "server/NativeUtility.h"
 #include "server/PreferenceManager.h"
 #include "server/SdlClipboard.h"
@@ -223,6 +224,10 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
                                    [&resources](std::string_view name) { return resources.LoadText(name); });
         app.services().Register<SoundSwitches>(
             std::make_shared<PreferenceSoundSwitches>(PreferenceManager::Of(app)));
+        // The player's desktop keeps the access token in its secret service; tests and tools keep it
+        // in their own data directory's file.
+        if (o.display == GameDisplay::Window)
+            PreferenceManager::Of(app).UseSecretStore(std::make_shared<LibsecretStore>(*prefsDir));
     }
     if (settings) {
         if (headless)
