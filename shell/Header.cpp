@@ -61,8 +61,8 @@ Header& Header::Build(engine::Application& app, engine::GameObject& parent, Home
     gear.onClick.AddListener([h = &header] { h->OpenSetting(); });
 
     // The busy mark under the level bar while the account is not synced yet.
-    header.progressBar = &HomeUi::Label(content, "SyncingText", "syncing...", {0, 0.5f}, {186, 60},
-                                        {300, 30}, 24, HomeUi::kGold)
+    header.progressBar = &HomeUi::Label(content, "SyncingText", "syncing...", {0, 0.5f}, {186, 60}, {300, 30},
+                                        24, HomeUi::kGold)
                               .gameObject();
     root.SetActive(false);
     return header;
