@@ -199,7 +199,7 @@ void PreferenceManager::AccessToken(std::string_view value) {
 
 void PreferenceManager::UseSecretStore(std::shared_ptr<SecretStore> secrets) {
     if (!secrets || !secrets->Available()) {
-        engine::LogInfo("no secret service runs: the access token stays in the preference file (0600)");
+        engine::LogWarning("no secret service runs: the access token stays in the preference file (0600)");
         return;
     }
     const std::string inFile = String(kAccessTokenKey, "");
