@@ -5,6 +5,8 @@
 #include <boost/beast.hpp>
 #include <chrono>
 
+#include "account/AccountScreens.h"
+#include "account/DesktopSocialLogin.h"
 #include "board/BoardDemo.h"
 #include "board/BoardDimensions.h"
 #include "board/BoardSounds.h"
@@ -29,6 +31,7 @@
 #include "online/PlayManager.h"
 #include "online/room/RoomClient.h"
 #include "server/CallRestAPI.h"
+#include "server/LibsecretStore.h"
 #include "server/NativeUtility.h"
 #include "server/PreferenceManager.h"
 #include "server/SdlClipboard.h"
@@ -109,6 +112,11 @@ std::unique_ptr<GameServer::GameServer> OpenEmbeddedServer(Settings& settings, u
         GameServer::GameServerOptions options;
         if (startingCoins > 0) options.settings.startingCoins = startingCoins;
         options.settings.listen = "127.0.0.1:" + std::to_string(at);
+        // The embedded server checks social logins with the provider the game signs in with.
+        if (!settings.socialGraphUrl.empty()) {
+            options.settings.socialLoginVerification = "VERIFIED";
+            options.settings.socialGraphUrl = settings.socialGraphUrl;
+        }
         options.settings.threads = 2;
         // One player: a small handler pool is plenty.
         options.settings.handlerThreads = 2;
@@ -222,6 +230,10 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
                                    [&resources](std::string_view name) { return resources.LoadText(name); });
         app.services().Register<SoundSwitches>(
             std::make_shared<PreferenceSoundSwitches>(PreferenceManager::Of(app)));
+        // The player's desktop keeps the access token in its secret service; tests and tools keep it
+        // in their own data directory's file.
+        if (o.display == GameDisplay::Window)
+            PreferenceManager::Of(app).UseSecretStore(std::make_shared<LibsecretStore>(*prefsDir));
     }
     if (settings) {
         if (headless)
@@ -238,7 +250,19 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
             native.clipboard = std::make_shared<quorvane::SdlClipboard>();
             native.opener = std::make_shared<quorvane::SpawnOpener>();
         }
-        quorvane::NativeUtility::Install(app, native);
+        quorvane::NativeUtility& nativeUtility = quorvane::NativeUtility::Install(app, native);
+        if (!settings->socialAuthorizeUrl.empty()) {
+            DesktopSocialLoginOptions social;
+            social.authorizeUrl = settings->socialAuthorizeUrl;
+            social.tokenUrl = settings->socialTokenUrl;
+            social.graphUrl = settings->socialGraphUrl;
+            social.clientId = settings->socialClientId;
+            social.requestTimeoutSeconds = settings->requestTimeoutSeconds;
+            social.openBrowser = [&nativeUtility](const std::string& address) {
+                return nativeUtility.OpenURL(address);
+            };
+            DesktopSocialLogin::Install(app, std::move(social));
+        }
         InstallServerSession(app);
         if (!settings->roomServerUrl.empty()) {
             CarromOnline::RoomClient& rooms = CarromOnline::RoomClient::Install(
@@ -254,6 +278,7 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
 
     if (o.scenes && prefsDir) {
         game.home = &HomeScene::Install(app);
+        InstallAccountScreens(app, *game.home);
         RegisterBoardDemoScene(app);
         CarromLocal::InstallLocalPlay(app, *game.home);
         CarromTrickShot::InstallTrickShotPlay(app, *game.home);

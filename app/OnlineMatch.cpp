@@ -77,8 +77,12 @@ std::unique_ptr<OnlinePair> OnlinePair::Create(const OnlinePairOptions& options,
             return nullptr;
         }
     }
-    // Both sign in as their own guests through the start-up requests.
-    for (auto& g : pair->games_) g->app->scenes().LoadSceneAsync("Home");
+    // Both sign in as their own guests through the start-up requests: devices that have been here
+    // before, so the first-run login panel does not wait for a choice.
+    for (auto& g : pair->games_) {
+        PreferenceManager::Of(*g->app).IsNewUser(false);
+        g->app->scenes().LoadSceneAsync("Home");
+    }
     const bool signedIn = pair->RunUntil(
         [&] {
             return PreferenceManager::Of(*pair->games_[0]->app).IsLogin() &&

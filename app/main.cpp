@@ -18,6 +18,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/storage/PrivateFiles.h"
 #include "online/RoomMatchEntry.h"
+#include "server/PreferenceManager.h"
 
 namespace {
 
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "carrom: there is no scene '%s'\n", o.scene.c_str());
         return 2;
     }
+    // Straight into a room: no first-run login panel to wait on, the session registers a guest.
+    if (!o.onlineRoom.empty())
+        if (auto* prefs = app.Find<Carrom::PreferenceManager>()) prefs->IsNewUser(false);
     app.scenes().LoadSceneAsync(o.scene);
     if (!o.onlineRoom.empty())
         CarromOnline::RoomMatchEntry::Begin(

@@ -29,6 +29,8 @@ class Random;
 
 namespace Carrom {
 
+class SecretStore;
+
 class PreferenceManager {
 public:
     // Finds a shipped text resource by name ("TrickShotData", "country_state_list"); nullopt when missing.
@@ -66,8 +68,9 @@ public:
     // Account: a copy of the server's user record, written after login, each sync and by the profile editor.
     int UserId() const { return Int("UserId", 0); }
     void UserId(int value) { SetInt("UserId", value); }
-    std::string AccessToken() const { return String("accessToken", ""); }
-    void AccessToken(std::string_view value) { SetString("accessToken", value); }
+    // A secret: in the secret store when one is in use (UseSecretStore), else in the 0600 file.
+    std::string AccessToken() const;
+    void AccessToken(std::string_view value);
     int UserImageId() const { return Int("imageId", 0); }
     void UserImageId(int value) { SetInt("imageId", value); }
     std::string countryName() const { return String("countryName", "World"); }
@@ -239,6 +242,11 @@ public:
 
     engine::KeyValueStore& Store() { return *store_; }
 
+    // Keeps the access token in `secrets` from now on (a token in the file moves there). Without a
+    // running secret service the file keeps it, and the log says so once.
+    void UseSecretStore(std::shared_ptr<SecretStore> secrets);
+    bool UsesSecretStore() const { return secrets_ != nullptr; }
+
 private:
     int Int(std::string_view key, int fallback) const;
     bool Flag(std::string_view key, bool fallback) const;
@@ -259,6 +267,8 @@ private:
     std::set<std::string, std::less<>> reported_;
     std::vector<engine::KeyValueWrite>* batch_ = nullptr;  // set while WriteTogether runs
     bool keepsChanges_ = true;
+    std::shared_ptr<SecretStore> secrets_;
+    mutable std::optional<std::string> secretToken_;  // what the secret store holds, once read
 };
 
 // "yyyy-MM-dd HH:mm:ss zzz" of the device's local time now, e.g. "2024-03-09 17:05:00 +05:30".

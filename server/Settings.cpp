@@ -118,6 +118,16 @@ std::string ApplyFile(Settings& s, const fs::path& file) {
             s.logLevel = v;
         else if (key == "roomServerUrl")
             s.roomServerUrl = v;
+        else if (key == "contactMail")
+            s.contactMail = v;
+        else if (key == "socialAuthorizeUrl")
+            s.socialAuthorizeUrl = v;
+        else if (key == "socialTokenUrl")
+            s.socialTokenUrl = v;
+        else if (key == "socialGraphUrl")
+            s.socialGraphUrl = v;
+        else if (key == "socialClientId")
+            s.socialClientId = v;
         else
             return where + " is not a setting";
     }
@@ -198,6 +208,20 @@ std::string Settings::Validate() const {
         return "logLevel must be debug, info, warning or error, not \"" + logLevel + "\"";
     if (!(requestTimeoutSeconds > 0 && requestTimeoutSeconds <= 300))
         return "requestTimeoutSeconds must be more than 0 and at most 300";
+    if (contactMail.find('@') == std::string::npos ||
+        contactMail.find_first_of(" \t\r\n<>\"?&") != std::string::npos)
+        return "contactMail \"" + contactMail + "\" is not a mail address";
+    for (const auto& [name, url] :
+         {std::pair{"socialAuthorizeUrl", &socialAuthorizeUrl}, std::pair{"socialTokenUrl", &socialTokenUrl},
+          std::pair{"socialGraphUrl", &socialGraphUrl}}) {
+        if (url->empty()) continue;
+        const bool https = url->rfind("https://", 0) == 0;
+        const bool loopback =
+            url->rfind("http://127.0.0.1:", 0) == 0 || url->rfind("http://localhost:", 0) == 0;
+        if (!https && !loopback)
+            return std::string(name) + " \"" + *url +
+                   "\" must be https (plain http only for a loopback host)";
+    }
     return {};
 }
 

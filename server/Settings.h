@@ -11,7 +11,9 @@
 //   --ca-file=<file>      "caFile"
 //   --room-server-url=<url> "roomServerUrl"
 //
-// The file holds one JSON object with any of the keys above, "requestTimeoutSeconds" and "logLevel"
+// The file holds one JSON object with any of the keys above, "requestTimeoutSeconds", "contactMail",
+// the social provider's "socialAuthorizeUrl", "socialTokenUrl", "socialGraphUrl", "socialClientId"
+// and "logLevel"
 // (the lowest level of log lines written: "debug", "info", "warning" or "error"; the program's
 // --log-level overrides it); an unknown
 // key is refused so that a misspelt one is not silently ignored. Command-line arguments that are not
@@ -39,6 +41,11 @@ struct Settings {
     // game runs the room service inside its own process on loopback and sets this to its address.
     std::string roomServerUrl;
     double requestTimeoutSeconds = 25;
+    // Where the settings screen's help button writes to.
+    std::string contactMail = "support@carrom.example";
+    // The social login's provider: its authorization page, token and graph addresses (https, or http
+    // on a loopback host) and this game's client id there. Empty: social login is off.
+    std::string socialAuthorizeUrl, socialTokenUrl, socialGraphUrl, socialClientId;
     std::string logLevel = "warning";
 
     // Reads an environment variable; the real one is getenv.

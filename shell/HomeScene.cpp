@@ -11,6 +11,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "shell/Home.h"
+#include "shell/HomeController.h"
 
 namespace Carrom {
 namespace {
@@ -18,8 +20,12 @@ namespace {
 using engine::Color;
 using engine::Vec2;
 
+// The home page's own buttons; the other modes' buttons are the friends screen's.
 constexpr HomePlayMode kModes[] = {HomePlayMode::PlayLocal, HomePlayMode::PlayComputer,
                                    HomePlayMode::PlayOnline, HomePlayMode::TrickShots};
+constexpr HomePlayMode kAllModes[] = {HomePlayMode::PlayLocal,      HomePlayMode::PlayComputer,
+                                      HomePlayMode::PlayOnline,     HomePlayMode::TrickShots,
+                                      HomePlayMode::PlayWithFriend, HomePlayMode::JoinRoomByCode};
 
 // The title screen's palette: a deep felt behind warm wood and cream letters.
 constexpr Color kBackdropTop = Color::Rgb(0x1f, 0x3a, 0x34);
@@ -37,6 +43,10 @@ std::string_view IconFor(HomePlayMode mode) {
             return "Icons/Leaderboard";
         case HomePlayMode::TrickShots:
             return "Icons/Star";
+        case HomePlayMode::PlayWithFriend:
+            return "Icons/Friends";
+        case HomePlayMode::JoinRoomByCode:
+            return "Icons/Lock";
     }
     return {};
 }
@@ -79,6 +89,10 @@ std::string_view HomeScene::ButtonName(HomePlayMode mode) {
             return "PlayOnline";
         case HomePlayMode::TrickShots:
             return "TrickShots";
+        case HomePlayMode::PlayWithFriend:
+            return "PlayWithFriend";
+        case HomePlayMode::JoinRoomByCode:
+            return "JoinRoomByCode";
     }
     return {};
 }
@@ -93,6 +107,10 @@ std::string_view HomeScene::Label(HomePlayMode mode) {
             return "Play Online";
         case HomePlayMode::TrickShots:
             return "Trick Shots";
+        case HomePlayMode::PlayWithFriend:
+            return "Play With Friend";
+        case HomePlayMode::JoinRoomByCode:
+            return "Join By Code";
     }
     return {};
 }
@@ -107,12 +125,27 @@ engine::Button* HomeScene::PlayButton(HomePlayMode mode) const {
     return o && !o->IsDestroyed() ? o->GetComponent<engine::Button>() : nullptr;
 }
 
+void HomeScene::Bind(HomePlayMode mode, engine::Button& button) {
+    button.onClick.AddListener([this, mode] { Run(mode); });
+    buttonIds_[Index(mode)] = button.gameObject().id();
+    button.interactable = HasHandler(mode);
+}
+
+bool HomeScene::Run(HomePlayMode mode) {
+    // Copied: a handler may replace itself.
+    auto handler = handlers_[Index(mode)];
+    if (!handler) return false;
+    handler();
+    return true;
+}
+
 void HomeScene::Refresh() {
-    for (HomePlayMode mode : kModes)
+    for (HomePlayMode mode : kAllModes)
         if (engine::Button* b = PlayButton(mode)) b->interactable = HasHandler(mode);
 }
 
 void HomeScene::Build() {
+    ++homeLoads_;
     using engine::UiFactory;
     engine::Canvas& canvas = UiFactory::CreateCanvas(app_, "HomeCanvas");
     engine::GameObject& root = canvas.gameObject();
@@ -135,28 +168,29 @@ void HomeScene::Build() {
     shade.gameObject().GetComponent<engine::RectTransform>()->Stretch();
     shade.raycastTarget = false;
 
-    engine::Text& title = UiFactory::CreateText(root, "Title", "CARROM", 190, kCream);
+    // The header, the footer's tabs, settings and the popups; the page below is the HOME tab.
+    HomeController& controller = HomeController::Build(app_, root);
+    engine::GameObject& page = controller.home->content();
+
+    engine::Text& title = UiFactory::CreateText(page, "Title", "CARROM", 190, kCream);
     title.bold = true;
     title.wrap = false;
     title.shadowColor = Color::Black().WithAlpha(0.7f);
     title.shadowOffset = {0, 10};
-    title.gameObject().GetComponent<engine::RectTransform>()->Place({0.5f, 0}, {0, 120}, {1080, 240});
+    title.gameObject().GetComponent<engine::RectTransform>()->Place({0.5f, 0}, {0, 190}, {1080, 240});
     title.gameObject().GetComponent<engine::RectTransform>()->pivot = {0.5f, 0};
 
     engine::Text& tagline =
-        UiFactory::CreateText(root, "Tagline", "STRIKE  \xC2\xB7  POCKET  \xC2\xB7  WIN", 46, kGold);
+        UiFactory::CreateText(page, "Tagline", "STRIKE  \xC2\xB7  POCKET  \xC2\xB7  WIN", 46, kGold);
     tagline.bold = true;
     tagline.wrap = false;
     tagline.shadowColor = Color::Black().WithAlpha(0.6f);
-    tagline.gameObject().GetComponent<engine::RectTransform>()->Place({0.5f, 0}, {0, 350}, {1080, 70});
+    tagline.gameObject().GetComponent<engine::RectTransform>()->Place({0.5f, 0}, {0, 420}, {1080, 70});
     tagline.gameObject().GetComponent<engine::RectTransform>()->pivot = {0.5f, 0};
 
-    engine::Text& version =
-        UiFactory::CreateText(root, "Version", "v" CARROM_VERSION_NAME, 32, kCream.WithAlpha(0.45f));
-    version.gameObject().GetComponent<engine::RectTransform>()->Place({0.5f, 1}, {0, -40}, {600, 50});
-
-    engine::RectTransform& menu = UiFactory::CreateElement(root, "Menu");
-    menu.Place({0.5f, 1}, {0, -170}, {780, 4 * 150 + 3 * 36});
+    // Above the footer's tabs.
+    engine::RectTransform& menu = UiFactory::CreateElement(page, "Menu");
+    menu.Place({0.5f, 1}, {0, -236}, {780, 4 * 140 + 3 * 30});
 
     auto buttonPicture = Load(app_, "UI/Button");
     float y = 0;
@@ -168,8 +202,8 @@ void HomeScene::Build() {
         auto* rt = button.gameObject().GetComponent<engine::RectTransform>();
         rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0};
         rt->anchoredPosition = {0, y};
-        rt->sizeDelta = {780, 150};
-        y += 150 + 36;
+        rt->sizeDelta = {780, 140};
+        y += 140 + 30;
         // Dimmed but readable while the mode is not there yet.
         button.colors.disabled = {0.72f, 0.72f, 0.72f, 1};
 
@@ -187,14 +221,11 @@ void HomeScene::Build() {
             i.gameObject().GetComponent<engine::RectTransform>()->Place({0, 0.5f}, {40, -5}, {92, 92});
         }
 
-        const HomePlayMode m = mode;
-        button.onClick.AddListener([this, m] {
-            // Copied: a handler may replace itself.
-            if (auto handler = handlers_[Index(m)]) handler();
-        });
-        buttonIds_[Index(mode)] = button.gameObject().id();
+        Bind(mode, button);
     }
     Refresh();
+    for (const auto& built : sceneBuilt) built(root);
+    controller.OnLaunchApp();
 }
 
 }  // namespace Carrom

@@ -1,5 +1,7 @@
 #pragma once
-// The "Home" scene: the title screen with the board, the game's name and a button per way to play.
+// The "Home" scene and the service that play modes register with. The scene is the home page (the
+// board, the game's name and a button per way to play) inside the home screens of HomeController
+// (header, footer tabs, settings, popups); the friends screen adds its own two play buttons.
 //
 // What a play button does is registered here by the code that owns that mode, before or after the
 // scene is built (the scene is rebuilt on every return to "Home"; handlers stay). A button without a
@@ -8,15 +10,27 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class Application;
 class Button;
+class GameObject;
 }  // namespace engine
 
 namespace Carrom {
 
-enum class HomePlayMode { PlayLocal = 0, PlayComputer = 1, PlayOnline = 2, TrickShots = 3 };
+// PlayWithFriend: the friends screen's "play with friend" button and a friend's challenge button (a
+// challenge stores "ChallegePlayer" = "<friend id>,<name>" first). JoinRoomByCode: its join button.
+enum class HomePlayMode {
+    PlayLocal = 0,
+    PlayComputer = 1,
+    PlayOnline = 2,
+    TrickShots = 3,
+    PlayWithFriend = 4,
+    JoinRoomByCode = 5
+};
+inline constexpr size_t kHomePlayModeCount = 6;
 
 class HomeScene {
 public:
@@ -33,14 +47,27 @@ public:
     static std::string_view ButtonName(HomePlayMode mode);  // the button's object name, e.g. "PlayLocal"
     static std::string_view Label(HomePlayMode mode);       // its text, e.g. "Play Local"
 
+    // Makes `button` the button of `mode` (a screen that draws its own, like the friends screen): it
+    // calls the mode's handler and is interactable only while there is one.
+    void Bind(HomePlayMode mode, engine::Button& button);
+    // Runs the handler of `mode`, as a click on its button would; false without one.
+    bool Run(HomePlayMode mode);
+
+    // Called with the scene's canvas root after the home screens are built, on every "Home": the
+    // panels of other folders (login, friends, leaderboard, profile, store...) plug in here.
+    std::vector<std::function<void(engine::GameObject& canvasRoot)>> sceneBuilt;
+    // How many "Home" scenes this run has built (1 on the first start).
+    int homeLoads() const { return homeLoads_; }
+
 private:
     static size_t Index(HomePlayMode mode) { return static_cast<size_t>(mode); }
     void Build();
     void Refresh();
 
     engine::Application& app_;
-    std::array<std::function<void()>, 4> handlers_;
-    std::array<uint64_t, 4> buttonIds_{};
+    std::array<std::function<void()>, kHomePlayModeCount> handlers_;
+    std::array<uint64_t, kHomePlayModeCount> buttonIds_{};
+    int homeLoads_ = 0;
 };
 
 }  // namespace Carrom

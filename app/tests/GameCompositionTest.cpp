@@ -41,7 +41,12 @@ unsigned short FreePort() {
 void SignIn(Game& a, Game& b) {
     PreferenceManager& prefsA = PreferenceManager::Of(*a.app);
     PreferenceManager& prefsB = PreferenceManager::Of(*b.app);
-    for (Game* g : {&a, &b}) g->app->scenes().LoadSceneAsync("Home");
+    // Returning devices: the HOME tab opens and the session's sync registers a guest (a new device
+    // would wait on the first-run login panel for a choice).
+    for (Game* g : {&a, &b}) {
+        PreferenceManager::Of(*g->app).IsNewUser(false);
+        g->app->scenes().LoadSceneAsync("Home");
+    }
     for (int frame = 0; frame < 3000 && !(prefsA.IsLogin() && prefsB.IsLogin()); ++frame)
         for (Game* g : {&a, &b}) {
             g->app->Frame(1.0 / 60);

@@ -66,6 +66,10 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
             server->log_(
                 "warning: socialLoginVerification is TRUSTED: anyone who reaches this server can "
                 "sign in as any social account");
+        } else if (server->settings_.socialLoginVerification == "VERIFIED" &&
+                   !server->settings_.socialGraphUrl.empty()) {
+            server->socialLogin_ =
+                std::make_shared<ProviderSocialLoginVerifier>(server->settings_.socialGraphUrl, 10);
         } else {
             server->socialLogin_ = std::make_shared<RefusingSocialLoginVerifier>();
         }

@@ -54,6 +54,7 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
                                          "winBonusWindowMinutes",
                                          "botMatchAbandonMinutes",
                                          "socialLoginVerification",
+                                         "socialGraphUrl",
                                          "shareMessage",
                                          "shareMatchMessage",
                                          "fbFeedLink",
@@ -92,6 +93,7 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
         ReadSetting(*document, "winBonusWindowMinutes", s.winBonusWindowMinutes, error) &&
         ReadSetting(*document, "botMatchAbandonMinutes", s.botMatchAbandonMinutes, error) &&
         ReadSetting(*document, "socialLoginVerification", s.socialLoginVerification, error) &&
+        ReadSetting(*document, "socialGraphUrl", s.socialGraphUrl, error) &&
         ReadSetting(*document, "shareMessage", s.shareMessage, error) &&
         ReadSetting(*document, "shareMatchMessage", s.shareMatchMessage, error) &&
         ReadSetting(*document, "fbFeedLink", s.fbFeedLink, error) &&
@@ -145,6 +147,16 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
         s.socialLoginVerification != "VERIFIED") {
         error = "setting socialLoginVerification must be TRUSTED or VERIFIED";
         return std::nullopt;
+    }
+    if (!s.socialGraphUrl.empty()) {
+        const std::string& u = s.socialGraphUrl;
+        const bool https = u.rfind("https://", 0) == 0;
+        const bool loopback = u.rfind("http://127.0.0.1:", 0) == 0 || u.rfind("http://localhost:", 0) == 0;
+        if ((!https && !loopback) || u.back() != '/') {
+            error =
+                "setting socialGraphUrl must be an https address (http only on a loopback host) ending in /";
+            return std::nullopt;
+        }
     }
     return s;
 }

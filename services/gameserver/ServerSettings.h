@@ -62,6 +62,9 @@ struct ServerSettings {
     // on the client's word, whatever the listen address; for a test bench only, never for a server
     // anyone else can reach (a loopback address is no protection: any local process reaches it).
     std::string socialLoginVerification;
+    // With "VERIFIED": the social network's graph base (ending in "/") that the token is checked
+    // against (https, or http on a loopback host).
+    std::string socialGraphUrl;
 
     // Texts and client data passed through unchanged.
     std::string shareMessage = "Play carrom with me! Download the game and use my referral code.";

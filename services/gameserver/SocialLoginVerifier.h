@@ -31,4 +31,22 @@ public:
     }
 };
 
+// Asks the social network's graph who the token belongs to ("me", with the token in the POST body)
+// and compares the id with the one the device names. Blocks the handler thread for at most
+// `timeoutSeconds`; an unreachable or slow graph refuses the login (the player may retry). The
+// token is never logged.
+class ProviderSocialLoginVerifier final : public SocialLoginVerifier {
+public:
+    // `graphUrl`: the graph's base, ending in "/" (https, or http on a loopback host).
+    ProviderSocialLoginVerifier(std::string graphUrl, double timeoutSeconds);
+    std::string Verify(const std::string& loginType, const std::string& socialId,
+                       const std::string& token) override;
+
+    static constexpr const char* kNotVerified = "Your Facebook login could not be checked. Please try again.";
+
+private:
+    std::string graphUrl_;
+    double timeoutSeconds_;
+};
+
 }  // namespace Carrom::GameServer
