@@ -1,5 +1,6 @@
 #include "services/gameserver/GameServer.h"
 
+#include "services/gameserver/PostgresGameStore.h"
 #include "services/gameserver/RoomAccessAction.h"
 #include "services/gameserver/SqliteGameStore.h"
 
@@ -78,22 +79,37 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
         error = "cannot create data directory " + server->dataDir_ + ": " + ec.message();
         return nullptr;
     }
-    const auto path = (std::filesystem::path(server->dataDir_) / kDatabaseFile).string();
-    // Reads are CPU work: two readers per core keep every core busy while some wait on the disk,
-    // and one more serves whoever else reads (the embedding game, maintenance). More would only
-    // hold page caches.
-    auto store = SqliteGameStore::Open(path, std::min(server->handlerThreads_, 2 * UsableCores()) + 1, error);
-    if (!store) {
-        error = path + ": " + error;
-        return nullptr;
+    if (server->settings_.store == "postgresql") {
+        // Each process keeps its own pool; the database serialises them all.
+        const int connections =
+            server->settings_.postgresqlConnections > 0 ? server->settings_.postgresqlConnections : 16;
+        auto store = PostgresGameStore::Open(server->settings_.postgresql, connections, error);
+        if (!store) {
+            error = "PostgreSQL store: " + error;
+            return nullptr;
+        }
+        server->store_ = std::move(store);
+    } else {
+        const auto path = (std::filesystem::path(server->dataDir_) / kDatabaseFile).string();
+        // Reads are CPU work: two readers per core keep every core busy while some wait on the disk,
+        // and one more serves whoever else reads (the embedding game, maintenance). More would only
+        // hold page caches.
+        auto store =
+            SqliteGameStore::Open(path, std::min(server->handlerThreads_, 2 * UsableCores()) + 1, error);
+        if (!store) {
+            error = path + ": " + error;
+            return nullptr;
+        }
+        // The database holds account data: nobody else on the machine needs to read it.
+        std::filesystem::permissions(path,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
+        server->sqlite_ = store.get();
+        server->store_ = std::move(store);
     }
-    // The database holds account data: nobody else on the machine needs to read it.
-    std::filesystem::permissions(path,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace, ec);
-    server->sqlite_ = store.get();
-    server->store_ = std::move(store);
 
+    // Processes that start together on a new database each try this: the write serialises them, and
+    // all but the first find the bots there.
     const auto seedError = server->store_->Write([&](GameStoreWriter& writer) {
         AccountActions::SeedBots(writer, server->content_, server->clock_->NowMs());
         return true;
