@@ -82,7 +82,7 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
     if (server->settings_.store == "postgresql") {
         // Each process keeps its own pool; the database serialises them all.
         const int connections =
-            server->settings_.postgresqlConnections > 0 ? server->settings_.postgresqlConnections : 16;
+            server->settings_.postgresqlConnections > 0 ? server->settings_.postgresqlConnections : 32;
         auto store = PostgresGameStore::Open(server->settings_.postgresql, connections, error);
         if (!store) {
             error = "PostgreSQL store: " + error;
@@ -247,9 +247,12 @@ bool GameServer::Listen(std::string& error) {
     // A sync is a read nearly always (a changed push token is the exception) and the action every
     // device sends most: it runs on its connection's loop, where it costs less than the hop to the
     // pool and back. Everything else may wait for the writer, and goes to the pool.
-    options.runOnWorker = [](const HttpRequestView& request) {
-        return request.target.find("action=syncUserData") != std::string_view::npos;
-    };
+    // On PostgreSQL a sync waits for the database's answers like any action, and a loop that waited
+    // would hold up every connection it serves: there everything goes to the pool.
+    if (sqlite_)
+        options.runOnWorker = [](const HttpRequestView& request) {
+            return request.target.find("action=syncUserData") != std::string_view::npos;
+        };
     options.maxConnections = settings_.maxConnections;
     options.logRequests =
         engine::ParseLogLevel(settings_.logLevel).value_or(engine::LogLevel::Info) <= engine::LogLevel::Info;

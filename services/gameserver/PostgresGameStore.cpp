@@ -288,54 +288,144 @@ private:
 
 // ---- Connections ----
 
+// Every statement goes out in libpq's pipeline mode, which lets a transaction's BEGIN travel with
+// its first statement and a read's COMMIT go out without waiting for its answer: a sync (the
+// commonest request: a token lookup and a user row, each in a transaction) waits for two round
+// trips to the database instead of six. Migrations, many statements in one text, run before the
+// connection enters pipeline mode.
 struct PostgresGameStore::Connection {
     ConnHandle conn;
     std::unordered_map<const char*, std::string> prepared;  // SQL text (by address) -> statement name
     std::vector<const char*> values;
     std::vector<int> lengths;
+    const char* pendingBegin = nullptr;  // sent with the next statement
+    int unreadSyncs = 0;                 // answers not waited for (a read's COMMIT), read before the next
+    // Statement names are never reused: a statement prepared in the same pipeline as a statement
+    // that failed may exist on the server although it is not in `prepared`.
+    std::uint64_t nextStatement = 0;
+    // Set when the pipeline may hold a statement without its sync point, or answers that do not
+    // match what was sent: the connection is then opened again rather than used.
+    bool poisoned = false;
 
-    bool Broken() const { return !conn || PQstatus(conn.get()) != CONNECTION_OK; }
+    bool Broken() const { return poisoned || !conn || PQstatus(conn.get()) != CONNECTION_OK; }
+
+    [[noreturn]] void Poison(const PGresult* result) {
+        poisoned = true;
+        Fail(result, "");
+    }
 
     [[noreturn]] void Fail(const PGresult* result, const std::string& what) {
         const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
         std::string message = result ? FirstLine(PQresultErrorMessage(result)) : "";
         if (message.empty()) message = FirstLine(PQerrorMessage(conn.get()));
+        if (message.empty()) message = "no answer";
         const bool lost = Broken();
         if (lost) message = "the database is unreachable: " + message;
         throw PgFailure(what.empty() ? message : what + ": " + message, state ? state : "", lost);
     }
 
-    // A statement without parameters (transaction control, migrations); several may be given at once.
-    void Exec(const char* sql) {
+    // Statements without parameters, several in one text: only outside pipeline mode (migrations).
+    void ExecScript(const char* sql) {
         ResultHandle result(PQexec(conn.get(), sql));
         const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail(result.get(), "");
     }
 
-    // COMMIT answers "ROLLBACK" without an error when a statement of the transaction failed and
-    // someone swallowed that failure: such a transaction must not look committed.
-    void Commit() {
-        ResultHandle result(PQexec(conn.get(), "COMMIT"));
-        if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK) Fail(result.get(), "");
-        if (std::string_view(PQcmdStatus(result.get())) != "COMMIT")
+    bool EnterPipeline() { return PQenterPipelineMode(conn.get()) == 1; }
+
+    // Reads the answers not waited for; a failure among them (a read-only COMMIT's) changes nothing.
+    void Drain() {
+        bool lastWasEnd = false;
+        while (unreadSyncs > 0) {
+            PGresult* result = PQgetResult(conn.get());
+            if (!result) {
+                // Two ends in a row: nothing more is coming (the connection broke).
+                if (lastWasEnd || Broken()) {
+                    unreadSyncs = 0;
+                    return;
+                }
+                lastWasEnd = true;
+                continue;
+            }
+            lastWasEnd = false;
+            if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) --unreadSyncs;
+            PQclear(result);
+        }
+    }
+
+    // Reads the answers of `commands` statements and their sync point; returns the last statement's
+    // result, or throws the first failure among them.
+    ResultHandle Collect(int commands) {
+        ResultHandle last;
+        ResultHandle failure;
+        for (int i = 0; i < commands; ++i) {
+            ResultHandle result(PQgetResult(conn.get()));
+            if (!result) Poison(nullptr);  // the connection went away mid-answer
+            while (PGresult* more = PQgetResult(conn.get())) PQclear(more);  // up to the statement's end
+            const auto status = PQresultStatus(result.get());
+            if (status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR ||
+                status == PGRES_BAD_RESPONSE) {
+                if (!failure) failure = std::move(result);
+            } else if (i + 1 == commands) {
+                last = std::move(result);
+            }
+        }
+        ResultHandle sync(PQgetResult(conn.get()));
+        if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) Poison(sync.get());
+        if (failure) Fail(failure.get(), "");
+        if (!last || PQresultStatus(last.get()) == PGRES_PIPELINE_ABORTED) Fail(nullptr, "no answer");
+        return last;
+    }
+
+    // Queues the pending BEGIN, if any; returns the number of statements queued.
+    int SendBegin() {
+        if (!pendingBegin) return 0;
+        if (!PQsendQueryParams(conn.get(), pendingBegin, 0, nullptr, nullptr, nullptr, nullptr, 0))
+            Poison(nullptr);
+        pendingBegin = nullptr;
+        return 1;
+    }
+
+    // A transaction's BEGIN, sent with its first statement.
+    void Begin(const char* begin) {
+        Drain();
+        pendingBegin = begin;
+    }
+
+    // Ends the transaction. COMMIT answers "ROLLBACK" without an error when a statement of the
+    // transaction failed and someone swallowed that failure: such a transaction must not look
+    // committed. wait=false: the answer is read before the connection's next statement (a read's
+    // COMMIT, or a ROLLBACK: nothing depends on them).
+    void End(const char* end, bool wait) {
+        if (pendingBegin) {  // nothing ran: there is no transaction to end
+            pendingBegin = nullptr;
+            return;
+        }
+        if (!PQsendQueryParams(conn.get(), end, 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+            !PQpipelineSync(conn.get()))
+            Poison(nullptr);
+        if (!wait) {
+            ++unreadSyncs;
+            return;
+        }
+        const auto result = Collect(1);
+        if (std::string_view(end) == "COMMIT" && std::string_view(PQcmdStatus(result.get())) != "COMMIT")
             throw PgFailure("the transaction was rolled back after a failed statement", "", false);
     }
 
-    // Runs the statement (prepared on this connection at its first use) with the parameters.
+    // Runs the statement (prepared on this connection at its first use) with the parameters. A
+    // connection that turns out to be broken at a transaction's first statement (the database
+    // restarted while it sat idle) is opened again and the statement sent once more: nothing of
+    // the transaction had run.
     Rows Run(const char* sql, const Params& params) {
-        auto it = prepared.find(sql);
-        if (it == prepared.end()) {
-            std::string name = "s" + std::to_string(prepared.size());
-            ResultHandle result(PQprepare(conn.get(), name.c_str(), sql, 0, nullptr));
-            if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK) Fail(result.get(), "");
-            it = prepared.emplace(sql, std::move(name)).first;
+        const char* begin = pendingBegin;
+        try {
+            return Send(sql, params);
+        } catch (const PgFailure& e) {
+            if (!begin || !e.connectionLost || !Reset()) throw;
+            pendingBegin = begin;
+            return Send(sql, params);
         }
-        params.Fill(values, lengths);
-        ResultHandle result(PQexecPrepared(conn.get(), it->second.c_str(), params.Count(), values.data(),
-                                           lengths.data(), params.Formats(), 0));
-        const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail(result.get(), "");
-        return Rows(std::move(result));
     }
 
     template <class... Args>
@@ -348,8 +438,33 @@ struct PostgresGameStore::Connection {
     // Opens the connection again after the database went away; prepared statements went with it.
     bool Reset() {
         prepared.clear();
+        pendingBegin = nullptr;
+        unreadSyncs = 0;
+        poisoned = false;
         PQreset(conn.get());
-        return !Broken();
+        return !Broken() && EnterPipeline();
+    }
+
+private:
+    Rows Send(const char* sql, const Params& params) {
+        Drain();
+        int commands = SendBegin();
+        auto it = prepared.find(sql);
+        const bool prepare = it == prepared.end();
+        std::string name = prepare ? "s" + std::to_string(nextStatement++) : it->second;
+        if (prepare) {
+            if (!PQsendPrepare(conn.get(), name.c_str(), sql, 0, nullptr)) Poison(nullptr);
+            ++commands;
+        }
+        params.Fill(values, lengths);
+        if (!PQsendQueryPrepared(conn.get(), name.c_str(), params.Count(), values.data(), lengths.data(),
+                                 params.Formats(), 0) ||
+            !PQpipelineSync(conn.get()))
+            Poison(nullptr);
+        ++commands;
+        auto result = Collect(commands);
+        if (prepare) prepared.emplace(sql, std::move(name));
+        return Rows(std::move(result));
     }
 };
 
@@ -939,35 +1054,43 @@ private:
 };
 
 // Applies pending migrations in one transaction under the migration lock; the schema version or -1.
+// Runs before the connection enters pipeline mode: the migrations are scripts of many statements.
 int Migrate(Connection& c, std::string& error) {
+    auto one = [&](const std::string& sql) { c.ExecScript(sql.c_str()); };
+    auto number = [&](const char* sql) {
+        ResultHandle result(PQexec(c.conn.get(), sql));
+        if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK) c.Fail(result.get(), "");
+        return std::atoi(PQgetvalue(result.get(), 0, 0));
+    };
     try {
-        c.Exec("BEGIN");
-        c.Query("SELECT pg_advisory_xact_lock($1)", kMigrationLockKey);
-        c.Exec(
-            "CREATE TABLE IF NOT EXISTS schema_migrations(version BIGINT PRIMARY KEY, applied_ms BIGINT NOT "
+        one("BEGIN");
+        // Constants only in these texts: nothing of the outside reaches them.
+        one("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLockKey) + ")");
+        one("CREATE TABLE IF NOT EXISTS schema_migrations(version BIGINT PRIMARY KEY, applied_ms BIGINT NOT "
             "NULL)");
-        const int version = c.Query("SELECT COALESCE(MAX(version), 0) FROM schema_migrations").Int(0, 0);
+        const int version = number("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
         const int known = static_cast<int>(std::size(kMigrations));
         if (version > known) {
             error = "the database has schema version " + std::to_string(version) +
                     ", newer than this server's " + std::to_string(known);
-            c.Exec("ROLLBACK");
+            one("ROLLBACK");
             return -1;
         }
         for (int next = version + 1; next <= known; ++next) {
             try {
-                c.Exec(kMigrations[next - 1]);
+                c.ExecScript(kMigrations[next - 1]);
             } catch (const PgFailure& e) {
                 throw PgFailure("migration " + std::to_string(next) + ": " + e.what(), e.sqlState,
                                 e.connectionLost);
             }
-            c.Query("INSERT INTO schema_migrations(version, applied_ms) VALUES ($1, $2)", next, NowMs());
+            one("INSERT INTO schema_migrations(version, applied_ms) VALUES (" + std::to_string(next) + ", " +
+                std::to_string(NowMs()) + ")");
         }
-        c.Exec("COMMIT");
+        one("COMMIT");
         return known;
     } catch (const PgFailure& e) {
         error = e.what();
-        if (!c.Broken()) (void)PQclear(PQexec(c.conn.get(), "ROLLBACK"));
+        if (!c.Broken()) PQclear(PQexec(c.conn.get(), "ROLLBACK"));
         return -1;
     }
 }
@@ -986,6 +1109,10 @@ std::unique_ptr<PostgresGameStore> PostgresGameStore::Open(const std::string& co
     if (!first->conn) return nullptr;
     const int version = Migrate(*first, error);
     if (version < 0) return nullptr;
+    if (!first->EnterPipeline()) {
+        error = "the database connection cannot pipeline statements";
+        return nullptr;
+    }
     store->schemaVersion_ = version;
     store->open_ = 1;
     store->idle_.push_back(std::move(first));
@@ -1009,6 +1136,10 @@ std::unique_ptr<Connection> PostgresGameStore::Acquire(std::string& error) {
     if (!connection) {
         connection = std::make_unique<Connection>();
         connection->conn = Connect(connectionString_, error);
+        if (connection->conn && !connection->EnterPipeline()) {
+            connection->conn.reset();
+            error = "the database connection cannot pipeline statements";
+        }
         if (!connection->conn) {
             {
                 std::lock_guard lock(poolMutex_);
@@ -1039,17 +1170,11 @@ namespace {
 
 // Ends a transaction that failed, if the connection can still hear it.
 void RollBack(Connection& c) {
-    if (!c.Broken()) PQclear(PQexec(c.conn.get(), "ROLLBACK"));
-}
-
-// Opens the transaction; a connection that went stale while idle (the database restarted) is opened
-// again once, since nothing of the caller's work has run yet.
-void Begin(Connection& c, const char* begin) {
+    if (c.Broken()) return;
     try {
-        c.Exec(begin);
-    } catch (const PgFailure& e) {
-        if (!e.connectionLost || !c.Reset()) throw;
-        c.Exec(begin);
+        c.End("ROLLBACK", false);
+    } catch (const PgFailure&) {
+        // The connection is opened again on its next use if it broke.
     }
 }
 
@@ -1060,10 +1185,10 @@ std::string PostgresGameStore::Read(const std::function<void(GameStoreReader&)>&
     auto connection = Acquire(error);
     if (!connection) return error;
     try {
-        Begin(*connection, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        connection->Begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         PgSession session(*connection);
         fn(session);
-        connection->Commit();
+        connection->End("COMMIT", false);
     } catch (const std::exception& e) {
         error = e.what();
         RollBack(*connection);
@@ -1082,13 +1207,12 @@ std::string PostgresGameStore::Write(const std::function<bool(GameStoreWriter&)>
         if (!connection) return error;
         bool retry = false;
         try {
-            Begin(*connection, "BEGIN ISOLATION LEVEL SERIALIZABLE");
+            connection->Begin("BEGIN ISOLATION LEVEL SERIALIZABLE");
             PgSession session(*connection);
-            const bool keep = fn(session);
-            if (keep)
-                connection->Commit();
+            if (fn(session))
+                connection->End("COMMIT", true);
             else
-                connection->Exec("ROLLBACK");
+                connection->End("ROLLBACK", false);
         } catch (const PgFailure& e) {
             error = e.what();
             RollBack(*connection);

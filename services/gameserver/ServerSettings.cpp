@@ -161,7 +161,7 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
         return std::nullopt;
     }
     if (s.postgresqlConnections < 0 || s.postgresqlConnections > 1000) {
-        error = "setting postgresqlConnections must be between 0 (sixteen) and 1000";
+        error = "setting postgresqlConnections must be between 0 (thirty-two) and 1000";
         return std::nullopt;
     }
     return s;

@@ -36,7 +36,7 @@ struct ServerSettings {
     // Where the accounts live. "sqlite" (also the default ""): one file in the data directory, for
     // one process. "postgresql": the database that `postgresql` names (a libpq connection string or
     // URI), which any number of server processes may share; `postgresqlConnections` is each
-    // process's pool (0: sixteen). The connection string may hold a password: it is never logged.
+    // process's pool (0: thirty-two). The connection string may hold a password: it is never logged.
     std::string store;
     std::string postgresql;
     int postgresqlConnections = 0;
