@@ -209,13 +209,23 @@ void GameServer::FlushLastSeen() {
     if (!store_) return;
     auto seen = lastSeen_.Take();
     if (seen.empty()) return;
-    const auto error = store_->Write([&](GameStoreWriter& writer) {
-        for (const auto& [userId, seenMs] : seen) writer.MarkSeen(userId, seenMs);
-        return true;
-    });
-    if (!error.empty()) {
-        lastSeen_.Restore(seen);
-        log_("maintenance: last-seen times not written: " + error);
+    // In user order and in slices: when several processes share the database, each slice locks
+    // few rows for a short while, and two processes' slices take their rows in the same order,
+    // so they wait for each other rather than deadlock (a coin change on one of those rows waits
+    // for one slice, not the whole batch).
+    std::sort(seen.begin(), seen.end());
+    constexpr std::size_t kSlice = 256;
+    for (std::size_t start = 0; start < seen.size(); start += kSlice) {
+        const auto end = std::min(seen.size(), start + kSlice);
+        const auto error = store_->Write([&](GameStoreWriter& writer) {
+            for (auto i = start; i < end; ++i) writer.MarkSeen(seen[i].first, seen[i].second);
+            return true;
+        });
+        if (!error.empty()) {
+            lastSeen_.Restore({seen.begin() + static_cast<std::ptrdiff_t>(start), seen.end()});
+            log_("maintenance: last-seen times not written: " + error);
+            return;
+        }
     }
 }
 
