@@ -14,7 +14,7 @@ packages=(
   fonts-dejavu-core
   clang-format clang libclang-rt-14-dev
   xvfb xauth
-  libpq-dev nginx-light curl
+  libpq-dev nginx-light curl python3
 )
 # Wanted, not needed: without them the tests that use them say so and are skipped. The PostgreSQL
 # server runs the game server's tests a second time on PostgreSQL.

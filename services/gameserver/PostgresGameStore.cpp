@@ -911,20 +911,28 @@ public:
 
     CoinChange ChangeCoins(std::int64_t userId, std::int64_t delta, const std::string& source,
                            const std::string& reference, std::int64_t nowMs) override {
-        // One round trip when the change goes through: the balance moves only with its ledger row,
-        // and only when the reference is new and the balance stays at or above zero (the unique
-        // index and the CHECK constraints hold the same rules should this query ever be wrong).
-        auto applied = c_.Query(
-            "WITH moved AS (UPDATE users SET coin = coin + $2 WHERE id = $1 AND coin + $2 >= 0 AND NOT "
-            "EXISTS "
-            "(SELECT 1 FROM coin_ledger WHERE user_id = $1 AND source = $3 AND reference = $4 AND reference "
-            "<> '') RETURNING coin) "
-            "INSERT INTO coin_ledger(user_id, delta, balance_after, source, reference, created_ms) "
-            "SELECT $1, $2, coin, $3, $4, $5 FROM moved RETURNING id",
+        // One round trip when the change goes through: the balance moves with its ledger row, and
+        // only while it stays at or above zero. A repeated reference is found by the ledger's unique
+        // index itself (ON CONFLICT's probe of it takes no predicate lock): a "does this reference
+        // exist" read before the insert would lock the index page it looked at, and every other
+        // write that adds a row to that page (other users' coin changes) would then count as a
+        // serialization conflict and run again.
+        auto moved = c_.Query(
+            "WITH moved AS (UPDATE users SET coin = coin + $2 WHERE id = $1 AND coin + $2 >= 0 RETURNING "
+            "coin), "
+            "booked AS (INSERT INTO coin_ledger(user_id, delta, balance_after, source, reference, "
+            "created_ms) "
+            "SELECT $1, $2, coin, $3, $4, $5 FROM moved "
+            "ON CONFLICT (user_id, source, reference) WHERE reference <> '' DO NOTHING RETURNING id) "
+            "SELECT (SELECT COUNT(*) FROM moved), (SELECT COUNT(*) FROM booked)",
             userId, delta, source, reference, nowMs);
-        if (!applied.Empty()) return CoinChange::Applied;
-        auto user = c_.Query("SELECT coin FROM users WHERE id = $1", userId);
-        if (user.Empty()) return CoinChange::NoUser;
+        if (moved.Int(0, 1) == 1) return CoinChange::Applied;
+        if (moved.Int(0, 0) == 1) {
+            // The reference was there already: the balance goes back, in this same transaction.
+            c_.Query("UPDATE users SET coin = coin - $2 WHERE id = $1", userId, delta);
+            return CoinChange::Duplicate;
+        }
+        if (c_.Query("SELECT 1 FROM users WHERE id = $1", userId).Empty()) return CoinChange::NoUser;
         if (!reference.empty() && HasLedgerEntry(userId, source, reference)) return CoinChange::Duplicate;
         return CoinChange::Insufficient;
     }

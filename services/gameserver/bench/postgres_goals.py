@@ -60,7 +60,7 @@ def wrk(url, seconds, script=None, threads=4):
     return {"rps": rps, "p50": latency.get("50%"), "p99": latency.get("99%"), "errors": errors}
 
 
-def post_script(path, body_expression, rows=None):
+def post_script(path, body_expression, rows=None, threads=4):
     table = ""
     if rows is not None:
         table = "local rows = {" + ",".join("{" + ",".join(f'"{v}"' for v in row) + "}" for row in rows) + "}\n"
@@ -69,7 +69,7 @@ def post_script(path, body_expression, rows=None):
 local n = 0
 local threads = 0
 function setup(thread) thread:set("tid", threads); threads = threads + 1 end
-function init(args) n = tid * 100003 end
+function init(args) n = tid * {len(rows) // threads if rows else 100003} end
 function request()
   n = n + 1
   return wrk.format("POST", nil, {{["Content-Type"] = "application/x-www-form-urlencoded"}}, {body_expression})
@@ -143,10 +143,15 @@ def main():
                     '"user_id=" .. rows[(n % #rows) + 1][1] .. "&access_token=" .. rows[(n % #rows) + 1][2] .. '
                     '"&device_id=bench&striker_id=" .. rows[(n % #rows) + 1][3] .. "&payment_mode=COIN"', rows)
         before = int(sql("SELECT COUNT(*) FROM coin_ledger WHERE source = 'STRIKER'"))
+        rollbacks_query = "SELECT xact_rollback FROM pg_stat_database WHERE datname = 'carrom'"
+        rollbacks_before = int(sql(rollbacks_query))
         started = time.monotonic()
         purchase = wrk(pg + "/carrom/v1/json?action=purchaseStriker", seconds, os.path.join(work, "purchase.lua"))
         elapsed = time.monotonic() - started
         applied = int(sql("SELECT COUNT(*) FROM coin_ledger WHERE source = 'STRIKER'")) - before
+        # Each rolled back write is a serialization failure or deadlock that ran again (no
+        # purchase of the run is refused: every buyer can pay for every design, once each).
+        rollbacks = int(sql(rollbacks_query)) - rollbacks_before
         problems = sql("""
             SELECT COUNT(*) FROM users u
             WHERE u.coin <> COALESCE((SELECT SUM(delta) FROM coin_ledger l WHERE l.user_id = u.id), 0)
@@ -154,6 +159,7 @@ def main():
                   <> (SELECT COUNT(*) FROM coin_ledger l WHERE l.user_id = u.id AND l.source = 'STRIKER')""")
         log(f"  purchases, 3 x PostgreSQL: {applied / elapsed:.0f} applied/s ({applied} of {len(rows)} possible),"
             f" {purchase['rps']:.0f} req/s, p99 {purchase['p99']:.2f} ms {' '.join(purchase['errors'])};"
+            f" {rollbacks} transactions rolled back and run again;"
             f" users whose ledger disagrees: {problems}")
 
         ratio = results["pg"]["rps"] / results["sqlite"]["rps"]
