@@ -7,6 +7,7 @@ its environment); the servers' startingCoins must be 17750, the price of the des
   pg-three-servers.sh --server build/test/services/gameserver/carrom-server --fast \
       --setting '"startingCoins": 17750' -- services/gameserver/tests/three_servers_check.py
 
+  0. The bot pool, seeded by whichever process came first, is there once.
   1. 50 parallel purchases (five copies of each of the ten designs the account can just afford):
      exactly 10 succeed, the balance ends at 0 and the ledger adds up.
   2. 20 concurrent copies of one daily claim pay once.
@@ -181,7 +182,8 @@ def kill_mid_burst():
     expected = ("You own this striker already.", "Insufficient Balance!", "Today's reward has been collected already.",
                 "The reward day has changed. Please reopen the reward.")
     ok_after = sum(o[1] == "OK" or o[2] in expected for o in after)
-    check("after one server's SIGKILL the others answer", after and ok_after == len(after),
+    check(f"after one server's SIGKILL the others answer ({ok_after} of {len(after)} requests after it)",
+          after and ok_after == len(after),
           f"{ok_after} of {len(after)} answered after the kill; samples: {[o[1:] for o in after if o[1] != 'OK'][:5]}")
     syncs = parallel([lambda a=a: call("syncUserData", a) for a in accounts])
     check("every account syncs after the kill", all(status(x) == "OK" for x in syncs),
@@ -224,7 +226,15 @@ def database_restart():
     check("meanwhile every failure was the storage message", not odd, str(odd))
 
 
+def bots_seeded_once():
+    # The three processes started together on a new database, each ready to seed the bots.
+    bots, distinct = sql("SELECT COUNT(*), COUNT(DISTINCT nick_name) FROM users WHERE user_type = 'BOT_USER'").split("|")
+    check("three processes starting together seed the bot pool once", int(bots) > 0 and bots == distinct,
+          f"{bots} bots, {distinct} names")
+
+
 def main():
+    bots_seeded_once()
     purchases()
     daily_claims()
     kill_mid_burst()
