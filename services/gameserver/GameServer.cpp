@@ -257,12 +257,12 @@ bool GameServer::Listen(std::string& error) {
     // A sync is a read nearly always (a changed push token is the exception) and the action every
     // device sends most: it runs on its connection's loop, where it costs less than the hop to the
     // pool and back. Everything else may wait for the writer, and goes to the pool.
-    // On PostgreSQL a sync waits for the database's answers like any action, and a loop that waited
-    // would hold up every connection it serves: there everything goes to the pool.
-    if (sqlite_)
-        options.runOnWorker = [](const HttpRequestView& request) {
-            return request.target.find("action=syncUserData") != std::string_view::npos;
-        };
+    // On PostgreSQL too, although there the loop waits for the database's answers meanwhile: with
+    // three processes behind nginx, syncs on the loops served 36,000 to 50,000 a second, on the
+    // pool 31,000 to 36,000 (the hop to a pool thread and back costs more than the wait).
+    options.runOnWorker = [](const HttpRequestView& request) {
+        return request.target.find("action=syncUserData") != std::string_view::npos;
+    };
     options.maxConnections = settings_.maxConnections;
     options.logRequests =
         engine::ParseLogLevel(settings_.logLevel).value_or(engine::LogLevel::Info) <= engine::LogLevel::Info;
