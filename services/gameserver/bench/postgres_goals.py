@@ -4,6 +4,7 @@ import concurrent.futures
 import http.client
 import json
 import os
+import random
 import shutil
 import signal
 import socket
@@ -138,7 +139,10 @@ def main():
         # Purchases: every buyer buys every design once, spread over the processes by nginx.
         with concurrent.futures.ThreadPoolExecutor(64) as pool:
             buyers = list(pool.map(lambda i: guest(pg, f"buyer{i}"), range(BUYERS)))
+        # In random order, as purchases arrive from many players: walking the buyers in id order would
+        # keep neighbours' rows (the same index pages) in flight together.
         rows = [(uid, token, design) for design in DESIGNS for uid, token in buyers]
+        random.Random(23).shuffle(rows)
         post_script(os.path.join(work, "purchase.lua"),
                     '"user_id=" .. rows[(n % #rows) + 1][1] .. "&access_token=" .. rows[(n % #rows) + 1][2] .. '
                     '"&device_id=bench&striker_id=" .. rows[(n % #rows) + 1][3] .. "&payment_mode=COIN"', rows)
