@@ -16,7 +16,7 @@ import urllib.parse
 
 CONNECTIONS = 256
 DESIGNS = list(range(2, 22))  # every design for sale; startingCoins pays for all of them
-BUYERS = 3000
+BUYERS = 3000  # 60,000 pairs of buyer and design: wrk's Lua takes no bigger table
 
 
 def log(text):
@@ -153,8 +153,8 @@ def main():
         purchase = wrk(pg + "/carrom/v1/json?action=purchaseStriker", seconds, os.path.join(work, "purchase.lua"))
         elapsed = time.monotonic() - started
         applied = int(sql("SELECT COUNT(*) FROM coin_ledger WHERE source = 'STRIKER'")) - before
-        # Each rolled back write is a serialization failure or deadlock that ran again (no
-        # purchase of the run is refused: every buyer can pay for every design, once each).
+        # A rolled back write is a serialization failure or deadlock that ran again, or, once every
+        # pair is bought and wrk starts over, a refused repeat.
         rollbacks = int(sql(rollbacks_query)) - rollbacks_before
         problems = sql("""
             SELECT COUNT(*) FROM users u
@@ -163,7 +163,7 @@ def main():
                   <> (SELECT COUNT(*) FROM coin_ledger l WHERE l.user_id = u.id AND l.source = 'STRIKER')""")
         log(f"  purchases, 3 x PostgreSQL: {applied / elapsed:.0f} applied/s ({applied} of {len(rows)} possible),"
             f" {purchase['rps']:.0f} req/s, p99 {purchase['p99']:.2f} ms {' '.join(purchase['errors'])};"
-            f" {rollbacks} transactions rolled back and run again;"
+            f" {rollbacks} transactions rolled back (reruns; refused repeats once all pairs are bought);"
             f" users whose ledger disagrees: {problems}")
 
         ratio = results["pg"]["rps"] / results["sqlite"]["rps"]
