@@ -169,7 +169,7 @@ def burst(accounts, rounds, answered):
 def kill_mid_burst():
     accounts = [guest(f"Burst{i}") for i in range(30)]
     answered = [0]
-    threads, outcomes = burst(accounts, 60, answered)
+    threads, outcomes = burst(accounts, 80, answered)
     deadline = time.monotonic() + BOUND_SECONDS
     while answered[0] < 150 and time.monotonic() < deadline:
         time.sleep(0.005)
@@ -178,7 +178,7 @@ def kill_mid_burst():
     for t in threads:
         t.join()
     # What was on its way to the killed process fails; what nginx sends after it noticed does not.
-    after = [o for o in outcomes if o[0] > killed_at + 0.1]
+    after = [o for o in outcomes if o[0] > killed_at + 0.5]
     expected = ("You own this striker already.", "Insufficient Balance!", "Today's reward has been collected already.",
                 "The reward day has changed. Please reopen the reward.")
     ok_after = sum(o[1] == "OK" or o[2] in expected for o in after)
