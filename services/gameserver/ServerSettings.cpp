@@ -61,7 +61,10 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
                                          "referMessage",
                                          "adsSettings",
                                          "adData",
-                                         "appUpdateData"};
+                                         "appUpdateData",
+                                         "store",
+                                         "postgresql",
+                                         "postgresqlConnections"};
     for (const auto& item : document->items()) {
         bool known = false;
         for (const char* key : kKnown) known = known || item.key() == key;
@@ -100,7 +103,10 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
         ReadSetting(*document, "referMessage", s.referMessage, error) &&
         ReadSetting(*document, "adsSettings", s.adsSettings, error) &&
         ReadSetting(*document, "adData", s.adData, error) &&
-        ReadSetting(*document, "appUpdateData", s.appUpdateData, error);
+        ReadSetting(*document, "appUpdateData", s.appUpdateData, error) &&
+        ReadSetting(*document, "store", s.store, error) &&
+        ReadSetting(*document, "postgresql", s.postgresql, error) &&
+        ReadSetting(*document, "postgresqlConnections", s.postgresqlConnections, error);
     if (!ok) return std::nullopt;
     std::string address;
     unsigned short port = 0;
@@ -157,6 +163,18 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
                 "setting socialGraphUrl must be an https address (http only on a loopback host) ending in /";
             return std::nullopt;
         }
+    }
+    if (!s.store.empty() && s.store != "sqlite" && s.store != "postgresql") {
+        error = "setting store must be sqlite or postgresql";
+        return std::nullopt;
+    }
+    if ((s.store == "postgresql") != !s.postgresql.empty()) {
+        error = "setting postgresql (the connection string) goes with store \"postgresql\", and only with it";
+        return std::nullopt;
+    }
+    if (s.postgresqlConnections < 0 || s.postgresqlConnections > 1000) {
+        error = "setting postgresqlConnections must be between 0 (thirty-two) and 1000";
+        return std::nullopt;
     }
     return s;
 }

@@ -33,6 +33,14 @@ struct ServerSettings {
     // "error", "warning", "info" (one line per request) or "debug"; --log-level overrides it.
     std::string logLevel = "info";
 
+    // Where the accounts live. "sqlite" (also the default ""): one file in the data directory, for
+    // one process. "postgresql": the database that `postgresql` names (a libpq connection string or
+    // URI), which any number of server processes may share; `postgresqlConnections` is each
+    // process's pool (0: thirty-two). The connection string may hold a password: it is never logged.
+    std::string store;
+    std::string postgresql;
+    int postgresqlConnections = 0;
+
     // Request limits.
     std::size_t maxBodyBytes = 256 * 1024;
     std::size_t maxFieldBytes = 128 * 1024;

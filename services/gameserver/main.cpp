@@ -93,9 +93,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "carrom-server: %s\n", error.c_str());
         return 1;
     }
-    std::fprintf(stderr, "carrom-server: serving %s on port %u, data in %s\n",
+    // The PostgreSQL connection string is not repeated: it may hold a password.
+    std::fprintf(stderr, "carrom-server: serving %s on port %u, data in %s, accounts in %s\n",
                  server->Secure() ? "HTTPS" : "HTTP", static_cast<unsigned>(server->Port()),
-                 line.dataDir.c_str());
+                 line.dataDir.c_str(), server->Settings().store == "postgresql" ? "PostgreSQL" : "SQLite");
 
     int received = 0;
     sigwait(&stopSignals, &received);

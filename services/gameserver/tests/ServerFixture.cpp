@@ -10,6 +10,17 @@ void ServerFixture::SetUp() {
               ("carrom-gameserver-test-" + std::to_string(seed()) + "-" + std::to_string(seed()));
     settings.listen = "127.0.0.1:0";
     settings.threads = 4;
+    if (!databases.SkipReason().empty()) GTEST_SKIP() << databases.SkipReason();
+    if (databases.Postgres()) {
+        std::string error;
+        serverDatabase = databases.Create(dataDir, "server", error);
+        ASSERT_FALSE(serverDatabase.empty()) << error;
+        settings.store = "postgresql";
+        settings.postgresql = serverDatabase;
+        settings.postgresqlConnections = 8;
+    } else {
+        serverDatabase = (dataDir / GameServer::kDatabaseFile).string();
+    }
 }
 
 void ServerFixture::TearDown() {
