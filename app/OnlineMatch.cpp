@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/EditProfile.h"
 #include "engine/core/Log.h"
 #include "engine/net/curl/CurlHttpClient.h"
 #include "online/MatchingView.h"
@@ -93,6 +94,10 @@ std::unique_ptr<OnlinePair> OnlinePair::Create(const OnlinePairOptions& options,
         error = "the two copies could not sign in";
         return nullptr;
     }
+    // A first sign-in opens the profile editor, which holds the sync back until it closes: these
+    // devices keep their guest names.
+    for (auto& g : pair->games_)
+        if (auto* editor = g->app->world().FindObjectOfType<EditProfile>(true)) editor->Dismiss();
     // The tables come with the first sync after the sign-in, which runs on the home scene.
     const auto tables = [&](int d) {
         const ServerSession* s = ServerSession::Instance(*pair->games_[d]->app);

@@ -68,7 +68,7 @@ protected:
         fs::remove_all(root_);
     }
     void SetUp() override {
-        if (!pair_) GTEST_SKIP() << "the two copies did not start";
+        if (!pair_) FAIL() << "the two copies did not start";
         // Each test starts on a fresh screen, out of any room, with nothing stored.
         for (int d = 0; d < 2; ++d) {
             engine::Application& app = App(d);
