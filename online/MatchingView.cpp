@@ -45,14 +45,6 @@ constexpr std::string_view kRoomCodeMarker = "<room_code>";
 constexpr const char* kNoTableForRoom = "The table of this room is not open any more.";
 constexpr float kAvatarSide = 230;
 
-// "00:SS": the seconds left, never below zero.
-std::string Countdown(double secondsLeft) {
-    const int left = std::max(0, static_cast<int>(secondsLeft));
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d", 0, left);
-    return text;
-}
-
 // A whole number, or 0 for anything else (blanks around it are allowed).
 int WholeOrZero(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -83,6 +75,13 @@ std::vector<int> ParseIds(const std::string& ids) {
 }
 
 }  // namespace
+
+std::string MatchingView::Countdown(double secondsLeft) {
+    const int left = std::max(0, static_cast<int>(secondsLeft));
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", 0, left);
+    return text;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Building
@@ -990,24 +989,21 @@ void MatchingView::Dismiss() {
     gameObject().SetActive(false);
 }
 
-void MatchingView::OnShare() {
+std::string MatchingView::ShareMessage() const {
     std::string message = Prefs()->ShareMatchMsg();
-    const std::string room = roomCode_;
     for (auto at = message.find(kRoomCodeMarker); at != std::string::npos;
-         at = message.find(kRoomCodeMarker, at + room.size()))
-        message.replace(at, kRoomCodeMarker.size(), room);
-    if (message.empty()) message = "Join my carrom table with the room code " + room;
-    Utility::OnShare(app(), message);
+         at = message.find(kRoomCodeMarker, at + roomCode_.size()))
+        message.replace(at, kRoomCodeMarker.size(), roomCode_);
+    if (message.empty()) message = "Join my carrom table with the room code " + roomCode_;
+    return message;
+}
+
+void MatchingView::OnShare() {
+    Utility::OnShare(app(), ShareMessage());
 }
 
 void MatchingView::OnWhatsAppShare() {
-    std::string message = Prefs()->ShareMatchMsg();
-    const std::string room = roomCode_;
-    for (auto at = message.find(kRoomCodeMarker); at != std::string::npos;
-         at = message.find(kRoomCodeMarker, at + room.size()))
-        message.replace(at, kRoomCodeMarker.size(), room);
-    if (message.empty()) message = "Join my carrom table with the room code " + room;
-    Utility::OnShare(app(), message, kWhatsApp);
+    Utility::OnShare(app(), ShareMessage(), kWhatsApp);
 }
 
 void MatchingView::CopyCode() {

@@ -108,6 +108,8 @@ public:
     // "a,b" 5 plus a whole number from a to b - 1 (a when b is not above a; a part that is not a whole
     // number counts as 0).
     static double SearchSeconds(std::string_view range, engine::Random& random);
+    // A countdown label: "00:SS" with the whole seconds left, never below zero.
+    static std::string Countdown(double secondsLeft);
 
     // Builds the screen, closed, on `canvasRoot` (stretched over it).
     static MatchingView& Build(engine::Application& app, engine::GameObject& canvasRoot);
@@ -181,6 +183,8 @@ private:
     void Alert(const std::string& message, bool leave, std::function<void()> then = {});
     void LoadScene(const std::string& sceneName);
     void RefreshSwitches();
+    // The server's share text with the room code in place of "<room_code>".
+    std::string ShareMessage() const;
 
     engine::Routine StartOnlineMatching();
     engine::Routine CheckInLobby(bool found, std::string ids);

@@ -36,13 +36,6 @@ namespace {
 constexpr int kCanvasOrder = 200;  // over the home page, under alerts
 constexpr float kRowHeight = 300;
 
-std::string Countdown(double secondsLeft) {
-    const int left = std::max(0, static_cast<int>(secondsLeft));
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d", 0, left);
-    return text;
-}
-
 }  // namespace
 
 OnlineClubView* OnlineClubView::Of(engine::Application& app) {
@@ -420,7 +413,7 @@ engine::Routine OnlineClubView::WaitingToConnection() {
     const double resumeAt =
         time.realtimeSinceStartup + app().random().Range(kBotResumeMinSeconds, kBotResumeMaxSeconds);
     while (time.realtimeSinceStartup < resumeAt) {
-        resumingTimeText->text = Countdown(deadline - time.realtimeSinceStartup);
+        resumingTimeText->text = CarromOnline::MatchingView::Countdown(deadline - time.realtimeSinceStartup);
         co_await engine::WaitForSecondsRealtime{1};
     }
     botResume_ = {};
