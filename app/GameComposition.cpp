@@ -1,5 +1,8 @@
 #include "app/GameComposition.h"
 
+#include "app/GameShotReplayer.h"
+#include "bot/PlayManager.h"
+
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
 #include <chrono>
@@ -106,6 +109,8 @@ std::unique_ptr<GameServer::GameServer> OpenEmbeddedServer(Settings& settings, u
         GameServer::GameServerOptions options;
         if (startingCoins > 0) options.settings.startingCoins = startingCoins;
         options.settings.listen = "127.0.0.1:" + std::to_string(at);
+        // Claimed bot results are replayed on the game's own play code before they pay.
+        options.shotReplayer = std::make_shared<GameShotReplayer>();
         options.settings.threads = 2;
         // One player: a small handler pool is plenty.
         options.settings.handlerThreads = 2;
@@ -251,6 +256,7 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
         RegisterBoardDemoScene(app);
         CarromLocal::InstallLocalPlay(app, *game.home);
         if (CarromOnline::OnlineMatchFinder::Instance(app)) CarromOnline::RegisterOnlineScene(app);
+        if (settings) CarromOnlineBot::RegisterBotScene(app);
     }
     return game;
 }

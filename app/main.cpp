@@ -4,6 +4,7 @@
 //
 // Without a configured server the game runs its own game server inside this process, on a loopback
 // port, with its database under the data directory ("server"), and talks to it like to a remote one.
+#include "bot/BotMatchEntry.h"
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -83,6 +84,10 @@ int main(int argc, char** argv) {
         CarromOnline::RoomMatchEntry::Begin(
             app, o.onlineRoom,
             o.onlineFree ? Carrom::Constant::GameStyle::FREE : Carrom::Constant::GameStyle::BLACK_OR_WHITE);
+
+    if (o.botMatch)
+        CarromOnlineBot::BotMatchEntry::Begin(
+            app, o.onlineFree ? Carrom::Constant::GameStyle::FREE : Carrom::Constant::GameStyle::BLACK_OR_WHITE);
 
     const int frames = o.frames.value_or(0);
     const double step = o.headless ? kHeadlessFrameStep : 0;

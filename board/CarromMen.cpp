@@ -118,7 +118,7 @@ engine::Routine CarromMen::MoveToPocket(Vec3 target, float magnitude) {
 }
 
 engine::Routine CarromMen::Pocked(engine::GameObject* hole) {
-    co_await engine::WaitForSeconds{policy.pocketWaitSeconds};
+    co_await PieceWait(app(), policy.pocketWaitSeconds, policy.waitsInSteps);
     if (!isInHole) co_return;
     if (!hole->children().empty()) hole->children().front()->SetActive(true);
     StopMovement();

@@ -184,6 +184,13 @@ public:
     void LastBotGamePlayTime(std::string_view value) { SetString("LastBotGamePlayTime", value); }
     bool LastBotGamePlayInProgress() const { return Flag("LastBotGamePlayInProgress", false); }
     void LastBotGamePlayInProgress(bool value) { SetFlag("LastBotGamePlayInProgress", value); }
+    // "BotGamePlayShots": what the user did in the stored bot match (its shots and time-outs), beside
+    // the snapshot, for the result report after a resume.
+    std::string BotGamePlayShots() const { return String("BotGamePlayShots", ""); }
+    void BotGamePlayShots(std::string_view value) { SetString("BotGamePlayShots", value); }
+    // "MatchDetailData": the matchInfo of the match the matching screen opened, as JSON.
+    std::string MatchDetailData() const { return String("MatchDetailData", ""); }
+    void MatchDetailData(std::string_view value) { SetString("MatchDetailData", value); }
     std::string MatchData() const { return String("MatchData", ""); }
     void MatchData(std::string_view value) { SetString("MatchData", value); }
 

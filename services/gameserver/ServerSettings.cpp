@@ -53,6 +53,7 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
                                          "startingCoins",
                                          "winBonusWindowMinutes",
                                          "botMatchAbandonMinutes",
+                                         "presentBotAsComputer",
                                          "socialLoginVerification",
                                          "shareMessage",
                                          "shareMatchMessage",
@@ -91,6 +92,7 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
         ReadSetting(*document, "startingCoins", s.startingCoins, error) &&
         ReadSetting(*document, "winBonusWindowMinutes", s.winBonusWindowMinutes, error) &&
         ReadSetting(*document, "botMatchAbandonMinutes", s.botMatchAbandonMinutes, error) &&
+        ReadSetting(*document, "presentBotAsComputer", s.presentBotAsComputer, error) &&
         ReadSetting(*document, "socialLoginVerification", s.socialLoginVerification, error) &&
         ReadSetting(*document, "shareMessage", s.shareMessage, error) &&
         ReadSetting(*document, "shareMatchMessage", s.shareMatchMessage, error) &&
