@@ -13,8 +13,8 @@ std::optional<int> GameShotReplayer::ReplayTrickShot(int, const GameServer::Shot
     return std::nullopt;  // wired in by the other mode's replay
 }
 
-std::optional<GameServer::BotMatchReplay> GameShotReplayer::ReplayBotMatch(const GameServer::BotMatchSetup& setup,
-                                                                           const GameServer::ShotLog& log) {
+std::optional<GameServer::BotMatchReplay> GameShotReplayer::ReplayBotMatch(
+    const GameServer::BotMatchSetup& setup, const GameServer::ShotLog& log) {
     GameOptions options;
     options.display = GameDisplay::Headless;
     options.scenes = false;

@@ -4,10 +4,10 @@
 //
 // Without a configured server the game runs its own game server inside this process, on a loopback
 // port, with its database under the data directory ("server"), and talks to it like to a remote one.
-#include "bot/BotMatchEntry.h"
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include "bot/BotMatchEntry.h"
 
 #include "app/CarromCommandLine.h"
 #include "app/GameComposition.h"
@@ -86,8 +86,9 @@ int main(int argc, char** argv) {
             o.onlineFree ? Carrom::Constant::GameStyle::FREE : Carrom::Constant::GameStyle::BLACK_OR_WHITE);
 
     if (o.botMatch)
-        CarromOnlineBot::BotMatchEntry::Begin(
-            app, o.onlineFree ? Carrom::Constant::GameStyle::FREE : Carrom::Constant::GameStyle::BLACK_OR_WHITE);
+        CarromOnlineBot::BotMatchEntry::Begin(app, o.onlineFree
+                                                       ? Carrom::Constant::GameStyle::FREE
+                                                       : Carrom::Constant::GameStyle::BLACK_OR_WHITE);
 
     const int frames = o.frames.value_or(0);
     const double step = o.headless ? kHeadlessFrameStep : 0;

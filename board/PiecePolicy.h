@@ -36,8 +36,9 @@ struct MenPolicy {
     // Break damping applies while at least this many unpocketed men are in the arrangement area.
     int breakMinMenInside = 7;
 
-    // Count the pocket wait in physics steps instead of game time, so that it ends on the same step
-    // whatever the frame rate (a mode whose shots are replayed elsewhere).
+    // Count the pocket wait (and move a slow man's glide into the pocket) in physics steps instead of
+    // game time, so that both end on the same step whatever the frame rate (a mode whose shots are
+    // replayed elsewhere). Also stops a man that a lasting contact sets creeping.
     bool waitsInSteps = false;
     // Seconds a man must stay in a pocket's trigger before it drops (`mensPocketWaitTimeCarromMen`).
     double pocketWaitSeconds = 0.03;

@@ -36,11 +36,11 @@ bool HandOverBotMatch(engine::Application& app, const std::string& answer, int e
         return false;
     }
     session->CarromPlayerDetail1 =
-        PlayerDetail(prefs->UserId(), prefs->UserName(), prefs->UserImageId(), MenType::WHITE, PlayerType::USER, 0,
-                     "0", std::nullopt, "World", 3, prefs->strikerSelectedName());
+        PlayerDetail(prefs->UserId(), prefs->UserName(), prefs->UserImageId(), MenType::WHITE,
+                     PlayerType::USER, 0, "0", std::nullopt, "World", 3, prefs->strikerSelectedName());
     session->CarromPlayerDetail2 =
-        PlayerDetail(bot->userId, bot->nickName, bot->imageId, MenType::BLACK, PlayerType::BOT, bot->rank, bot->coin,
-                     bot->matches, bot->countryName, bot->botIntelligencyType, bot->strikerName);
+        PlayerDetail(bot->userId, bot->nickName, bot->imageId, MenType::BLACK, PlayerType::BOT, bot->rank,
+                     bot->coin, bot->matches, bot->countryName, bot->botIntelligencyType, bot->strikerName);
     session->matchId = info.matchId;
     session->currentMatchWinningCoins = info.prize.empty() ? 0 : info.prize.front().coin;
     const auto raw = nlohmann::json::parse(answer, nullptr, false);
@@ -60,44 +60,46 @@ void ResumeBotMatch(engine::Component& owner, std::function<void(bool, const std
     PreferenceManager* prefs = a.Find<PreferenceManager>();
     const std::optional<std::string> room = prefs ? prefs->OnlineRoomName() : std::nullopt;
     if (!prefs || !room || !prefs->LastBotGamePlayInProgress()) return done(false, "no stored bot match");
-    SendAction(owner, "getMatchDetailsByRoomId",
-               ServerActions::GetMatchDetailsByRoomIdForBot(ClientFields::Of(a), *room, prefs->LastBotGamePlayTime(),
-                                                            prefs->BotGamePlayData()),
-               [&a, done = std::move(done)](const std::string&, const Payload&, int code,
-                                            const std::optional<std::string>& result, const std::string& error) {
-                   PreferenceManager& prefs = PreferenceManager::Of(a);
-                   GameUtility* session = GameUtility::Instance(a);
-                   if (code != 200 || !result || !session)
-                       return done(false, "getMatchDetailsByRoomId: " + std::to_string(code) + " " + error);
-                   const auto parsed = ParseRecord<MatchData>(*result);
-                   if (!parsed.value || parsed.value->requestStatus.status != "OK")
-                       return done(false, parsed.value ? parsed.value->requestStatus.message : parsed.error);
-                   const MatchInfo& info = parsed.value->matchInfo;
-                   const PlayerInfo* own = nullptr;
-                   const PlayerInfo* bot = nullptr;
-                   for (const PlayerInfo& p : info.playerInfoList) (p.userId == prefs.UserId() ? own : bot) = &p;
-                   if (info.status != "ACTIVE" || !own || !bot || own->status == "WIN" || own->status == "LOSE") {
-                       prefs.OnlineRoomName(std::nullopt);
-                       prefs.LastBotGamePlayInProgress(false);
-                       return done(false, "the match is over (" + info.status + ")");
-                   }
-                   session->CarromPlayerDetail1 = PlayerDetail(
-                       prefs.UserId(), prefs.UserName(), prefs.UserImageId(), MenType::WHITE, PlayerType::USER, 0,
-                       "0", std::nullopt, "World", 3, prefs.strikerSelectedName());
-                   session->CarromPlayerDetail2 = PlayerDetail(
-                       bot->userId, bot->nickName, bot->imageId, MenType::BLACK, PlayerType::BOT, bot->rank,
-                       bot->coin, bot->matches, bot->countryName, bot->botIntelligencyType, bot->strikerName);
-                   session->matchId = info.matchId;
-                   session->currentMatchWinningCoins = info.prize.empty() ? 0 : info.prize.front().coin;
-                   const auto raw = nlohmann::json::parse(*result, nullptr, false);
-                   prefs.MatchDetailData(raw.is_object() && raw.contains("matchInfo") ? raw["matchInfo"].dump() : "");
-                   prefs.MatchData(RecordToText(parsed.value->matchData));
-                   prefs.GameType(std::string(Constant::GameType::ONLINE));
-                   prefs.GameStyle(info.gameStyle);
-                   prefs.IsBotPlayerGame(true);
-                   session->IsTakeActionToChangeScene = true;
-                   done(true, "");
-               });
+    SendAction(
+        owner, "getMatchDetailsByRoomId",
+        ServerActions::GetMatchDetailsByRoomIdForBot(ClientFields::Of(a), *room, prefs->LastBotGamePlayTime(),
+                                                     prefs->BotGamePlayData()),
+        [&a, done = std::move(done)](const std::string&, const Payload&, int code,
+                                     const std::optional<std::string>& result, const std::string& error) {
+            PreferenceManager& prefs = PreferenceManager::Of(a);
+            GameUtility* session = GameUtility::Instance(a);
+            if (code != 200 || !result || !session)
+                return done(false, "getMatchDetailsByRoomId: " + std::to_string(code) + " " + error);
+            const auto parsed = ParseRecord<MatchData>(*result);
+            if (!parsed.value || parsed.value->requestStatus.status != "OK")
+                return done(false, parsed.value ? parsed.value->requestStatus.message : parsed.error);
+            const MatchInfo& info = parsed.value->matchInfo;
+            const PlayerInfo* own = nullptr;
+            const PlayerInfo* bot = nullptr;
+            for (const PlayerInfo& p : info.playerInfoList) (p.userId == prefs.UserId() ? own : bot) = &p;
+            if (info.status != "ACTIVE" || !own || !bot || own->status == "WIN" || own->status == "LOSE") {
+                prefs.OnlineRoomName(std::nullopt);
+                prefs.LastBotGamePlayInProgress(false);
+                return done(false, "the match is over (" + info.status + ")");
+            }
+            session->CarromPlayerDetail1 =
+                PlayerDetail(prefs.UserId(), prefs.UserName(), prefs.UserImageId(), MenType::WHITE,
+                             PlayerType::USER, 0, "0", std::nullopt, "World", 3, prefs.strikerSelectedName());
+            session->CarromPlayerDetail2 = PlayerDetail(
+                bot->userId, bot->nickName, bot->imageId, MenType::BLACK, PlayerType::BOT, bot->rank,
+                bot->coin, bot->matches, bot->countryName, bot->botIntelligencyType, bot->strikerName);
+            session->matchId = info.matchId;
+            session->currentMatchWinningCoins = info.prize.empty() ? 0 : info.prize.front().coin;
+            const auto raw = nlohmann::json::parse(*result, nullptr, false);
+            prefs.MatchDetailData(raw.is_object() && raw.contains("matchInfo") ? raw["matchInfo"].dump()
+                                                                               : "");
+            prefs.MatchData(RecordToText(parsed.value->matchData));
+            prefs.GameType(std::string(Constant::GameType::ONLINE));
+            prefs.GameStyle(info.gameStyle);
+            prefs.IsBotPlayerGame(true);
+            session->IsTakeActionToChangeScene = true;
+            done(true, "");
+        });
 }
 
 void BotMatchEntry::Begin(engine::Application& app, Constant::GameStyle style, int entryFee) {
@@ -143,7 +145,8 @@ engine::Routine BotMatchEntry::Run() {
             co_return;
         }
     }
-    const std::string room = "Bt-" + std::to_string(prefs->UserId()) + "-" + std::to_string(a.random().Range(0, 1 << 30));
+    const std::string room =
+        "Bt-" + std::to_string(prefs->UserId()) + "-" + std::to_string(a.random().Range(0, 1 << 30));
     std::optional<std::string> answer;
     std::string failure;
     SendAction(*session, "createMatchHistory",
@@ -151,8 +154,10 @@ engine::Routine BotMatchEntry::Run() {
                                                  Constant::GameType::ONLINE, static_cast<int>(style), 0),
                [&](const std::string&, const Payload&, int code, const std::optional<std::string>& result,
                    const std::string& error) {
-                   if (code == 200 && result) answer = *result;
-                   else failure = "createMatchHistory: " + std::to_string(code) + " " + error;
+                   if (code == 200 && result)
+                       answer = *result;
+                   else
+                       failure = "createMatchHistory: " + std::to_string(code) + " " + error;
                    if (!answer) answer = std::string();
                });
     auto answered = [&answer] { return answer.has_value(); };

@@ -19,8 +19,8 @@ std::optional<BotReplayResult> ReplayBotMatch(engine::Application& app, const Bo
     BotMatchSettings s;
     s.style = input.style;
     s.seed = input.seed;
-    s.player1 = PlayerDetail(input.playerId, "Player", 0, MenType::WHITE, PlayerType::USER, 0, "0", std::nullopt,
-                             "", 3, "Common");
+    s.player1 = PlayerDetail(input.playerId, "Player", 0, MenType::WHITE, PlayerType::USER, 0, "0",
+                             std::nullopt, "", 3, "Common");
     s.player2 = PlayerDetail(input.botId, "Bot", 0, MenType::BLACK, PlayerType::BOT, 0, "0", std::nullopt, "",
                              input.botIntelligencyType, "Common");
     s.presentBotAsComputer = false;

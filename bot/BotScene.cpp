@@ -129,7 +129,8 @@ std::optional<BotMatchSettings> SessionSettings(engine::Application& app, std::s
     s.style = prefs->GameStyle() == 1 ? Constant::GameStyle::FREE : Constant::GameStyle::BLACK_OR_WHITE;
     s.roomName = prefs->OnlineRoomName().value_or("");
     if (s.player1.id == 0) s.player1.id = prefs->UserId();
-    if (s.player2.playerType != Carrom::PlayerType::BOT || s.player2.id == 0 || s.player2.id == s.player1.id) {
+    if (s.player2.playerType != Carrom::PlayerType::BOT || s.player2.id == 0 ||
+        s.player2.id == s.player1.id) {
         error = "the hand-over names no bot opponent";
         return std::nullopt;
     }
@@ -138,9 +139,11 @@ std::optional<BotMatchSettings> SessionSettings(engine::Application& app, std::s
     // The match's seed and the server's presentation, from the match the matching screen opened.
     const auto info = nlohmann::json::parse(prefs->MatchDetailData(), nullptr, false);
     if (info.is_object()) {
-        if (info.contains("botSeed") && info["botSeed"].is_number_integer()) s.seed = info["botSeed"].get<std::int64_t>();
+        if (info.contains("botSeed") && info["botSeed"].is_number_integer())
+            s.seed = info["botSeed"].get<std::int64_t>();
         if (info.contains("gameStyle") && info["gameStyle"].is_number_integer())
-            s.style = info["gameStyle"].get<int>() == 1 ? Constant::GameStyle::FREE : Constant::GameStyle::BLACK_OR_WHITE;
+            s.style = info["gameStyle"].get<int>() == 1 ? Constant::GameStyle::FREE
+                                                        : Constant::GameStyle::BLACK_OR_WHITE;
     }
     if (Carrom::ServerSession* server = Carrom::ServerSession::Instance(app))
         s.presentBotAsComputer = server->PresentBotAsComputer;

@@ -29,13 +29,13 @@
 #include "local/GameBackAlert.h"
 #include "local/WinLosePopUp.h"
 #include "play/ComputerShotSource.h"
+#include "server/AlertDialog.h"
 #include "server/DateUtility.h"
 #include "server/GameUtility.h"
 #include "server/NativeUtility.h"
 #include "server/PreferenceManager.h"
-#include "server/ServerSession.h"
-#include "server/AlertDialog.h"
 #include "server/ServerActions.h"
+#include "server/ServerSession.h"
 #include "server/Settings.h"
 #include "server/Utility.h"
 #include "server/records/RecordParse.h"
@@ -92,8 +92,9 @@ std::vector<ManPlacement> RingLayout() {
         const float angle = static_cast<float>(k) * 60.f * engine::kDegToRad;
         const float d = k <= 6 ? r + 0.08f : 2 * r + 0.14f;
         const MenType type = k % 2 == 1 ? MenType::BLACK : MenType::WHITE;
-        out.push_back(
-            {type, type == MenType::BLACK ? "Black" : "White", {d * std::cos(angle), d * std::sin(angle), 1}});
+        out.push_back({type,
+                       type == MenType::BLACK ? "Black" : "White",
+                       {d * std::cos(angle), d * std::sin(angle), 1}});
     }
     return out;
 }
@@ -144,7 +145,8 @@ std::optional<MatchLog> MatchLog::FromJson(const std::string& text, std::string&
             return std::nullopt;
         }
         for (const auto& t : j["timeouts"]) {
-            if (!t.is_number_integer() || t.get<int>() < 0 || (!log.timeouts.empty() && t.get<int>() <= log.timeouts.back())) {
+            if (!t.is_number_integer() || t.get<int>() < 0 ||
+                (!log.timeouts.empty() && t.get<int>() <= log.timeouts.back())) {
                 error = "the match log's time-outs are not ascending turn numbers";
                 return std::nullopt;
             }
@@ -173,6 +175,7 @@ PlayMode BotPlayMode() {
     m.striker.tick = PieceTick::EveryPhysicsStep;
     m.men.waitsInSteps = true;
     m.striker.waitsInSteps = true;
+    m.striker.stopZeroesVelocity = true;
     m.turnChangeSeconds = 0;
     m.startDelaySeconds = 0;
     m.stillCheck = StillCheck::EveryPiece;
@@ -229,12 +232,12 @@ void PlayManager::Start() {
             request.keepBody = false;
             request.redirects = engine::HttpRedirects::HttpsOrSameLoopbackHost;
             auto transfer = http->Send(std::move(request));
-            StartCoroutine([](std::shared_ptr<engine::HttpTransfer> t,
-                              std::function<void(bool)> d) -> engine::Routine {
-                auto finished = [t] { return t->IsDone(); };
-                co_await engine::WaitUntil{finished};
-                d(t->Result().Succeeded());
-            }(transfer, std::move(done)));
+            StartCoroutine(
+                [](std::shared_ptr<engine::HttpTransfer> t, std::function<void(bool)> d) -> engine::Routine {
+                    auto finished = [t] { return t->IsDone(); };
+                    co_await engine::WaitUntil{finished};
+                    d(t->Result().Succeeded());
+                }(transfer, std::move(done)));
         };
     looks_.Seed(Mix(static_cast<std::uint64_t>(settings.seed), app().random().Range(0, 1 << 30)));
     isDirectClick = true;
@@ -244,7 +247,7 @@ void PlayManager::Start() {
 
 void PlayManager::InitializedGame() {
     if (watch_) StopCoroutine(watch_);
-    watch_ = StartCoroutine(ReconnectAndRejoin());
+    watch_ = {};
     gameType = settings.gameType;
     userId = settings.player1.id;
     StartCoroutine(StartGame());
@@ -280,7 +283,7 @@ engine::Routine PlayManager::StartGame() {
     co_await engine::WaitForSeconds{0.5};
     // A fresh physics world, so that the server's replay, which starts from one, plays every shot
     // out exactly as this device did.
-    if (auto* physics = app().Find<engine::PhysicsWorld>(); physics && !physics->Renew())
+    if (auto* physics = app().Find<engine::PhysicsWorld>(); physics && !physics->Renew(false))
         engine::LogWarning("bot match: the physics world still holds bodies; the replay may differ");
     lastRoomStatus = RoomStatus::None;
     // The layout is the seed's, so the server's replay builds the same board.
@@ -296,6 +299,8 @@ engine::Routine PlayManager::StartGame() {
     PlayerDetail shown = settings.player2;
     if (settings.presentBotAsComputer) shown.name += " (Computer)";
     BuildMatch(std::move(options), settings.style, settings.player1, shown);
+    // Building the board stops this component's routines: the network watch starts after it.
+    watch_ = StartCoroutine(ReconnectAndRejoin());
     carromMens.clear();
     for (size_t i = 0; i < carromBoard->carromMens.size(); ++i) {
         Carrom::CarromMen* man = carromBoard->carromMens[i];
@@ -325,7 +330,8 @@ engine::Routine PlayManager::StartGame() {
         ShowMessage(MessagePopUpId::GAME_CONTINUE);
         std::string error;
         if (ResetData(*settings.resume, error)) co_return;
-        engine::LogWarning("bot match: the stored match cannot be restored (" + error + "); a new one starts");
+        engine::LogWarning("bot match: the stored match cannot be restored (" + error +
+                           "); a new one starts");
         ClearStoredMatch();
     }
     ShowMessage(MessagePopUpId::GAME_START);
@@ -467,15 +473,17 @@ bool PlayManager::ResetData(const PlayingMatchData& data, std::string& error) {
     // A match that was over when it was stored shows its card again, and is not reported twice.
     const int current = table.PlayerIndexOfId(data.activeTurn);
     std::optional<int> winner;
-    if (Player1().remaingTurn <= 0) winner = 1;
-    else if (Player2().remaingTurn <= 0) winner = 0;
-    else winner = Judge().GetWinner(table, current);
+    if (Player1().remaingTurn <= 0)
+        winner = 1;
+    else if (Player2().remaingTurn <= 0)
+        winner = 0;
+    else
+        winner = Judge().GetWinner(table, current);
     const bool draw = !winner && Judge().IsDraw(table);
     if (winner || draw || !data.isGameInProgress) {
         restoredFinished_ = true;
         IsGameInProgress = false;
-        if (winner || draw)
-            DeclareOver(winner, draw);
+        if (winner || draw) DeclareOver(winner, draw);
         return true;
     }
     IsGameInProgress = true;
@@ -497,7 +505,8 @@ void PlayManager::OnTurnBegun(int turnId) {
     if (!user && !settings.instant) StartCoroutine(DelayToChat());
     // A replayed time-out: the user's turn at this number ran out without a shot.
     if (user && settings.userShots &&
-        std::binary_search(settings.userShots->timeouts.begin(), settings.userShots->timeouts.end(), userTurns_))
+        std::binary_search(settings.userShots->timeouts.begin(), settings.userShots->timeouts.end(),
+                           userTurns_))
         turnWaitTime_ = Now();
 }
 
@@ -535,7 +544,8 @@ void PlayManager::OnShot(int seat, const Shot& shot) {
     const StrickerSlider& slider = *p.strickerSlider;
     const double span = slider.MaxPositionX - slider.MinPositionX;
     LoggedShot s;
-    s.position = span > 0 ? std::clamp((static_cast<double>(shot.knobX) - slider.MinPositionX) / span, 0.0, 1.0) : 0.5;
+    s.position =
+        span > 0 ? std::clamp((static_cast<double>(shot.knobX) - slider.MinPositionX) / span, 0.0, 1.0) : 0.5;
     s.directionX = std::clamp(static_cast<double>(shot.direction.x), -1.0, 1.0);
     s.directionY = std::clamp(static_cast<double>(shot.direction.y), -1.0, 1.0);
     s.pull = std::clamp(static_cast<double>(shot.pull) / kMaxPull, 0.0, 1.0);
@@ -589,9 +599,10 @@ void PlayManager::ShowResult(std::optional<int> winnerSeat, bool draw, bool) {
     if (!winLosePopUp) return;
     CarromPlayerBase& won = winnerSeat ? PlayerInSeat(*winnerSeat) : *CarromPlayer1;
     CarromPlayerBase& lost = winnerSeat ? PlayerInSeat(1 - *winnerSeat) : *CarromPlayer2;
-    std::string header = draw                          ? "DRAW"
-                         : winnerSeat && *winnerSeat == 0 ? "YOU WON " + std::to_string(settings.prize) + " COINS"
-                                                          : "SCORE CARD";
+    std::string header = draw ? "DRAW"
+                         : winnerSeat && *winnerSeat == 0
+                             ? "YOU WON " + std::to_string(settings.prize) + " COINS"
+                             : "SCORE CARD";
     if (!resultLine_.empty()) header += "\n" + resultLine_;
     winLosePopUp->Show(
         won, lost, [this](int id) { OnResultClick(id); }, draw, settings.player1.id, header);
@@ -604,9 +615,9 @@ void PlayManager::OnGameEnd(std::optional<int> winnerSeat, bool draw) {
     ++reports_;
     const PlayerDetail& w = winnerSeat && *winnerSeat == 1 ? settings.player2 : settings.player1;
     const PlayerDetail& l = &w == &settings.player1 ? settings.player2 : settings.player1;
-    Payload payload = ServerActions::UpdateMatchHistory(ClientFields::Of(app()), settings.gameType,
-                                                        settings.matchId, MatchResult{w.id, w.name},
-                                                        MatchResult{l.id, l.name});
+    Payload payload =
+        ServerActions::UpdateMatchHistory(ClientFields::Of(app()), settings.gameType, settings.matchId,
+                                          MatchResult{w.id, w.name}, MatchResult{l.id, l.name});
     payload.emplace_back("shot_log", log_.ToJson());
     if (draw) payload.emplace_back("is_draw", "1");
     engine::Component* owner = GameUtility::Instance(app());
@@ -674,8 +685,8 @@ void PlayManager::GetRoomDetails() {
     if (!prefs || !app().Find<CallRestAPI>()) return;
     const std::string room = prefs->OnlineRoomName().value_or(settings.roomName);
     SendAction(*this, "getMatchDetailsByRoomId",
-               ServerActions::GetMatchDetailsByRoomIdForBot(ClientFields::Of(app()), room,
-                                                            prefs->LastBotGamePlayTime(), prefs->BotGamePlayData()),
+               ServerActions::GetMatchDetailsByRoomIdForBot(
+                   ClientFields::Of(app()), room, prefs->LastBotGamePlayTime(), prefs->BotGamePlayData()),
                [this](const std::string&, const Payload&, int code, const std::optional<std::string>& result,
                       const std::string&) {
                    if (code != 200 || !result || result->empty()) {
@@ -704,8 +715,8 @@ void PlayManager::OnRoomDetails(const MatchData& data) {
         if (p.userId == settings.player1.id) own = p.status;
     const auto finished = [&](bool won) {
         if (ServerSession* session = ServerSession::Instance(app()))
-            session->ShowAlert(won ? "Congratulation! You Won Last Match." : "Oh! You Loss Last Match.", "OK", "",
-                               [](AlertDialog&) {});
+            session->ShowAlert(won ? "Congratulation! You Won Last Match." : "Oh! You Loss Last Match.", "OK",
+                               "", [](AlertDialog&) {});
         if (prefs) prefs->OnlineRoomName(std::nullopt);
         isWinnerDeclared = true;
         ClearStoredMatch();

@@ -18,7 +18,8 @@ engine::Routine ReplayShotSource::PlayTurn(Carrom::ShotExecutor& executor) {
     const LoggedShot& s = log_.shots[next_++];
     const Carrom::StrickerSlider& slider = *executor.slider;
     Carrom::Shot shot;
-    shot.knobX = static_cast<float>(slider.MinPositionX + s.position * (slider.MaxPositionX - slider.MinPositionX));
+    shot.knobX =
+        static_cast<float>(slider.MinPositionX + s.position * (slider.MaxPositionX - slider.MinPositionX));
     shot.direction = {static_cast<float>(s.directionX), static_cast<float>(s.directionY), 0};
     shot.pull = static_cast<float>(s.pull * kMaxPull);
     co_await executor.GlideTo(shot.knobX);

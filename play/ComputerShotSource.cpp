@@ -88,8 +88,7 @@ engine::Routine ComputerShotSource::ComputerTurnRoutine(ShotExecutor& executor) 
         co_await engine::WaitForSeconds{waits.shortWaitSeconds};
 
         Striker& s = *executor.striker;
-        const ComputerAim aim =
-            ComputerOpponent::Aim(turn, snapshot, s.transform().position().xy(), draws);
+        const ComputerAim aim = ComputerOpponent::Aim(turn, snapshot, s.transform().position().xy(), draws);
         executor.Aim(aim.direction, aim.pull);
         co_await engine::WaitForSeconds{waits.longWaitSeconds};
         const bool launched = executor.Shoot(aim.direction, aim.pull);

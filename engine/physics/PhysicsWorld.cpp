@@ -71,11 +71,12 @@ PhysicsWorld::~PhysicsWorld() {
     world_->SetContactFilter(nullptr);
 }
 
-bool PhysicsWorld::Renew() {
+bool PhysicsWorld::Renew(bool allowSleeping) {
     if (!bodies_.empty() || !colliders_.empty() || world_->GetBodyCount() != 0) return false;
     world_->SetContactListener(nullptr);
     world_->SetContactFilter(nullptr);
     world_ = std::make_unique<b2World>(b2Vec2{0, 0});
+    world_->SetAllowSleeping(allowSleeping);
     world_->SetContactListener(listener_.get());
     world_->SetContactFilter(listener_.get());
     events_.clear();
