@@ -26,6 +26,7 @@ std::optional<BotReplayResult> ReplayBotMatch(engine::Application& app, const Bo
     s.presentBotAsComputer = false;
     s.instant = true;
     s.userShots = input.log;
+    s.botMayLeave = input.botMayLeave;
     PlayManager& manager = BuildBotScene(app, s, false);
     manager.networkReported = [] { return true; };
     std::optional<BotReplayResult> result;

@@ -24,6 +24,8 @@ struct BotReplayInput {
     int botIntelligencyType = 0;
     int playerId = 0, botId = 0;
     MatchLog log;
+    // Whether the bot drew for departures (every real match; the simulator's ladder turns them off).
+    bool botMayLeave = true;
 };
 
 struct BotReplayResult {

@@ -496,6 +496,15 @@ bool PlayManager::ResetData(const PlayingMatchData& data, std::string& error) {
 void PlayManager::OnTurnBegun(int turnId) {
     if (lastRoomStatus == RoomStatus::GameEnd || isWinnerDeclared) return;
     lastRoomStatus = RoomStatus::TurnStart;
+    // Everything is at rest when a turn opens; a spin left from the last shot would decay for as long
+    // as the player thinks and change how the next contact turns out, which a replay cannot know.
+    for (CarromMen* m : carromMens)
+        if (engine::Rigidbody2D* body = m->Man().body()) {
+            body->SetVelocity({0, 0});
+            body->SetAngularVelocity(0);
+        }
+    for (CarromPlayerBase* p : {CarromPlayer1, CarromPlayer2})
+        if (engine::Rigidbody2D* body = p->striker().body()) body->SetAngularVelocity(0);
     turnWaitTime_ = Now() + settings.playerTurnTime;
     IsOverCallProcessed = false;
     const bool user = turnId == settings.player1.id;

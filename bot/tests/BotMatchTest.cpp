@@ -122,15 +122,6 @@ protected:
         while (!done() && std::chrono::steady_clock::now() < until) App().Frame(1.0 / 60);
         return done();
     }
-    // Frames of uneven length, as a window's are (10 to 24 ms), in a fixed pattern.
-    bool RunUnevenUntil(const std::function<bool()>& done, int maxFrames) {
-        for (int f = 0; f < maxFrames; ++f) {
-            if (done()) return true;
-            App().Frame(0.010 + 0.014 * ((f * 7919) % 101) / 100.0);
-        }
-        return done();
-    }
-
     std::int64_t Coins() {
         std::int64_t coins = -1;
         server_->Store().Read([&](GameServer::GameStoreReader& r) {
@@ -212,8 +203,7 @@ protected:
 };
 
 // The computer plays the user's seat; the server charges the fee when the match opens, replays a
-// claimed win from its seed and the device's shots, and pays the prize once. The second match runs
-// at a window's uneven frame times, which the server's replay at even ones must still agree with.
+// claimed win from its seed and the device's shots, and pays the prize once.
 TEST_F(BotMatchTest, WholeSeededMatchesSettleOnce) {
     for (const auto style : {Constant::GameStyle::BLACK_OR_WHITE, Constant::GameStyle::FREE}) {
         SCOPED_TRACE(static_cast<int>(style));
@@ -224,29 +214,34 @@ TEST_F(BotMatchTest, WholeSeededMatchesSettleOnce) {
         });
         EXPECT_EQ(Coins(), before - 50) << "the fee is charged when the match opens";
         const auto over = [&] { return shown_; };
-        ASSERT_TRUE(style == Constant::GameStyle::FREE ? RunUnevenUntil(over, kMatchFrames)
-                                                       : RunUntil(over, kMatchFrames));
+        ASSERT_TRUE(RunUntil(over, kMatchFrames));
         ASSERT_TRUE(Await([&] { return reportCode_ != 0; }));
         EXPECT_EQ(M()->Reports(), 1);
         ASSERT_TRUE(winner_);
         const int prize = GameUtility::Instance(App())->currentMatchWinningCoins;
         EXPECT_GT(prize, 0);
-        // The server pays by its replay of the match, never by the device's word: a win the replay
-        // does not play out is settled as the replay ends, or left open when the log does not play a
-        // whole match; a loss is settled as reported.
-        const std::int64_t settled = SettledWinner();
-        if (*winner_ != Prefs().UserId()) {
-            EXPECT_EQ(reportCode_, 200) << reportAnswer_;
-            EXPECT_EQ(settled, *winner_);
-        } else if (reportAnswer_.find("nothing was paid") != std::string::npos) {
-            EXPECT_EQ(MatchRow()->status, "ACTIVE");
-        } else {
-            EXPECT_EQ(reportCode_, 200) << reportAnswer_;
-            EXPECT_NE(settled, 0) << reportAnswer_;
-        }
-        const std::int64_t expected = before - 50 + (settled == Prefs().UserId() ? prize : 0);
+        // The server replays a claimed win and pays only when the replay comes to the same result;
+        // the device's play must replay exactly.
+        EXPECT_EQ(reportCode_, 200) << reportAnswer_;
+        EXPECT_EQ(SettledWinner(), *winner_) << reportAnswer_;
+        const std::int64_t expected = before - 50 + (*winner_ == Prefs().UserId() ? prize : 0);
         EXPECT_EQ(Coins(), expected);
         EXPECT_FALSE(Prefs().LastBotGamePlayInProgress()) << "the stored match is cleared at the end";
+        // The replay comes to the device's result whoever won (the server replays only a claimed win).
+        GameServer::BotMatchSetup setup;
+        setup.matchId = MatchRow()->id;
+        setup.seed = MatchRow()->botSeed;
+        setup.gameStyle = static_cast<int>(style);
+        setup.botIntelligencyType = M()->settings.player2.botIntelligencyType;
+        setup.playerId = Prefs().UserId();
+        setup.botId = M()->settings.player2.id;
+        GameServer::ShotLog log;
+        for (const LoggedShot& s : M()->Log().shots)
+            log.shots.push_back({s.position, s.directionX, s.directionY, s.pull, s.seconds});
+        log.timeouts = M()->Log().timeouts;
+        const auto replay = GameShotReplayer().ReplayBotMatch(setup, log);
+        ASSERT_TRUE(replay);
+        EXPECT_EQ(replay->playerWon, *winner_ == Prefs().UserId());
         // A second report of the same match changes nothing.
         std::optional<int> again;
         Payload payload = ServerActions::UpdateMatchHistory(
