@@ -612,9 +612,13 @@ void PlayManager::ShowResult(std::optional<int> winnerSeat, bool draw, bool) {
                          : winnerSeat && *winnerSeat == 0
                              ? "YOU WON " + std::to_string(settings.prize) + " COINS"
                              : "SCORE CARD";
-    if (!resultLine_.empty()) header += "\n" + resultLine_;
     winLosePopUp->Show(
         won, lost, [this](int id) { OnResultClick(id); }, draw, settings.player1.id, header);
+    // The card's title says why the match ended; a bot match is not played again from its card.
+    if (winLosePopUp->titleText && !resultLine_.empty()) winLosePopUp->titleText->text = resultLine_;
+    if (winLosePopUp->contentView)
+        if (engine::GameObject* again = winLosePopUp->contentView->Find("PlayAgainButton"))
+            again->SetActive(false);
 }
 
 // The result as the device saw it, with the user's shots and time-outs: the server replays the match
