@@ -56,8 +56,10 @@ void AddCarromOptions(CLI::App& app, CarromOptions& o) {
         });
     app.add_option_function<std::string>(
            "--online-style", [&o](const std::string& v) { o.onlineFree = v == "free"; },
-           "with --online-room: bw (black or white, the default) or free")
+           "with --online-room or --bot-match: bw (black or white, the default) or free")
         ->check(CLI::IsMember({"bw", "free"}));
+    app.add_flag("--bot-match", o.botMatch,
+                 "once signed in, ask the game server for a table match against a bot and play it");
     app.add_flag("--demo", o.demo,
                  "with --headless: play one computer-against-computer game, printing its shots");
 

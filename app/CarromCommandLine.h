@@ -21,6 +21,8 @@ struct CarromOptions {
     // Play online in this room against whoever joins it under the same name (another copy).
     std::string onlineRoom;
     bool onlineFree = false;
+    // Play a table match against a bot user the game server supplies.
+    bool botMatch = false;
     // Print the window loop's figures when it ends (frames, first frame, CPU per frame).
     bool frameStats = false;
     int width = 540, height = 960;

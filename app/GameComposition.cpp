@@ -1,5 +1,7 @@
 #include "app/GameComposition.h"
+
 #include "app/GameShotReplayer.h"
+#include "bot/PlayManager.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
@@ -286,6 +288,7 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
             CarromOnline::RegisterOnlineScene(app);
             CarromOnline::InstallOnlineMenus(app, *game.home);
         }
+        if (settings) CarromOnlineBot::RegisterBotScene(app);
     }
     return game;
 }

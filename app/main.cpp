@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include "bot/BotMatchEntry.h"
 
 #include "app/CarromCommandLine.h"
 #include "app/GameComposition.h"
@@ -88,6 +89,11 @@ int main(int argc, char** argv) {
         CarromOnline::RoomMatchEntry::Begin(
             app, o.onlineRoom,
             o.onlineFree ? Carrom::Constant::GameStyle::FREE : Carrom::Constant::GameStyle::BLACK_OR_WHITE);
+
+    if (o.botMatch)
+        CarromOnlineBot::BotMatchEntry::Begin(app, o.onlineFree
+                                                       ? Carrom::Constant::GameStyle::FREE
+                                                       : Carrom::Constant::GameStyle::BLACK_OR_WHITE);
 
     const int frames = o.frames.value_or(0);
     const double step = o.headless ? kHeadlessFrameStep : 0;

@@ -76,6 +76,15 @@ std::vector<int> ParseIds(const std::string& ids) {
 
 }  // namespace
 
+std::string MatchingView::MatchInfoText(const std::string& answerBody, const MatchInfo& info) {
+    std::string error;
+    if (const auto document = ParseJsonText(answerBody, error); document && document->is_object() &&
+                                                                document->contains("matchInfo") &&
+                                                                (*document)["matchInfo"].is_object())
+        return (*document)["matchInfo"].dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return RecordToText(info);
+}
+
 std::string MatchingView::Countdown(double secondsLeft) {
     const int left = std::max(0, static_cast<int>(secondsLeft));
     char text[32];
@@ -574,7 +583,7 @@ void MatchingView::OnCreateMatchAnswer(int code, const std::optional<std::string
         session->IsTakeActionToChangeScene = true;
         session->currentMatchWinningCoins = outcome.winningCoins;
     }
-    prefs.MatchDetailData(RecordToText(info));
+    prefs.MatchDetailData(MatchInfoText(answer.body, info));
     bool bot = false;
     if (InGameType(Constant::GameType::ONLINE)) {
         if (outcome.changedRoomId) prefs.OnlineRoomName(*outcome.changedRoomId);

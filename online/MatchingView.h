@@ -108,6 +108,9 @@ public:
     // "a,b" 5 plus a whole number from a to b - 1 (a when b is not above a; a part that is not a whole
     // number counts as 0).
     static double SearchSeconds(std::string_view range, engine::Random& random);
+    // The answer's "matchInfo" as the server wrote it, keys the record does not know included (the
+    // bot match reads its seed from there); the record's own encoding when the body has none.
+    static std::string MatchInfoText(const std::string& answerBody, const Carrom::MatchInfo& info);
     // A countdown label: "00:SS" with the whole seconds left, never below zero.
     static std::string Countdown(double secondsLeft);
 

@@ -357,7 +357,7 @@ void OnlineClubView::OnRoomDetailsAnswer(const std::string& room, bool online, i
             records(3, PlayerType::USER);
             return matchingView->ResumeGame();
         }
-        prefs.MatchDetailData(RecordToText(info));
+        prefs.MatchDetailData(CarromOnline::MatchingView::MatchInfoText(answer.body, info));
         records(4, PlayerType::BOT);
         prefs.MatchData(RecordToText(answer.record.matchData));
         botResume_ = StartCoroutine(WaitingToConnection());

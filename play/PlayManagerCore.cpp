@@ -68,6 +68,16 @@ void PlayManagerCore::BuildMatch(BoardOptions options, Constant::GameStyle style
     CarromPlayer2->Init(player2);
 }
 
+void PlayManagerCore::ClearBoard() {
+    for (CarromPlayerBase* p : {CarromPlayer1, CarromPlayer2}) p->StopAllCoroutines();
+    if (boardRoot_) {
+        boardRoot_->SetActive(false);
+        boardRoot_->Destroy();
+    }
+    boardRoot_ = nullptr;
+    carromBoard = nullptr;
+}
+
 engine::Routine PlayManagerCore::StartGame() {
     co_await engine::WaitForSeconds{mode.startDelaySeconds};
     const int seat = mode.firstTurnSeat ? std::clamp(mode.firstTurnSeat(table), 0, 1)
@@ -198,6 +208,11 @@ void PlayManagerCore::AfterJudgement(const JudgedShot& record) {
 void PlayManagerCore::Leave(int seat) {
     if (gameOver_) return;
     EndGame(GameResult{1 - seat, false, true, seat});
+}
+
+void PlayManagerCore::DeclareWinner(int seat) {
+    if (gameOver_) return;
+    EndGame(GameResult{seat, false});
 }
 
 void PlayManagerCore::EndGame(const GameResult& result) {

@@ -192,6 +192,10 @@ public:
     void MatchDetailData(std::optional<std::string_view> value) {
         SetOptionalString("MatchDetailData", value);
     }
+    // "BotGamePlayShots": what the user did in the stored bot match (its shots and time-outs), beside
+    // the snapshot, for the result report after a resume.
+    std::string BotGamePlayShots() const { return String("BotGamePlayShots", ""); }
+    void BotGamePlayShots(std::string_view value) { SetString("BotGamePlayShots", value); }
     std::string MatchData() const { return String("MatchData", ""); }
     void MatchData(std::string_view value) { SetString("MatchData", value); }
 

@@ -363,6 +363,7 @@ void ServerSession::OnSyncAnswer(int resultCode, const std::optional<std::string
         adData = sync.adData;
         adsSetting = sync.adsSettings;
         OnlineClubs = sync.onlineClubs;
+        PresentBotAsComputer = sync.presentBotAsComputer;
         prefs.WriteTogether([&] {
             if (std::string start =
                     DateUtility::ServerTimeAtStartup(sync.serverTime, app().time().realtimeSinceStartup);

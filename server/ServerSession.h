@@ -60,6 +60,8 @@ public:
     AdData adData;
     AdsSetting adsSetting;
     std::vector<OnlineClub> OnlineClubs;
+    // The server's word on whether a bot opponent is shown as the computer (from the last sync).
+    bool PresentBotAsComputer = true;
     std::string LastSyncServerTime;
     ::Carrom::TrickShotResponse TrickShotResponse;
     std::vector<TrickShot> TrickShots;

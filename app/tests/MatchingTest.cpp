@@ -174,6 +174,8 @@ TEST_F(MatchingTest, ALoneDeviceLocksItsRoomAndGetsABot) {
     EXPECT_GE(lockedAt - start, 15 - 1.0);
     EXPECT_LE(lockedAt - start, 24 + 2.0);
     EXPECT_TRUE(Prefs(0).IsBotPlayerGame());
+    // The bot match plays by the seed the server drew, handed over with the match.
+    EXPECT_NE(Prefs(0).MatchDetailData().value_or("").find("\"botSeed\":"), std::string::npos);
     EXPECT_EQ(Prefs(0).OnlineRoomName(), lonely);
     const GameUtility& session = *GameUtility::Instance(App(0));
     EXPECT_EQ(session.CarromPlayerDetail2.playerType, PlayerType::BOT);

@@ -53,6 +53,7 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
                                          "startingCoins",
                                          "winBonusWindowMinutes",
                                          "botMatchAbandonMinutes",
+                                         "presentBotAsComputer",
                                          "socialLoginVerification",
                                          "socialGraphUrl",
                                          "shareMessage",
@@ -95,6 +96,7 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
         ReadSetting(*document, "startingCoins", s.startingCoins, error) &&
         ReadSetting(*document, "winBonusWindowMinutes", s.winBonusWindowMinutes, error) &&
         ReadSetting(*document, "botMatchAbandonMinutes", s.botMatchAbandonMinutes, error) &&
+        ReadSetting(*document, "presentBotAsComputer", s.presentBotAsComputer, error) &&
         ReadSetting(*document, "socialLoginVerification", s.socialLoginVerification, error) &&
         ReadSetting(*document, "socialGraphUrl", s.socialGraphUrl, error) &&
         ReadSetting(*document, "shareMessage", s.shareMessage, error) &&

@@ -51,6 +51,8 @@ struct ServerSettings {
     int winBonusWindowMinutes = 60;
     // A bot match not heard of for this long is given to the bot when the player asks to resume it.
     int botMatchAbandonMinutes = 30;
+    // Whether the game shows a bot opponent as the computer (sent in every sync).
+    bool presentBotAsComputer = true;
     // A match that not all its players joined (paid in) within this time is void and refunded.
     int matchJoinSeconds = 120;
     // Referral rewards one referrer may earn per UTC day, and whether they wait for the new player's

@@ -208,6 +208,7 @@ SyncResponse SyncAnswer::Complete(const SyncUserPart& part) const {
     for (std::size_t i = 0; i < sync.onlineClubs.size() && i < part.tablePlayers.size(); ++i)
         sync.onlineClubs[i].totalOnlinePlayer = part.tablePlayers[i];
     sync.serverTime = part.serverTime;
+    sync.presentBotAsComputer = settings_.presentBotAsComputer;
     return sync;
 }
 
@@ -251,7 +252,8 @@ std::string SyncAnswer::Write(const SyncUserPart& part) const {
             i < part.tablePlayers.size() ? part.tablePlayers[i] : content_.onlineClubs[i].totalOnlinePlayer;
         json.Raw(tableHeads_[i]).Int(players).Raw("}");
     }
-    json.Raw("],").Key("serverTime").Text(part.serverTime).Raw("}");
+    json.Raw("],").Key("serverTime").Text(part.serverTime);
+    json.Raw(",").Key("presentBotAsComputer").Raw(settings_.presentBotAsComputer ? "true" : "false").Raw("}");
     return out;
 }
 
