@@ -28,6 +28,7 @@
 #include "online/OnlineMatchFinder.h"
 #include "online/PlayManager.h"
 #include "online/room/RoomClient.h"
+#include "rewards/RewardScreens.h"
 #include "server/CallRestAPI.h"
 #include "server/NativeUtility.h"
 #include "server/PreferenceManager.h"
@@ -268,6 +269,7 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
     if (o.scenes && prefsDir) {
         game.home = &HomeScene::Install(app);
         InstallAccountScreens(app, *game.home);
+        InstallRewardScreens(app, *game.home);
         RegisterBoardDemoScene(app);
         CarromLocal::InstallLocalPlay(app, *game.home);
         if (CarromOnline::OnlineMatchFinder::Instance(app)) CarromOnline::RegisterOnlineScene(app);
