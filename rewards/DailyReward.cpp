@@ -76,8 +76,9 @@ void DailyReward::Show() {
     if (!session || session->DailyRewards.rewards.empty()) return;
     if (!(session->DailyRewards.rewardTime < DateUtility::CurrntMilliSecond(app()))) return;
     if (IsShown() || opening_) return;
-    if (RewardedVideoOf(app()))
-        opening_ = StartCoroutine(OpenWhenVideoReady());
+    // The wait runs on the home controller: this popup's own object is hidden until it opens.
+    if (RewardedVideoOf(app()) && homeController)
+        opening_ = homeController->StartCoroutine(OpenWhenVideoReady());
     else
         Open();
 }
@@ -186,7 +187,7 @@ void DailyReward::AddCoin(int amount) {
 }
 
 void DailyReward::Dismiss() {
-    if (opening_) StopCoroutine(opening_);
+    if (opening_ && homeController) homeController->StopCoroutine(opening_);
     opening_ = {};
     gameObject().SetActive(false);
 }

@@ -80,9 +80,9 @@ void RewardClaims::Send(const RewardClaim& claim, Done done) {
         claim.coin, claim.source, claim.subType, claim.dayId,
         [this, done = std::move(done)](const ServerAnswer<AllCoinRewards>& answer) {
             inFlight_ = false;
-            // Any answer of the server settles the claim (paid, a repeat of a paid one, or refused);
-            // without one it stays kept for the next HOME.
-            if (answer.answered) PreferenceManager::Of(app()).PendingRewardClaim("");
+            // An answer of the server settles the claim (paid, a repeat of a paid one, or refused);
+            // without one, or with one that does not read (cut short), it stays kept for the next HOME.
+            if (answer.answered && answer.decoded) PreferenceManager::Of(app()).PendingRewardClaim("");
             if (done) done(answer);
         },
         claim.claimKey, claim.spinStart);

@@ -1,5 +1,6 @@
 #include "rewards/SpinnerReward.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -100,7 +101,8 @@ bool SpinnerReward::IsShown() const {
 void SpinnerReward::ActivatedSpinner(const SpinRewardData& data) {
     Home* home = homeController ? homeController->home : nullptr;
     if (!home) return;
-    if (countDown_) StopCoroutine(countDown_);
+    // The count-down runs on the home controller: the wheel's own object is hidden while it counts.
+    if (countDown_) homeController->StopCoroutine(countDown_);
     countDown_ = {};
     if (data.rewardTime < DateUtility::CurrntMilliSecond(app())) {
         home->spinnerText->text = "";
@@ -108,15 +110,17 @@ void SpinnerReward::ActivatedSpinner(const SpinRewardData& data) {
         return;
     }
     home->spinButton->interactable = false;
-    countDown_ = StartCoroutine(CountDown(data.rewardTime));
+    countDown_ = homeController->StartCoroutine(CountDown(data.rewardTime));
 }
 
 engine::Routine SpinnerReward::CountDown(std::int64_t rewardTime) {
-    for (;;) {
+    // Until the spin is due (its time earlier than now), which can be up to a second after the
+    // whole seconds have run out.
+    while (!(rewardTime < DateUtility::CurrntMilliSecond(app()))) {
         const std::int64_t left = rewardTime / 1000 - DateUtility::CurrntMilliSecond(app()) / 1000;
         Home* home = homeController ? homeController->home : nullptr;
-        if (left <= 0 || !home) break;
-        home->spinnerText->text = Clock(left);
+        if (!home) co_return;
+        home->spinnerText->text = Clock(std::max<std::int64_t>(left, 0));
         co_await engine::WaitForSeconds{1};
     }
     countDown_ = {};

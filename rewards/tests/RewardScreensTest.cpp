@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <random>
+#include <set>
 
 #include "account/tests/HomeDevice.h"
 #include "engine/core/GameObject.h"
@@ -262,6 +263,215 @@ TEST_F(RewardScreensTest, DailyCalendarOverADayChangeAMissedDayTheSeventhDayAndT
     claimDay(1);
     EXPECT_EQ(RowsOf(Ledger(d), "DAILY"), 11);
     EXPECT_EQ(d.Prefs().CoinBalance(), balance);
+}
+
+TEST_F(RewardScreensTest, SpinnerStopsWhereItsStartSaysFreeSpinOnceThenThreeVideoSpins) {
+    StartServer();
+    auto videos = std::make_shared<WatchedVideos>();
+    HomeDevice& d = Device(0, false, videos);
+    int balance = SignIn(d);
+    ASSERT_GT(balance, 0);
+    CloseDaily(d);
+    auto* spinner = d.app.world().FindObjectOfType<SpinnerReward>(true);
+    ServerSession& session = *ServerSession::Instance(d.app);
+    const auto& wheel = server_->Content().spinnerSegments;
+    ASSERT_TRUE(d.RunUntil([&] {
+        return d.app.world().Find("SpinRewardButton")->GetComponent<engine::Button>()->interactable;
+    }));
+    d.Click("SpinRewardButton");
+    ASSERT_TRUE(spinner->IsShown());
+    for (int f = 0; f < SpinnerWheel::kSection; ++f)
+        EXPECT_EQ(spinner->labels[f]->text, std::to_string(wheel[f]));
+
+    std::set<std::int64_t> starts;
+    for (int spin = 0; spin < 4; ++spin) {  // the free spin, then three for videos
+        SCOPED_TRACE("spin " + std::to_string(spin));
+        const std::int64_t start = session.SpinRewards.spinStart;
+        starts.insert(start);
+        const int segment =
+            SpinnerWheel::Spin(static_cast<std::uint32_t>(start), SpinnerWheel::kStartAngle).segment;
+        if (spin == 0)
+            d.Click("SpinButton");
+        else
+            d.Click("SpinAgainButton");
+        ASSERT_TRUE(spinner->isSpinning);
+        d.app.RunFrames(60);
+        EXPECT_TRUE(spinner->isSpinning) << "a spin takes seconds";
+        ASSERT_TRUE(d.RunUntil([&] { return !spinner->isSpinning; }));
+        EXPECT_EQ(spinner->winningSegment, segment);
+        EXPECT_EQ(spinner->SegmentUnderPointer(), segment) << "the wheel shows the segment that is paid";
+        balance += wheel[segment];
+        ASSERT_TRUE(d.RunUntil([&] { return d.Prefs().CoinBalance() == balance; }));
+        if (spin < 3) ASSERT_TRUE(d.RunUntil([&] { return d.Shown("SpinVideoOffer"); }));
+    }
+    EXPECT_EQ(starts.size(), 4u);
+    EXPECT_EQ(videos->shown, 3);
+    d.RunUntil([&] { return d.Shown("SpinVideoOffer"); }, 120);
+    EXPECT_FALSE(d.Shown("SpinVideoOffer")) << "three video spins per opening";
+    EXPECT_EQ(RowsOf(Ledger(d), "SPIN"), 4);
+    d.Click("SpinCloseButton");
+    EXPECT_FALSE(d.app.world().Find("SpinRewardButton")->GetComponent<engine::Button>()->interactable)
+        << "the next free spin is hours away";
+
+    clock_.Advance(std::chrono::milliseconds(server_->Content().spinCooldownMs + 1000));
+    ReloadHome(d);
+    EXPECT_TRUE(d.RunUntil([&] {
+        return d.app.world().Find("SpinRewardButton")->GetComponent<engine::Button>()->interactable;
+    }));
+}
+
+TEST_F(RewardScreensTest, AClaimWhoseAnswerIsLostIsSentAgainAfterARestartAndPaidOnce) {
+    StartServer();
+    StartLossyFront();
+    int balance = 0;
+    {
+        HomeDevice& d = Device(0, /*viaFront=*/true);
+        balance = SignIn(d);
+        ASSERT_GT(balance, 0);
+        loseNextClaim_ = true;
+        d.Click("DailyClaimButton");
+        // Paid on the server; the device waits for an answer that does not come, and closes the popup.
+        ASSERT_TRUE(d.RunUntil([&] { return !d.Shown("DailyPanel"); }, 6000));
+        EXPECT_EQ(RowsOf(Ledger(d), "DAILY"), 1);
+        EXPECT_FALSE(d.Prefs().PendingRewardClaim().empty());
+        devices_.clear();  // the game closes with the claim kept
+    }
+    HomeDevice& again = Device(0, /*viaFront=*/true);
+    again.app.scenes().LoadSceneAsync("Home");
+    const int day1 = server_->Content().dailyCalendar[0].coin;
+    ASSERT_TRUE(again.RunUntil([&] {
+        return again.Prefs().PendingRewardClaim().empty() && again.Prefs().CoinBalance() == balance + day1;
+    }));
+    EXPECT_EQ(RowsOf(Ledger(again), "DAILY"), 1);
+    again.RunUntil([&] { return again.Shown("DailyPanel"); }, 180);
+    EXPECT_FALSE(again.Shown("DailyPanel")) << "today's reward was paid";
+}
+
+TEST_F(RewardScreensTest, GiftsOpenInOrderWithTheirCountDowns) {
+    StartServer();
+    HomeDevice& d = Device(0, false, std::make_shared<WatchedVideos>());
+    int balance = SignIn(d);
+    ASSERT_GT(balance, 0);
+    CloseDaily(d);
+    auto* gift = d.app.world().FindObjectOfType<GiftReward>(true);
+    const auto& gifts = server_->Content().gifts;
+    d.Click("GiftRewardButton");
+    ASSERT_TRUE(gift->IsShown());
+    auto clickable = [&](int i) { return gift->rows[i].collectButton->interactable; };
+    ASSERT_TRUE(d.RunUntil([&] { return clickable(1); }));
+    EXPECT_TRUE(clickable(0));
+    EXPECT_FALSE(clickable(2)) << "the video gifts are taken in order";
+    EXPECT_FALSE(clickable(3));
+    for (int i = 0; i < GiftReward::kGifts; ++i) {
+        SCOPED_TRACE("gift " + std::to_string(i));
+        d.Click("GiftCollect" + std::to_string(i));
+        balance += gifts[i].rewardCoin;
+        ASSERT_TRUE(d.RunUntil([&] { return d.Prefs().CoinBalance() == balance; }));
+        // Taken: a count-down to its next time, and the next video gift is open.
+        ASSERT_TRUE(d.RunUntil([&] { return gift->rows[i].timerText->gameObject().activeSelf(); }));
+        d.RunUntil([&] { return !gift->rows[i].timerText->text.empty(); }, 10);
+        EXPECT_EQ(gift->rows[i].timerText->text.rfind("Collect In ", 0), 0u) << gift->rows[i].timerText->text;
+        EXPECT_FALSE(gift->rows[i].collectButton->gameObject().activeSelf());
+        if (i >= 1 && i < 3) EXPECT_TRUE(d.RunUntil([&] { return clickable(i + 1); }));
+    }
+    EXPECT_EQ(RowsOf(Ledger(d), "GIFT"), 4);
+}
+
+TEST_F(RewardScreensTest, GiftRulesAtTheirBorders) {
+    const std::int64_t now = kStartMs;
+    EXPECT_FALSE(GiftReward::IsRewardAvaliable({10, now, "FREE_GIFT", ""}, now)) << "due only once earlier";
+    EXPECT_TRUE(GiftReward::IsRewardAvaliable({10, now - 1, "FREE_GIFT", ""}, now));
+    const RewardData open{10, now - 1, "", ""}, taken{10, now + 60000, "", ""};
+    struct Case {
+        std::vector<RewardData> gifts;
+        std::vector<bool> clickable;  // of positions 1, 2, 3
+    } cases[] = {
+        {{open, open, open, open}, {true, false, false}},
+        {{open, taken, open, open}, {false, true, false}},
+        {{open, taken, taken, open}, {false, false, true}},
+        {{open, taken, taken, taken}, {false, false, false}},
+        {{open, open}, {true, false, false}},  // a short list: nothing past its end
+    };
+    for (const auto& c : cases)
+        for (size_t i = 1; i <= 3; ++i)
+            EXPECT_EQ(GiftReward::VideoGiftClickable(c.gifts, i, now), c.clickable[i - 1]) << i;
+    EXPECT_EQ(GiftReward::CountDownText(3725), "Collect In 01:02:05");
+    EXPECT_EQ(PromotionalRewards::CoinText(12.5f), "12.5");
+    EXPECT_EQ(PromotionalRewards::CoinText(300), "300");
+}
+
+TEST_F(RewardScreensTest, ShortListsFromTheServerShowWhatIsThereAndAnUnmatchedSpinIsNotSent) {
+    GameServer::GameContent content = GameServer::MakeDefaultGameContent();
+    content.dailyCalendar.resize(5);
+    content.spinnerSegments.resize(10);
+    content.gifts.resize(2);
+    StartServer(content);
+    HomeDevice& d = Device(0);
+    int balance = SignIn(d);
+    ASSERT_GT(balance, 0);
+    auto* daily = d.app.world().FindObjectOfType<DailyReward>(true);
+    for (int i = 0; i < DailyReward::kDays; ++i) EXPECT_EQ(daily->cells[i].root->activeSelf(), i < 5) << i;
+    CloseDaily(d);
+
+    d.Click("GiftRewardButton");
+    auto* gift = d.app.world().FindObjectOfType<GiftReward>(true);
+    ASSERT_TRUE(gift->IsShown());
+    for (int i = 0; i < GiftReward::kGifts; ++i) EXPECT_EQ(gift->rows[i].root->activeSelf(), i < 2) << i;
+    d.Click("GiftCloseButton");
+
+    auto* spinner = d.app.world().FindObjectOfType<SpinnerReward>(true);
+    const std::int64_t start = ServerSession::Instance(d.app)->SpinRewards.spinStart;
+    const int segment =
+        SpinnerWheel::Spin(static_cast<std::uint32_t>(start), SpinnerWheel::kStartAngle, 10).segment;
+    d.Click("SpinRewardButton");
+    for (int f = 0; f < SpinnerWheel::kSection; ++f)
+        EXPECT_EQ(spinner->labels[f]->text.empty(), f >= 10) << f;
+    d.Click("SpinButton");
+    ASSERT_TRUE(d.RunUntil([&] { return !spinner->isSpinning; }));
+    if (segment < 10) {
+        balance += content.spinnerSegments[segment];
+        EXPECT_TRUE(d.RunUntil([&] { return d.Prefs().CoinBalance() == balance; }));
+        EXPECT_EQ(RowsOf(Ledger(d), "SPIN"), 1);
+    } else {
+        d.app.RunFrames(30);
+        EXPECT_EQ(Toasts(d).back(), SpinnerReward::kNotPayable);
+        EXPECT_EQ(RowsOf(Ledger(d), "SPIN"), 0);
+        EXPECT_TRUE(d.Prefs().PendingRewardClaim().empty()) << "nothing was sent";
+    }
+}
+
+TEST_F(RewardScreensTest, TwoOffersAreShownInTurnAndEachIsPaidOnceForTwoTaps) {
+    StartServer();
+    HomeDevice& d = Device(0);
+    ASSERT_TRUE(d.SignInAsGuest());
+    // A second offer for this player, beside the welcome one.
+    ASSERT_EQ(server_->Store().Write([&](GameServer::GameStoreWriter& w) {
+        GameServer::PromotionRow row;
+        row.userId = d.Prefs().UserId();
+        row.title = "Referral";
+        row.message = "A friend joined";
+        row.coin = 250;
+        row.createdMs = kStartMs;
+        w.InsertPromotion(row);
+        return true;
+    }),
+              "");
+    auto* promo = d.app.world().FindObjectOfType<PromotionalRewards>(true);
+    ASSERT_TRUE(d.RunUntil([&] { return promo->IsShown(); }));
+    const int balance = d.Prefs().CoinBalance();
+    const int first = promo->promotionalId;
+    const std::string firstCoins = promo->rewardCoin->text;
+    d.driver->Click(*d.app.world().Find("PromoClaimButton"));
+    d.driver->Click(*d.app.world().Find("PromoClaimButton"));
+    ASSERT_TRUE(d.RunUntil(
+        [&] { return promo->IsShown() && promo->promotionalId != 0 && promo->promotionalId != first; }));
+    EXPECT_EQ(d.Prefs().CoinBalance(), balance + std::stoi(firstCoins));
+    EXPECT_EQ(promo->rewardCoin->text, "250");
+    d.Click("PromoClaimButton");
+    ASSERT_TRUE(d.RunUntil([&] { return d.Prefs().CoinBalance() == balance + std::stoi(firstCoins) + 250; }));
+    d.RunUntil([&] { return promo->IsShown(); }, 120);
+    EXPECT_FALSE(promo->IsShown()) << "no open offer is left";
+    EXPECT_EQ(RowsOf(Ledger(d), "PROMOTION"), 2);
 }
 
 }  // namespace
