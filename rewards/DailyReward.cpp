@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -49,8 +50,9 @@ DailyReward& DailyReward::Build(engine::Application& app, engine::GameObject& po
         engine::GameObject& c = *cell.root;
         cell.day = &HomeUi::Label(c, "Day", "", {0.5f, 0}, {0, 14}, {size.x - 20, 56}, 40);
         cell.coinIcon =
-            &HomeUi::Icon(app, c, "Coin", "Icons/Coin", {0.5f, 0.5f}, {0, 0}, {90, 90}, HomeUi::kGold);
-        cell.message = &HomeUi::Label(c, "Message", "", {0.5f, 1}, {0, -70}, {size.x - 20, 50}, 34);
+            &HomeUi::Icon(app, c, "Coin", "Icons/Coin", {0.5f, 0.5f}, {-50, -20}, {80, 80}, HomeUi::kGold);
+        cell.coins = &HomeUi::Label(c, "Coins", "", {0.5f, 0.5f}, {40, -20}, {140, 60}, 44, HomeUi::kGold);
+        cell.message = &HomeUi::Label(c, "Message", "", {0.5f, 1}, {0, -66}, {size.x - 16, 44}, 26);
         cell.claimed = &HomeUi::Label(c, "Claimed", "Claimed", {0.5f, 1}, {0, -16}, {size.x - 20, 50}, 36,
                                       HomeUi::kGold);
         cell.coinPosition = Vec2{540, 960} + at;
@@ -118,7 +120,8 @@ void DailyReward::GetDailyRewards() {
         if (!present) continue;
         const DailyRewardsData& entry = data.rewards[static_cast<size_t>(i)];
         cell.day->text = HomeUi::PlainName(entry.day, 16);
-        cell.message->text = HomeUi::PlainName(entry.message, 20);
+        cell.message->text = HomeUi::PlainName(entry.message, 22);
+        cell.coins->text = std::to_string(entry.coin);
         cell.claimed->gameObject().SetActive(false);
         if (i + 1 == data.id) {
             cell.background->color = kActive;
@@ -178,6 +181,9 @@ void DailyReward::AddCoin(int amount) {
             done(true);
     });
     if (!sent) {
+        engine::Log(engine::LogLevel::Warning, claim.claimKey.empty()
+                                                   ? "daily claim not sent: the server named no claim"
+                                                   : "daily claim not sent: another claim is out");
         // Another claim is still waiting for its answer: this one is not sent.
         isDailyRewardCollected = false;
         claimButton->interactable = true;

@@ -34,6 +34,7 @@ public:
         engine::Image* background = nullptr;
         engine::Text* day = nullptr;
         engine::Image* coinIcon = nullptr;
+        engine::Text* coins = nullptr;
         engine::Text* message = nullptr;
         engine::Text* claimed = nullptr;
         engine::Vec2 coinPosition{};  // on the canvas, where the flying coins leave from

@@ -116,7 +116,8 @@ void GiftReward::SetData() {
         const RewardData& gift = rewardDatas[i];
         row.coinText->text = std::to_string(gift.rewardCoin);
         const bool available = IsRewardAvaliable(gift, now);
-        row.collectButton->gameObject().SetActive(available);
+        // A video gift's button is there only while videos are on.
+        row.collectButton->gameObject().SetActive(available && (i == 0 || RewardedVideoOf(app())));
         row.timerText->gameObject().SetActive(!available);
         row.collectButton->interactable = i == 0;
         row.image->color = row.image->color.WithAlpha(available && i == 0 ? 1.0f : 0.55f);

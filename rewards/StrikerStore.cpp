@@ -42,7 +42,10 @@ StrikerStore& StrikerStore::Build(engine::Application& app, engine::GameObject& 
 
 void StrikerStore::Show() {
     gameObject().SetActive(true);
-    if (homeController && homeController->popUpHeader) homeController->popUpHeader->Show("Store");
+    if (homeController && homeController->popUpHeader) {
+        homeController->popUpHeader->Show("Store");
+        homeController->popUpHeader->SetAddCoinIconActive(false);  // coins are not sold here
+    }
     OnStrikerTabSelected();
 }
 
