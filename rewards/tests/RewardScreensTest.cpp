@@ -474,5 +474,39 @@ TEST_F(RewardScreensTest, TwoOffersAreShownInTurnAndEachIsPaidOnceForTwoTaps) {
     EXPECT_EQ(RowsOf(Ledger(d), "PROMOTION"), 2);
 }
 
+TEST_F(RewardScreensTest, WithVideosOnTheDailyDoubleUpPaysTwiceTodaysCoinsAndOnlyOnce) {
+    StartServer();
+    auto videos = std::make_shared<WatchedVideos>();
+    HomeDevice& d = Device(0, false, videos);
+    int balance = SignIn(d);
+    ASSERT_GT(balance, 0);
+    EXPECT_TRUE(d.Shown("DailyDoubleButton"));
+    d.Click("DailyDoubleButton");
+    d.Click("DailyClaimButton");  // too late: the day's claim is out
+    balance += 2 * server_->Content().dailyCalendar[0].coin;
+    ASSERT_TRUE(d.RunUntil([&] { return d.Prefs().CoinBalance() == balance && !d.Shown("DailyPanel"); }));
+    EXPECT_EQ(videos->shown, 1);
+    EXPECT_EQ(RowsOf(Ledger(d), "DAILY"), 1);
+}
+
+TEST_F(RewardScreensTest, WithoutVideosNoVideoChoiceIsOffered) {
+    StartServer();
+    HomeDevice& d = Device(0);
+    ASSERT_GT(SignIn(d), 0);
+    EXPECT_FALSE(d.Shown("DailyDoubleButton"));
+    CloseDaily(d);
+    d.Click("GiftRewardButton");
+    for (int i = 1; i < GiftReward::kGifts; ++i)
+        EXPECT_FALSE(d.Shown("GiftCollect" + std::to_string(i))) << i;
+    EXPECT_TRUE(d.Shown("GiftCollect0"));
+    d.Click("GiftCloseButton");
+    d.Click("SpinRewardButton");
+    d.Click("SpinButton");
+    auto* spinner = d.app.world().FindObjectOfType<SpinnerReward>(true);
+    ASSERT_TRUE(d.RunUntil([&] { return !spinner->isSpinning && RowsOf(Ledger(d), "SPIN") == 1; }));
+    d.RunUntil([&] { return d.Shown("SpinVideoOffer"); }, 120);
+    EXPECT_FALSE(d.Shown("SpinVideoOffer"));
+}
+
 }  // namespace
 }  // namespace Carrom::testing
