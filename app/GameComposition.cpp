@@ -32,6 +32,7 @@
 #include "online/OnlineMenus.h"
 #include "online/PlayManager.h"
 #include "online/room/RoomClient.h"
+#include "rewards/RewardScreens.h"
 #include "server/CallRestAPI.h"
 #include "server/LibsecretStore.h"
 #include "server/NativeUtility.h"
@@ -281,6 +282,7 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
     if (o.scenes && prefsDir) {
         game.home = &HomeScene::Install(app);
         InstallAccountScreens(app, *game.home);
+        InstallRewardScreens(app, *game.home);
         RegisterBoardDemoScene(app);
         CarromLocal::InstallLocalPlay(app, *game.home);
         CarromTrickShot::InstallTrickShotPlay(app, *game.home);

@@ -208,6 +208,10 @@ public:
         SetString("TrickShotCompletedShotLogs", value);
     }
 
+    // A reward claim sent and not yet answered (JSON text, "" when none): kept so that a claim whose
+    // answer was lost is sent again, under the same claim key, after a restart.
+    std::string PendingRewardClaim() const { return String("PendingRewardClaim", ""); }
+    void PendingRewardClaim(std::string_view value) { SetString("PendingRewardClaim", value); }
     // Spinner reward.
     bool IsSpinRewards() const { return Flag("IsSpinRewards", false); }
     void IsSpinRewards(bool value) { SetFlag("IsSpinRewards", value); }

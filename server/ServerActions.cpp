@@ -147,23 +147,28 @@ Payload GetUserRank(const ClientFields& c, std::string_view rankType) {
 }
 
 Payload AddCoin(const ClientFields& c, double coin, std::string_view source, std::string_view sourceSubType,
-                std::string_view currentDayId) {
-    return {{"user_id", N(c.userId)},
-            {"coin", CoinText(coin)},
-            {"source", S(source)},
-            {"source_sub_type", S(sourceSubType)},
-            {"current_day_id", S(currentDayId)},
-            {"access_token", c.accessToken},
-            {"device_id", c.deviceId}};
+                std::string_view currentDayId, std::string_view claimKey, std::int64_t spinStart) {
+    Payload p{{"user_id", N(c.userId)},
+              {"coin", CoinText(coin)},
+              {"source", S(source)},
+              {"source_sub_type", S(sourceSubType)},
+              {"current_day_id", S(currentDayId)},
+              {"access_token", c.accessToken},
+              {"device_id", c.deviceId}};
+    if (!claimKey.empty()) p.emplace_back("claim_key", S(claimKey));
+    if (spinStart >= 0) p.emplace_back("spin_start", std::to_string(spinStart));
+    return p;
 }
 
 Payload GetPromotionalRewardData(const ClientFields& c) {
     return UserTokenDevice(c);
 }
 
-Payload UpdatePromotionalRewardData(const ClientFields& c, int promotionalRewardId) {
+Payload UpdatePromotionalRewardData(const ClientFields& c, int promotionalRewardId,
+                                    std::string_view claimKey) {
     Payload p = UserTokenDevice(c);
     p.emplace_back("promotional_reward_id", N(promotionalRewardId));
+    if (!claimKey.empty()) p.emplace_back("claim_key", S(claimKey));
     return p;
 }
 

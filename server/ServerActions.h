@@ -6,6 +6,7 @@
 //
 // Sections: common field values (ClientFields) · payload builders (ServerActions::*) · answers
 // (ServerAnswer, DecodeAnswer) · sending (SendAction) · caller outcomes (*Outcome).
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,10 +70,14 @@ Payload GetAllFriends(const ClientFields& c);
 Payload FriendRequestAction(const ClientFields& c, std::string_view friendUserId, bool accept);
 Payload GetUserRank(const ClientFields& c, std::string_view rankType);
 // `coin` is written as a decimal without a fraction when whole.
+// `claimKey` (the reward state's, "" for none) makes a repeat of a paid claim pay nothing more;
+// `spinStart` (a spin's start value, below 0 for none) names the spin being claimed. Both are sent
+// only when given.
 Payload AddCoin(const ClientFields& c, double coin, std::string_view source, std::string_view sourceSubType,
-                std::string_view currentDayId);
+                std::string_view currentDayId, std::string_view claimKey = {}, std::int64_t spinStart = -1);
 Payload GetPromotionalRewardData(const ClientFields& c);
-Payload UpdatePromotionalRewardData(const ClientFields& c, int promotionalRewardId);
+Payload UpdatePromotionalRewardData(const ClientFields& c, int promotionalRewardId,
+                                    std::string_view claimKey = {});
 Payload GetStrikerProducts(const ClientFields& c);
 Payload PurchaseStriker(const ClientFields& c, int strikerId, std::string_view paymentMode);
 Payload UpdateStriker(const ClientFields& c, int strikerId);

@@ -158,10 +158,12 @@ void ServerSession::UpdateTrickShotData(std::string data) {
 
 void ServerSession::AddCoin(double coin, std::string_view source, std::string_view sourceSubType,
                             std::string_view currentDayId,
-                            std::function<void(const ServerAnswer<AllCoinRewards>&)> done) {
+                            std::function<void(const ServerAnswer<AllCoinRewards>&)> done,
+                            std::string_view claimKey, std::int64_t spinStart) {
     IsAddCoinInProgress = true;
     SendAction(*this, "addCoin",
-               ServerActions::AddCoin(ClientFields::Of(app()), coin, source, sourceSubType, currentDayId),
+               ServerActions::AddCoin(ClientFields::Of(app()), coin, source, sourceSubType, currentDayId,
+                                      claimKey, spinStart),
                [this, done = std::move(done)](const std::string& action, const Payload&, int code,
                                               const std::optional<std::string>& result, const std::string&) {
                    const auto answer = DecodeAnswer<AllCoinRewards>(action, code, result);

@@ -101,7 +101,8 @@ public:
     // `source` "DAILY", "SPIN", "GIFT" or "WIN_REWARDS". `done` gets the answer (any code).
     void AddCoin(double coin, std::string_view source, std::string_view sourceSubType,
                  std::string_view currentDayId,
-                 std::function<void(const ServerAnswer<AllCoinRewards>&)> done = {});
+                 std::function<void(const ServerAnswer<AllCoinRewards>&)> done = {},
+                 std::string_view claimKey = {}, std::int64_t spinStart = -1);
     void UpdateMatchHistoryForLocalAndComputer(std::string_view matchType, int totalMatch, int totalWon,
                                                int totalLose);
     void UpdateAdImpression();

@@ -11,7 +11,7 @@ AllCoinRewards RewardState(const ServerParts& parts, const UserRow& user, std::i
     AllCoinRewards rewards;
     rewards.coinBalance = static_cast<int>(user.coin);
     rewards.dailyRewardData = RewardRules::DailyState(user, parts.content, nowMs);
-    rewards.spinRewards = RewardRules::SpinState(user, parts.content);
+    rewards.spinRewards = RewardRules::SpinState(user, parts.content, nowMs);
     rewards.giftRewardData = RewardRules::GiftState(user, parts.content);
     return rewards;
 }
@@ -31,6 +31,9 @@ AnswerJson RewardActions::AddCoin(ActionContext& c) {
     const auto source = c.form.RequiredText("source", 16);
     const auto subType = c.form.OptionalText("source_sub_type", 64);
     const auto dayId = c.form.OptionalInteger("current_day_id", 0, 1000, 0);
+    const auto claimKey = c.form.OptionalText("claim_key", 96);
+    const auto spinStart =
+        c.form.OptionalInteger("spin_start", 0, std::numeric_limits<std::int32_t>::max(), -1);
     if (c.form.Failed()) return Fail<AllCoinRewards>(c.form.Error());
     if (*source != "DAILY" && *source != "SPIN" && *source != "GIFT" && *source != "WIN_REWARDS")
         return Fail<AllCoinRewards>("field source must be DAILY, SPIN, GIFT or WIN_REWARDS");
@@ -39,13 +42,20 @@ AnswerJson RewardActions::AddCoin(ActionContext& c) {
     WriteStore(c, [&](GameStoreWriter& w) {
         auto user = w.FindUser(c.userId);
         if (!user) return false;
+        // A repeat of a claim that was paid (its answer lost, a second tap, a restart): the state as
+        // it is now, and nothing more paid.
+        if (!claimKey.empty() && *source != "WIN_REWARDS" && w.HasLedgerEntry(user->id, *source, claimKey)) {
+            answer = Ok(RewardState(parts_, *user, c.nowMs));
+            return false;
+        }
+        const UserRow original = *user;
         const int amount = static_cast<int>(*coin);
         RewardRules::Claim claim;
         std::int64_t wonMatchId = 0;
         if (*source == "DAILY") {
             claim = RewardRules::ClaimDaily(*user, parts_.content, c.nowMs, amount, static_cast<int>(*dayId));
         } else if (*source == "SPIN") {
-            claim = RewardRules::ClaimSpin(*user, parts_.content, c.nowMs, amount);
+            claim = RewardRules::ClaimSpin(*user, parts_.content, c.nowMs, amount, *spinStart);
         } else if (*source == "GIFT") {
             claim = RewardRules::ClaimGift(*user, parts_.content, c.nowMs, amount, subType);
         } else {
@@ -65,10 +75,12 @@ AnswerJson RewardActions::AddCoin(ActionContext& c) {
                 }
             }
         }
+        if (claim.allowed && !claimKey.empty() && claim.reference != claimKey)
+            claim = {false, {}, "This reward has changed. Please reopen it."};
         if (!claim.allowed) {
             // A refused claim leaves the row as it was, so the device gets the state it should show.
-            answer = Answer(RewardState(parts_, *user, c.nowMs), "FAIL", ResponseCode::Refused, claim.refusal,
-                            "Sorry");
+            answer = Answer(RewardState(parts_, original, c.nowMs), "FAIL", ResponseCode::Refused,
+                            claim.refusal, "Sorry");
             return false;
         }
         const auto change = w.ChangeCoins(user->id, amount, *source, claim.reference, c.nowMs);
@@ -105,6 +117,7 @@ AnswerJson RewardActions::GetPromotionalRewardData(ActionContext& c) {
 AnswerJson RewardActions::UpdatePromotionalRewardData(ActionContext& c) {
     const auto id =
         c.form.RequiredInteger("promotional_reward_id", 1, std::numeric_limits<std::int32_t>::max());
+    const auto claimKey = c.form.OptionalText("claim_key", 96);
     if (c.form.Failed()) return Fail<LoginResponse>(c.form.Error());
     AnswerJson answer;
     WriteStore(c, [&](GameStoreWriter& w) {
@@ -113,9 +126,15 @@ AnswerJson RewardActions::UpdatePromotionalRewardData(ActionContext& c) {
             answer = Fail<LoginResponse>("This offer does not exist.", ResponseCode::NotFound);
             return false;
         }
+        const std::string reference = "promotion:" + std::to_string(promotion->id);
+        // The repeat of a paid claim that names it: answered as paid, nothing more paid.
+        if (claimKey == reference && w.HasLedgerEntry(c.userId, "PROMOTION", reference)) {
+            if (auto user = w.FindUser(c.userId)) answer = Ok(RecordBuilder(parts_, w).LoginAnswerOf(*user));
+            return false;
+        }
         if (promotion->claimedMs != 0 || !w.ClaimPromotion(promotion->id, c.nowMs) ||
-            w.ChangeCoins(c.userId, promotion->coin, "PROMOTION",
-                          "promotion:" + std::to_string(promotion->id), c.nowMs) != CoinChange::Applied) {
+            w.ChangeCoins(c.userId, promotion->coin, "PROMOTION", reference, c.nowMs) !=
+                CoinChange::Applied) {
             answer = Fail<LoginResponse>("This offer has been claimed already.", ResponseCode::AlreadyDone);
             return false;
         }
