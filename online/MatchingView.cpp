@@ -329,6 +329,8 @@ void MatchingView::ShowOpponent(const std::string& name, int imageId) {
     playerImage2->color = engine::Color::White();
     playerImage2->picture =
         Ui::Picture(app(), "UISprite/Avatar/" + std::to_string(imageId > 100 ? 0 : imageId));
+    // An id the game has no picture for (a bot's, say) shows the default avatar, not a blank.
+    if (!playerImage2->picture) playerImage2->picture = Ui::Picture(app(), "UISprite/Avatar/0");
     if (GameUtility* session = GameUtility::Instance(app()); session && imageId > 100) {
         engine::Image* image = playerImage2;
         session->SetSprite(imageId, image->LifetimeToken(),
