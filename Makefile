@@ -29,6 +29,7 @@ bench: build-test
 	@for b in $$(find $(TEST_DIR) -type f -executable -name '*_bench' | sort); do echo "== $$b"; $$b || exit 1; done
 	services/gameserver/bench/sync-vs-nginx.sh $(TEST_DIR)/services/gameserver/carrom-server
 	services/gameserver/bench/goals.py $(TEST_DIR)/services/gameserver/carrom-server
+	-services/gameserver/bench/postgres-goals.sh $(TEST_DIR)/services/gameserver/carrom-server 10
 	services/roomserver/bench/roomload.sh $(TEST_DIR) 1000 20 6
 	$(TEST_DIR)/app/carrom simulate --online --stream-latency 60
 	$(TEST_DIR)/app/carrom simulate --online --games 20 --json

@@ -198,6 +198,8 @@ void EditProfile::FillAvatars() {
             continue;
         ids.push_back(std::stoi(name));
     }
+    // In the avatars' numeric order (the set comes sorted by name: 0, 1, 10, 11, ...).
+    std::stable_sort(ids.begin() + (prefs.LoginType() == Constant::LoginType::FB_LOGIN ? 1 : 0), ids.end());
     selectedImageId = prefs.UserImageId();
     // Rows of five tiles.
     constexpr int kPerRow = 5;

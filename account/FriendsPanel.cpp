@@ -238,6 +238,8 @@ void FriendsPanel::SetFriendList(const std::optional<std::vector<Friend>>& list,
     placeholder->Dismiss();
     size_t used = 0;
     const std::int64_t now = nowMs ? nowMs() : DateUtility::DeviceNowMs();
+    const HomeScene* scene = app().Find<HomeScene>();
+    const bool challengeable = scene && scene->HasHandler(HomePlayMode::PlayWithFriend);
     for (const Friend& f : *list) {
         if (f.isNewRequest == isChallenegeTabSelected) continue;
         if (!isShow) break;
@@ -251,6 +253,8 @@ void FriendsPanel::SetFriendList(const std::optional<std::vector<Friend>>& list,
         }
         cells[used]->gameObject().SetActive(true);
         cells[used]->SetData(f, now);
+        // Like the friend room button: only with somewhere to play.
+        cells[used]->challengeButton->interactable = challengeable;
         ++used;
     }
     if (used == 0) {

@@ -34,7 +34,7 @@ Profile& Profile::Build(engine::Application& app, engine::GameObject& popups, Ho
     profile.homeController = &controller;
     profile.loginController = &loginController;
     HomeUi::Dimmer(root, "ProfileDimmer");
-    engine::GameObject& panel = HomeUi::Panel(app, root, "ProfilePanel", {0, 0}, {940, 1400}).gameObject();
+    engine::GameObject& panel = HomeUi::Panel(app, root, "ProfilePanel", {0, 0}, {940, 1300}).gameObject();
     profile.backButton = &HomeUi::Button(app, panel, "ProfileBackButton", "", {1, 0}, {-40, 40}, {110, 110});
     HomeUi::Icon(app, profile.backButton->gameObject(), "Icon", "Icons/Close", {0.5f, 0.5f}, {0, 0},
                  {66, 66});

@@ -58,7 +58,7 @@ void AddCarromOptions(CLI::App& app, CarromOptions& o) {
         });
     app.add_option_function<std::string>(
            "--online-style", [&o](const std::string& v) { o.onlineFree = v == "free"; },
-           "with --online-room: bw (black or white, the default) or free")
+           "with --online-room or --bot-match: bw (black or white, the default) or free")
         ->check(CLI::IsMember({"bw", "free"}));
     app.add_option("link", o.link, "a carrom:// link to open: carrom://challenge/ROOM or carrom://room/CODE")
         ->check([](const std::string& v) {
@@ -67,6 +67,8 @@ void AddCarromOptions(CLI::App& app, CarromOptions& o) {
         });
     app.add_option("--show-ad", o.showAd, "show one house ad once the home screen is ready, to look at it")
         ->check(CLI::IsMember({"banner", "centre", "interstitial", "rewarded"}));
+    app.add_flag("--bot-match", o.botMatch,
+                 "once signed in, ask the game server for a table match against a bot and play it");
     app.add_flag("--demo", o.demo,
                  "with --headless: play one computer-against-computer game, printing its shots");
 
@@ -91,10 +93,12 @@ void AddCarromOptions(CLI::App& app, CarromOptions& o) {
     CLI::App* simulate = app.add_subcommand("simulate", "computer against computer, headless");
     simulate->callback([&o] { o.simulate = true; });
     CarromLocal::AddSimulatorOptions(*simulate, o.simulator);
+    AddTrickShotCommand(app, o.trickShot);
 }
 
 std::string CheckCarromOptions(const CarromOptions& o) {
     if (o.simulate) return {};
+    if (o.trickShot.selected) return CheckTrickShotCommand(o.trickShot);
     if (o.demo && !o.headless)
         return "--demo plays a computer-against-computer game headless: add --headless";
     if (o.headless && !o.frames && !o.demo) return "--headless runs a fixed number of frames: add --frames N";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Simulator.h"
+#include "app/TrickShotCommand.h"
 #include "engine/cli/CommandLine.h"
 
 namespace Carrom {
@@ -20,6 +21,8 @@ struct CarromOptions {
     // Play online in this room against whoever joins it under the same name (another copy).
     std::string onlineRoom;
     bool onlineFree = false;
+    // Play a table match against a bot user the game server supplies.
+    bool botMatch = false;
     // Print the window loop's figures when it ends (frames, first frame, CPU per frame).
     bool frameStats = false;
     int width = 540, height = 960;
@@ -32,6 +35,8 @@ struct CarromOptions {
     // `carrom simulate ...`
     bool simulate = false;
     CarromLocal::SimulatorOptions simulator;
+    // `carrom trickshot ...`
+    TrickShotCommandOptions trickShot;
 };
 
 inline constexpr int kMaxFrames = 10'000'000;

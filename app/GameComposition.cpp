@@ -1,5 +1,8 @@
 #include "app/GameComposition.h"
 
+#include "app/GameShotReplayer.h"
+#include "bot/PlayManager.h"
+
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
 #include <chrono>
@@ -34,9 +37,12 @@
 #include "local/LocalPlay.h"
 #include "local/LocalScene.h"
 #include "online/OnlineMatchFinder.h"
+#include "online/OnlineMenus.h"
 #include "online/PlayManager.h"
 #include "online/room/RoomClient.h"
+#include "rewards/RewardScreens.h"
 #include "server/CallRestAPI.h"
+#include "server/LibsecretStore.h"
 #include "server/NativeUtility.h"
 #include "server/PreferenceManager.h"
 #include "server/SdlClipboard.h"
@@ -46,6 +52,7 @@
 #include "shell/AudioManager.h"
 #include "shell/HomeScene.h"
 #include "shell/SoundSwitches.h"
+#include "trickshot/TrickShotPlay.h"
 
 namespace Carrom {
 
@@ -128,6 +135,9 @@ std::unique_ptr<GameServer::GameServer> OpenEmbeddedServer(Settings& settings, u
         // One player: a small handler pool is plenty.
         options.settings.handlerThreads = 2;
         options.dataDir = (settings.dataDir / "server").string();
+        // Claimed trick-shot levels are replayed on the game's own scene before anything is paid.
+        options.shotReplayer =
+            std::make_shared<GameShotReplayer>(GameServer::MakeDefaultGameContent().trickShots);
         options.log = [](const std::string& line) {
             if (engine::LogEnabled(engine::LogLevel::Debug))
                 engine::Log(engine::LogLevel::Debug, "game server: " + line);
@@ -234,6 +244,10 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
                                    [&resources](std::string_view name) { return resources.LoadText(name); });
         app.services().Register<SoundSwitches>(
             std::make_shared<PreferenceSoundSwitches>(PreferenceManager::Of(app)));
+        // The player's desktop keeps the access token in its secret service; tests and tools keep it
+        // in their own data directory's file.
+        if (o.display == GameDisplay::Window)
+            PreferenceManager::Of(app).UseSecretStore(std::make_shared<LibsecretStore>(*prefsDir));
     }
     if (settings) {
         if (headless)
@@ -290,9 +304,15 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
                     added = true;
                     session->gameObject().AddComponent<AdPreview>().kind = kind;
                 });
+        InstallRewardScreens(app, *game.home);
         RegisterBoardDemoScene(app);
         CarromLocal::InstallLocalPlay(app, *game.home);
-        if (CarromOnline::OnlineMatchFinder::Instance(app)) CarromOnline::RegisterOnlineScene(app);
+        CarromTrickShot::InstallTrickShotPlay(app, *game.home);
+        if (CarromOnline::OnlineMatchFinder::Instance(app)) {
+            CarromOnline::RegisterOnlineScene(app);
+            CarromOnline::InstallOnlineMenus(app, *game.home);
+        }
+        if (settings) CarromOnlineBot::RegisterBotScene(app);
     }
     return game;
 }

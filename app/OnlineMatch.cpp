@@ -12,13 +12,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/EditProfile.h"
 #include "engine/core/Log.h"
 #include "engine/net/curl/CurlHttpClient.h"
+#include "online/MatchingView.h"
+#include "online/OnlineClubView.h"
 #include "online/OnlineMatchFinder.h"
 #include "online/RoomMatchEntry.h"
 #include "online/room/RoomClient.h"
 #include "server/GameUtility.h"
 #include "server/PreferenceManager.h"
+#include "server/ServerSession.h"
 #include "server/Settings.h"
 
 namespace Carrom {
@@ -90,6 +94,19 @@ std::unique_ptr<OnlinePair> OnlinePair::Create(const OnlinePairOptions& options,
         error = "the two copies could not sign in";
         return nullptr;
     }
+    // A first sign-in opens the profile editor, which holds the sync back until it closes: these
+    // devices keep their guest names.
+    for (auto& g : pair->games_)
+        if (auto* editor = g->app->world().FindObjectOfType<EditProfile>(true)) editor->Dismiss();
+    // The tables come with the first sync after the sign-in, which runs on the home scene.
+    const auto tables = [&](int d) {
+        const ServerSession* s = ServerSession::Instance(*pair->games_[d]->app);
+        return s && !s->OnlineClubs.empty();
+    };
+    if (!pair->RunPaced([&] { return tables(0) && tables(1); }, 20000)) {
+        error = "the two copies got no tables from the server";
+        return nullptr;
+    }
     for (int d = 0; d < 2; ++d) {
         PreferenceManager& prefs = PreferenceManager::Of(*pair->games_[d]->app);
         pair->userIds_[d] = prefs.UserId();
@@ -119,107 +136,93 @@ bool OnlinePair::RunUntil(const std::function<bool()>& done, int maxFrames) {
     return done();
 }
 
+bool OnlinePair::RunPaced(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
 PlayManager* OnlinePair::Manager(int device) const {
     return PlayManager::Instance(*games_[device]->app);
 }
 
-// Both devices open the match on the game server: the first creates it, the second joins it.
-bool OnlinePair::OpenMatch(const OnlineMatchSetup& setup, const std::string& room, std::string& error) {
-    std::array<std::optional<std::string>, 2> ids;
-    for (int d = 0; d < 2; ++d) {
-        engine::Application& app = *games_[d]->app;
-        GameUtility* session = GameUtility::Instance(app);
-        if (!session) {
-            error = "no session object";
-            return false;
-        }
-        bool answered = false;
-        std::string failure;
-        CarromOnline::OpenServerMatch(*session, {userIds_[0], userIds_[1]}, room, setup.entryFee, setup.style,
-                                      [&, d](const std::string& id, const std::string& why) {
-                                          answered = true;
-                                          failure = why;
-                                          if (!id.empty()) ids[d] = id;
-                                      });
-        if (!RunUntil([&] { return answered; }, 20000) || !ids[d]) {
-            error = failure.empty() ? "createMatchHistory got no answer" : failure;
-            return false;
-        }
-    }
-    if (*ids[0] != *ids[1]) {
-        error = "the two devices opened different matches (" + *ids[0] + ", " + *ids[1] + ")";
-        return false;
-    }
-    matchId_ = *ids[0];
-    return true;
-}
-
-bool OnlinePair::MeetInRoom(const OnlineMatchSetup& setup, const std::string& room, std::string& error) {
-    const std::string lobby =
-        "OL" + std::to_string(static_cast<int>(setup.style)) + "-" + std::to_string(setup.entryFee);
-    for (int d = 0; d < 2; ++d) {
-        engine::Application& app = *games_[d]->app;
-        RoomClient& client = app.Get<RoomClient>();
-        CarromOnline::OnlineMatchFinder& finder = app.Get<CarromOnline::OnlineMatchFinder>();
-        PreferenceManager& prefs = PreferenceManager::Of(app);
-        if (client.InRoom()) client.LeaveRoom(false);
-        if (!RunUntil([&] { return !client.InRoom(); }, 20000)) break;
-        if (!client.IsConnectedAndReady()) {
-            client.Connect(prefs.UserId(), prefs.AccessToken(),
-                           prefs.UserName() + "," + std::to_string(prefs.UserImageId()));
-            if (!RunUntil([&] { return client.IsConnectedAndReady(); }, 20000)) {
-                error = "could not connect to the room service";
-                return false;
-            }
-        }
-        finder.playerCount = 2;
-        client.JoinOrCreate(room, lobby, finder.GetRoomOptions());
-        if (!RunUntil([&] { return client.InRoom(); }, 20000)) {
-            error = "could not join room " + room;
-            return false;
-        }
-        prefs.OnlineRoomName(room);
-    }
-    RoomClient& a = games_[0]->app->Get<RoomClient>();
-    RoomClient& b = games_[1]->app->Get<RoomClient>();
-    if (!RunUntil([&] { return a.Room().members.size() == 2 && b.Room().members.size() == 2; }, 20000)) {
-        error = "the two devices did not meet in room " + room;
-        return false;
-    }
-    return true;
-}
-
-bool OnlinePair::Begin(const OnlineMatchSetup& setup, int index, std::string& error) {
+bool OnlinePair::Begin(const OnlineMatchSetup& setup, int /*index*/, std::string& error) {
     outcome_ = {};
     for (auto& g : games_) {
         g->app->scenes().Register(kIdleScene, [](engine::Application&) {});
         g->app->scenes().LoadSceneAsync(kIdleScene);
     }
-    if (!RunUntil([&] { return !Manager(0) && !Manager(1); }, 2000)) {
+    const auto idle = [&](int d) { return games_[d]->app->scenes().activeSceneName() == kIdleScene; };
+    if (!RunUntil([&] { return !Manager(0) && !Manager(1) && idle(0) && idle(1); }, 2000)) {
         error = "the last match's scene did not close";
         return false;
     }
-    const std::string room = "m" + std::to_string(::getpid()) + "-" + std::to_string(index);
-    if (!OpenMatch(setup, room, error) || !MeetInRoom(setup, room, error)) return false;
-    outcome_.matchId = matchId_;
+    // Both devices enter through the matching screen on the table of the setup's fee: the first one
+    // searches and opens a room, the second one joins it; each asks the server for the match.
+    std::array<CarromOnline::MatchingView*, 2> views{};
     for (int d = 0; d < 2; ++d) {
-        CarromOnline::OnlineMatchSettings s;
-        s.style = setup.style;
-        s.player1 = PlayerDetail(userIds_[d], names_[d], 0, MenType::WHITE, PlayerType::USER, 0, "0",
-                                 std::nullopt, "World", 0, "Common");
-        s.player2 = PlayerDetail(userIds_[1 - d], names_[1 - d], 0, MenType::BLACK, PlayerType::USER, 0, "0",
-                                 std::nullopt, "World", 0, "Common");
-        s.gameType = std::string(Constant::GameType::ONLINE);
-        s.matchId = matchId_;
-        s.entryFee = setup.entryFee;
-        s.playerTurnTime = setup.playerTurnTime;
-        s.computer = d == 0 ? setup.levelA : setup.levelB;
-        s.arrangement = setup.arrangement;
         engine::Application& app = *games_[d]->app;
-        app.scenes().Register(kSceneName,
-                              [s](engine::Application& a) { CarromOnline::BuildOnlineScene(a, s, false); });
-        app.scenes().LoadSceneAsync(kSceneName);
+        const ServerSession* session = ServerSession::Instance(app);
+        if (!RunPaced([&] { return session && !session->OnlineClubs.empty(); }, 20000)) {
+            error = "no tables came with the sync";
+            return false;
+        }
+        const auto table = std::find_if(session->OnlineClubs.begin(), session->OnlineClubs.end(),
+                                        [&](const OnlineClub& c) { return c.fee == setup.entryFee; });
+        if (table == session->OnlineClubs.end()) {
+            error = "no table with the entry fee " + std::to_string(setup.entryFee);
+            return false;
+        }
+        PreferenceManager& prefs = PreferenceManager::Of(app);
+        prefs.GameType(std::string(Constant::GameType::ONLINE));
+        prefs.GameStyle(static_cast<int>(setup.style));
+        prefs.OnlineRoomName(std::nullopt);
+        OnlineClubView& tables = OnlineClubView::Open(app);
+        views[d] = tables.matchingView;
+        const OnlineMatchSetup copy = setup;
+        engine::Application* a = &app;
+        views[d]->loadScene = [a, copy, d](const std::string& scene) {
+            CarromOnline::OnlineMatchSettings s = CarromOnline::SessionSettings(*a);
+            if (scene != Constant::SceneName::Online) return;  // a bot: stays on the matching screen
+            s.playerTurnTime = copy.playerTurnTime;
+            s.computer = d == 0 ? copy.levelA : copy.levelB;
+            s.arrangement = copy.arrangement;
+            a->scenes().Register(
+                kSceneName, [s](engine::Application& b) { CarromOnline::BuildOnlineScene(b, s, false); });
+            a->scenes().LoadSceneAsync(kSceneName);
+        };
+        const OnlineClub club = *table;
+        views[d]->Show(club);
+        if (d == 0 && !RunPaced([&] { return games_[0]->app->Get<RoomClient>().InRoom(); }, 20000)) {
+            error = "the first device found no room (matching phase " +
+                    std::to_string(static_cast<int>(views[0]->phase())) +
+                    (views[0]->Alerts().empty() ? std::string() : ", " + views[0]->Alerts().front()) + ")";
+            return false;
+        }
     }
+    const auto failed = [&] {
+        for (CarromOnline::MatchingView* v : views)
+            if (!v->Alerts().empty()) return true;
+        return false;
+    };
+    const bool met = RunPaced([&] { return (Manager(0) && Manager(1)) || failed(); }, 20000) && !failed();
+    if (!met) {
+        error = "the two devices did not meet through the matching screen";
+        for (CarromOnline::MatchingView* v : views)
+            if (!v->Alerts().empty()) error += ": " + v->Alerts().front();
+        return false;
+    }
+    const std::string& idA = GameUtility::Instance(*games_[0]->app)->matchId;
+    const std::string& idB = GameUtility::Instance(*games_[1]->app)->matchId;
+    if (idA.empty() || idA != idB) {
+        error = "the two devices got different matches from the server (" + idA + ", " + idB + ")";
+        return false;
+    }
+    matchId_ = idA;
+    outcome_.matchId = matchId_;
     if (!RunUntil([&] { return Manager(0) && Manager(1); }, 2000)) {
         error = "the Online scene did not start";
         return false;

@@ -1,9 +1,10 @@
 #pragma once
 // Two copies of the game in one process playing online matches against each other through the real
 // services: one game server and one room service (embedded in the first copy unless URLs are given),
-// both copies signed in as their own guests. For each match the two devices open the server's match
-// record, meet in one room and load the "Online" scene; the computer opponent (or a test's own shot
-// source) plays each device's shots. The simulator's `--online` mode and the online tests use it.
+// both copies signed in as their own guests. For each match both devices go through the matching
+// screen on a random table (search, meet, ask the server for the same match) and load the "Online"
+// scene; the computer opponent (or a test's own shot source) plays each device's shots. The
+// simulator's `--online` mode and the online tests use it.
 //
 // Frames are stepped one copy after the other; the network runs on its own threads meanwhile.
 #include <array>
@@ -91,6 +92,9 @@ public:
     void Freeze(int device, bool frozen) { frozen_[device] = frozen; }
     // Frames until `done` holds or `maxFrames` pass; true when it held.
     bool RunUntil(const std::function<bool()>& done, int maxFrames);
+    // The same with a millisecond of wall time per frame, for waits whose deadlines run on the frames'
+    // time while the servers answer in wall time (the matching screen, the first sync).
+    bool RunPaced(const std::function<bool()>& done, int maxFrames);
     CarromOnline::PlayManager* Manager(int device) const;
     Game& Device(int device) { return *games_[device]; }
     int UserId(int device) const { return userIds_[device]; }
@@ -102,8 +106,6 @@ public:
 
 private:
     OnlinePair() = default;
-    bool OpenMatch(const OnlineMatchSetup& setup, const std::string& room, std::string& error);
-    bool MeetInRoom(const OnlineMatchSetup& setup, const std::string& room, std::string& error);
 
     std::array<std::optional<Game>, 2> games_;
     std::array<int, 2> userIds_{};

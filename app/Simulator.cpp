@@ -35,6 +35,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/BotSimulator.h"
+
 #include "app/Simulator.h"
 
 #include "app/OnlineMatch.h"
@@ -343,11 +345,22 @@ int RunLadder(Options o, const std::vector<std::filesystem::path>& assetRoots) {
 
 // A level option: 0..4 or its name, written into every target.
 void AddLevelOption(CLI::App& app, const std::string& name, std::vector<Level*> targets,
-                    const std::string& description) {
+                    const std::string& description, bool* bot = nullptr) {
     app.add_option_function<std::string>(
         name,
-        [name, targets](const std::string& text) {
+        [name, targets, bot](const std::string& given) {
             static const char* names[] = {"VERY_EASY", "EASY", "MEDIUM", "HARD", "VERY_HARD", "MASTER"};
+            std::string text = given;
+            if (bot) *bot = text.starts_with("bot:");
+            if (bot && *bot) {
+                text = text.substr(4);
+                for (int i = 0; i < 5; ++i)
+                    if (text == std::to_string(i) || text == names[i]) {
+                        for (Level* t : targets) *t = static_cast<Level>(i);
+                        return;
+                    }
+                throw CLI::ValidationError(name, "a bot's skill is bot:0 to bot:4, not " + given);
+            }
             for (int i = 0; i < 6; ++i)
                 if (text == std::to_string(i) || text == names[i]) {
                     for (Level* t : targets) *t = static_cast<Level>(i);
@@ -368,8 +381,10 @@ void AddSimulatorOptions(CLI::App& app, SimulatorOptions& o) {
         ->check(CLI::Range(1, 1000000));
     app.add_option("--seed", o.seed, "seed of the first game; game g plays seed + g")
         ->check(CLI::Range(uint64_t{0}, uint64_t{1} << 62));
-    AddLevelOption(app, "--p1", {&o.p1}, "player 1's level: 0..5 or VERY_EASY..MASTER");
-    AddLevelOption(app, "--p2", {&o.p2}, "player 2's level");
+    AddLevelOption(app, "--p1", {&o.p1},
+                   "player 1's level: 0..5 or VERY_EASY..MASTER; bot:0..bot:4 for the bot of the bot match",
+                   &o.p1Bot);
+    AddLevelOption(app, "--p2", {&o.p2}, "player 2's level (or bot:LEVEL)", &o.p2Bot);
     AddLevelOption(app, "--difficulty", {&o.p1, &o.p2}, "both players' level");
     app.add_option_function<std::string>(
            "--style",
@@ -397,6 +412,7 @@ void AddSimulatorOptions(CLI::App& app, SimulatorOptions& o) {
 }
 
 int RunSimulator(const SimulatorOptions& o, const std::vector<std::filesystem::path>& assetRoots) {
+    if (o.p1Bot || o.p2Bot) return Carrom::RunBotSimulator(o, assetRoots);
     if (o.ladder) return RunLadder(o, assetRoots);
     if (o.online) {
         if (o.p1 == Constant::GameDifficulty::MASTER || o.p2 == Constant::GameDifficulty::MASTER) {

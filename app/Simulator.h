@@ -34,6 +34,8 @@ struct SimulatorOptions {
     bool online = false;
     std::string serverUrl, roomServerUrl;
     double streamLatencySeconds = 0;
+    // A seat given as bot:LEVEL is played by the bot of the bot match at that skill, on the bot board.
+    bool p1Bot = false, p2Bot = false;
 };
 
 // The simulator's options (--games, --p1, --p2, --difficulty, --style, --seed, --json, --ladder, --log,

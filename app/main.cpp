@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include "bot/BotMatchEntry.h"
 
 #include "ads/CrashReport.h"
 #include "app/CarromCommandLine.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     }
     const auto assetRoots = Carrom::GameAssetRoots(o.assets);
     if (o.simulate) return CarromLocal::RunSimulator(o.simulator, assetRoots);
+    if (o.trickShot.selected) return Carrom::RunTrickShotCommand(o.trickShot, assetRoots);
     if (o.demo) return CarromLocal::RunDemoGame(assetRoots, 1);
 
     const Carrom::Settings::Loaded loaded =
@@ -92,6 +94,11 @@ int main(int argc, char** argv) {
         CarromOnline::RoomMatchEntry::Begin(
             app, o.onlineRoom,
             o.onlineFree ? Carrom::Constant::GameStyle::FREE : Carrom::Constant::GameStyle::BLACK_OR_WHITE);
+
+    if (o.botMatch)
+        CarromOnlineBot::BotMatchEntry::Begin(app, o.onlineFree
+                                                       ? Carrom::Constant::GameStyle::FREE
+                                                       : Carrom::Constant::GameStyle::BLACK_OR_WHITE);
 
     const int frames = o.frames.value_or(0);
     const double step = o.headless ? kHeadlessFrameStep : 0;

@@ -72,6 +72,20 @@ std::vector<Vec2> Board::SafePoints(const engine::GameObject& line) const {
         if (std::abs(m->transform().position().y - y) <= requiredDistance) onLine.push_back(m);
 
     std::vector<Vec2> points;
+    if (safePointsLeftHalf) {
+        for (int i = 0;; ++i) {
+            const float x = centreX - 0.1f * static_cast<float>(i);
+            if (!(x > minX)) break;
+            if (IsSafePoint(onLine, requiredDistance, {x, y})) points.push_back({x, y});
+        }
+        if (!points.empty()) return points;
+        for (int i = 0;; ++i) {
+            const float x = minX + 0.1f * static_cast<float>(i);
+            if (!(x < centreX)) break;
+            if (IsSafePoint(onLine, requiredDistance, {x, y})) points.push_back({x, y});
+        }
+        return points;
+    }
     // Stepping by a counter keeps the walk on exact multiples of 0.1 from the centre.
     for (int i = 0;; ++i) {
         const float x = centreX + 0.1f * static_cast<float>(i);

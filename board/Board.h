@@ -37,6 +37,10 @@ public:
     std::vector<engine::Vec2> rimPoints;              // the rim's closed chain
     std::vector<engine::Vec3> openingLocalPositions;  // per man, as laid out when built
 
+    // Return points are searched on the left half of each line only (from the centre leftwards, then
+    // from the left end back to the centre) instead of right first.
+    bool safePointsLeftHalf = false;
+
     // Raised when any man drops into a pocket.
     std::function<void(CarromMen&)> OnCarromMenPocked;
 

@@ -43,8 +43,20 @@ void CarromMen::FixedUpdate() {
 }
 
 void CarromMen::Tick(float seconds) {
+    // A man pushed along by a contact that began before it stopped gets no new contact to mark it
+    // moving; in step-timed play it is taken as moving (or stopped dead) instead of creeping on
+    // unseen for as long as the turn lasts.
+    if (!IsMoving && body_ && policy.waitsInSteps) {
+        const float speed = body_->velocity().Length();
+        if (speed >= policy.stopThreshold)
+            IsMoving = true;
+        else if (speed > 0)
+            body_->SetVelocity({0, 0});
+    }
     if (!IsMoving || !body_) return;
-    body_->SetLinearDrag(body_->linearDrag() + policy.dragGrowthPerSecond * seconds);
+    float drag = body_->linearDrag() + policy.dragGrowthPerSecond * seconds;
+    if (policy.maxDrag >= 0) drag = std::min(drag, std::max(policy.maxDrag, body_->linearDrag()));
+    body_->SetLinearDrag(drag);
     if (body_->velocity().Length() < policy.stopThreshold) StopMovement();
 }
 
@@ -111,14 +123,19 @@ engine::Routine CarromMen::MoveToPocket(Vec3 target, float magnitude) {
             transform().SetPosition(target);
             co_return;
         }
-        t = engine::Clamp01(t + static_cast<float>(app().time().deltaTime) / magnitude);
+        // In step-timed play the glide moves with the physics steps, as everything the men touch does.
+        const double dt = policy.waitsInSteps ? app().time().fixedDeltaTime : app().time().deltaTime;
+        t = engine::Clamp01(t + static_cast<float>(dt) / magnitude);
         transform().SetPosition(Vec3::Lerp(start, target, t));
-        co_await engine::WaitForNextFrame{};
+        if (policy.waitsInSteps)
+            co_await engine::WaitForFixedStep{};
+        else
+            co_await engine::WaitForNextFrame{};
     }
 }
 
 engine::Routine CarromMen::Pocked(engine::GameObject* hole) {
-    co_await engine::WaitForSeconds{policy.pocketWaitSeconds};
+    co_await PieceWait(app(), policy.pocketWaitSeconds, policy.waitsInSteps);
     if (!isInHole) co_return;
     if (!hole->children().empty()) hole->children().front()->SetActive(true);
     StopMovement();

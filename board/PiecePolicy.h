@@ -4,6 +4,12 @@
 // pieces.
 #include <array>
 
+#include "engine/coro/Routine.h"
+
+namespace engine {
+class Application;
+}
+
 namespace Carrom {
 
 // When a piece runs its per-frame rules (damping, stop detection).
@@ -18,6 +24,8 @@ enum class PocketOrder {
 struct MenPolicy {
     // Drag added per second of motion.
     float dragGrowthPerSecond = 1.5f;
+    // The drag that growth stops at; negative: no cap.
+    float maxDrag = -1;
     // Speed (units/s) below which a moving man is stopped.
     float stopThreshold = 0.03f;
     PieceTick tick = PieceTick::EveryFrame;
@@ -30,6 +38,10 @@ struct MenPolicy {
     // Break damping applies while at least this many unpocketed men are in the arrangement area.
     int breakMinMenInside = 7;
 
+    // Count the pocket wait (and move a slow man's glide into the pocket) in physics steps instead of
+    // game time, so that both end on the same step whatever the frame rate (a mode whose shots are
+    // replayed elsewhere). Also stops a man that a lasting contact sets creeping.
+    bool waitsInSteps = false;
     // Seconds a man must stay in a pocket's trigger before it drops (`mensPocketWaitTimeCarromMen`).
     double pocketWaitSeconds = 0.03;
     PocketOrder pocketOrder = PocketOrder::HideThenReport;
@@ -51,6 +63,11 @@ struct StrikerPolicy {
     float stopSpeed = 0.02f;
     PieceTick tick = PieceTick::EveryFrame;
     bool stopZeroesVelocity = false;
+    // Count the pocket wait and the contact cooldown in physics steps (as MenPolicy::waitsInSteps).
+    bool waitsInSteps = false;
 };
+
+// Waits `seconds` of game time, or as many physics steps when `inSteps`.
+engine::Routine PieceWait(engine::Application& app, double seconds, bool inSteps);
 
 }  // namespace Carrom

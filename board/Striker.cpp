@@ -291,7 +291,7 @@ void Striker::StopStriker() {
 // ---- Contacts and triggers -------------------------------------------------------------------------
 
 engine::Routine Striker::ClearHitCarromMen() {
-    co_await engine::WaitForSeconds{policy.menContactCooldownSeconds};
+    co_await PieceWait(app(), policy.menContactCooldownSeconds, policy.waitsInSteps);
     IsHitCarromMen = false;
 }
 
@@ -309,7 +309,7 @@ void Striker::OnCollisionEnter2D(const engine::Collision2D& collision) {
 }
 
 engine::Routine Striker::PockedRoutine(engine::GameObject* hole) {
-    co_await engine::WaitForSeconds{policy.pocketWaitSeconds};
+    co_await PieceWait(app(), policy.pocketWaitSeconds, policy.waitsInSteps);
     if (!isInHole) co_return;
     if (!hole->children().empty()) hole->children().front()->SetActive(true);
     IsPocked = true;

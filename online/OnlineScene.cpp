@@ -37,6 +37,8 @@ CarromPlayer& BuildPlayer(engine::Application& app, int seat) {
 }
 
 // The settings the matching screen left in the session object.
+}  // namespace
+
 OnlineMatchSettings SessionSettings(engine::Application& app) {
     OnlineMatchSettings s;
     if (Carrom::GameUtility* session = Carrom::GameUtility::Instance(app)) {
@@ -52,8 +54,6 @@ OnlineMatchSettings SessionSettings(engine::Application& app) {
     }
     return s;
 }
-
-}  // namespace
 
 PlayManager& BuildOnlineScene(engine::Application& app, const OnlineMatchSettings& settings, bool withView) {
     if (!app.config().headless) {

@@ -214,6 +214,9 @@ private:
 // Registers "Online" with the app's scene manager: the match in the room the finder holds, with the
 // settings the session object left (or `settings` when given).
 void RegisterOnlineScene(engine::Application& app);
+// The match the menus handed over: both players and the match id from the session object, the game
+// type, style and fee from the preferences.
+OnlineMatchSettings SessionSettings(engine::Application& app);
 // Builds the scene's objects into the running scene (tests, the simulator).
 PlayManager& BuildOnlineScene(engine::Application& app, const OnlineMatchSettings& settings, bool withView);
 

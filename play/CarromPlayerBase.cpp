@@ -166,7 +166,7 @@ void CarromPlayerBase::SetMenCollectionCount() {
         tray.blackCountText->text = std::to_string(core.TotalBlackMen());
         tray.whiteCountText->text = std::to_string(core.TotalWhiteMen());
         tray.totalScoreText->text = ScoreLabel();
-        tray.totalScoreText->gameObject().SetActive(true);
+        tray.totalScoreText->gameObject().SetActive(ShowsTotalScore());
         return;
     }
     const bool black = core.PlayerDetail.menType == MenType::BLACK;

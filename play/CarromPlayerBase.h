@@ -107,6 +107,8 @@ public:
 protected:
     // Whether this player sits across the board, so their profile, slider and tray face them.
     virtual bool FacesFar(const ::Carrom::PlayerDetail&) const { return false; }
+    // Whether the free-style tray shows the score towards the target (a mode without one hides it).
+    virtual bool ShowsTotalScore() const { return true; }
     // Shows the player's picture; by default the built-in avatar of their picture id.
     virtual void ShowProfilePicture(const ::Carrom::PlayerDetail& playerDetail);
 

@@ -75,12 +75,12 @@ void ComputerShotSource::EndTurn(ShotExecutor& executor) {
 }
 
 engine::Routine ComputerShotSource::ComputerTurnRoutine(ShotExecutor& executor) {
-    engine::Application& app = player_.app();
+    engine::Random& draws = random ? *random : player_.app().random();
     for (;;) {
         const LevelParameters waits = ComputerOpponent::Parameters(difficulty);
         const ComputerBoard snapshot = Snapshot();
-        const engine::Random before = app.random();
-        const ComputerTurn turn = ComputerOpponent::PlanTurn(difficulty, snapshot, app.random());
+        const engine::Random before = draws;
+        const ComputerTurn turn = ComputerOpponent::PlanTurn(difficulty, snapshot, draws);
         if (onTurnPlanned) onTurnPlanned(snapshot, turn, before);
         co_await engine::WaitForSeconds{waits.thinkWaitSeconds};
 
@@ -88,8 +88,7 @@ engine::Routine ComputerShotSource::ComputerTurnRoutine(ShotExecutor& executor) 
         co_await engine::WaitForSeconds{waits.shortWaitSeconds};
 
         Striker& s = *executor.striker;
-        const ComputerAim aim =
-            ComputerOpponent::Aim(turn, snapshot, s.transform().position().xy(), app.random());
+        const ComputerAim aim = ComputerOpponent::Aim(turn, snapshot, s.transform().position().xy(), draws);
         executor.Aim(aim.direction, aim.pull);
         co_await engine::WaitForSeconds{waits.longWaitSeconds};
         const bool launched = executor.Shoot(aim.direction, aim.pull);

@@ -46,6 +46,9 @@ public:
     // when empty; it must not draw from the game's source.
     std::function<void(const ComputerBoard&, const ComputerTurn&, const engine::Random& before)>
         onTurnPlanned;
+    // The source the plans draw from; null: the Application's. A mode whose shots must be replayed
+    // elsewhere (the bot match, on the server) hands in a stream nothing else draws from.
+    engine::Random* random = nullptr;
 
 private:
     engine::Routine ComputerTurnRoutine(ShotExecutor& executor);

@@ -59,10 +59,23 @@ void PlayManagerCore::BuildMatch(BoardOptions options, Constant::GameStyle style
         p->maxFreeStylePoint = mode.rules.maxFreeStylePoint;
         p->Attach(*carromBoard);
         p->OnStrikerMovementStop = [this] { CheckEveryThingsStop(); };
-        p->executor.onShot = [this](const Shot&) { shotPlayed_ = true; };
+        p->executor.onShot = [this](const Shot& shot) {
+            shotPlayed_ = true;
+            OnShotPlayed(shot);
+        };
     }
     CarromPlayer1->Init(player1);
     CarromPlayer2->Init(player2);
+}
+
+void PlayManagerCore::ClearBoard() {
+    for (CarromPlayerBase* p : {CarromPlayer1, CarromPlayer2}) p->StopAllCoroutines();
+    if (boardRoot_) {
+        boardRoot_->SetActive(false);
+        boardRoot_->Destroy();
+    }
+    boardRoot_ = nullptr;
+    carromBoard = nullptr;
 }
 
 engine::Routine PlayManagerCore::StartGame() {
@@ -148,6 +161,7 @@ engine::Routine PlayManagerCore::IsEveryThingsStop() {
     const double bound = app().time().time + mode.stillBoundSeconds;
     while (!IsShotOver() && (mode.stillBoundSeconds <= 0 || app().time().time < bound))
         co_await engine::WaitForSeconds{mode.stillPollSeconds};
+    if (mode.judgeDelaySeconds > 0) co_await engine::WaitForSeconds{mode.judgeDelaySeconds};
     // The shot may have been taken away meanwhile (the turn abandoned, the match decided).
     if (!JudgesShot()) {
         isCheckingInProgress = false;
@@ -194,6 +208,11 @@ void PlayManagerCore::AfterJudgement(const JudgedShot& record) {
 void PlayManagerCore::Leave(int seat) {
     if (gameOver_) return;
     EndGame(GameResult{1 - seat, false, true, seat});
+}
+
+void PlayManagerCore::DeclareWinner(int seat) {
+    if (gameOver_) return;
+    EndGame(GameResult{seat, false});
 }
 
 void PlayManagerCore::EndGame(const GameResult& result) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "board/Shot.h"
 #include "common/Constant.h"
 #include "common/MessagePopUpId.h"
 #include "common/PlayerDetail.h"
@@ -77,6 +78,8 @@ public:
     void ValidateAllCarromPockedCarromMen();
     // The player in `seat` leaves: the other one wins.
     void Leave(int seat);
+    // The game ends with `seat` as the winner, decided outside a shot (the other ran out of turns).
+    void DeclareWinner(int seat);
 
     bool IsGameOver() const { return gameOver_; }
     int ShotCount() const { return shotCount_; }
@@ -92,6 +95,8 @@ protected:
     void BuildMatch(struct BoardOptions options, Constant::GameStyle style, const PlayerDetail& player1,
                     const PlayerDetail& player2);
     void ShowMessage(MessagePopUpId id);
+    // Takes the board away (its objects go at the end of the frame); a later BuildMatch makes a new one.
+    void ClearBoard();
     // Replays one of the judge's decisions on the pieces; with `onTable` also on the table (a
     // decision made on another device).
     void ApplyEffect(const JudgeEffect& effect, bool onTable);
@@ -101,6 +106,8 @@ protected:
     // After a judged shot, once its effects are on the pieces: by default the game ends or the turn
     // passes to the judgement's next player.
     virtual void AfterJudgement(const JudgedShot& record);
+    // A shot has just launched the current player's striker.
+    virtual void OnShotPlayed(const Shot& /*shot*/) {}
     // A turn has begun for `turnId` (its player's striker is being shown).
     virtual void OnTurnBegun(int /*turnId*/) {}
 

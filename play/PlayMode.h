@@ -43,6 +43,8 @@ struct PlayMode {
     double stillPollSeconds = 0.03;
     // Game seconds after which a shot is judged even if something still creeps; 0 waits for ever.
     double stillBoundSeconds = 0;
+    // Game seconds between everything coming to rest and the judging.
+    double judgeDelaySeconds = 0;
 
     // Seconds a player has to shoot; 0 for no clock. When it runs out before the shot the turn passes
     // (the mode's OnTurnTimedOut may do otherwise).

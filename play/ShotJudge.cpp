@@ -190,7 +190,7 @@ void ShotJudge::CleanShot(Walk& w) const {
             if (Contains(P, m) || w.table.men[i].menStatus != MenStatus::NOT_POCKED) continue;
             if (free || w.IsQueen(m) || IsOwnMan(w.table, w.C, m)) ++ownLeft;
         }
-        if (ownLeft == 0 && w.IsQueen(P.back())) {
+        if (policy_.invalidSequence && ownLeft == 0 && w.IsQueen(P.back())) {
             for (int m : P) w.Back(m);
             w.Penalty();
             turn = w.N;

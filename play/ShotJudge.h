@@ -51,6 +51,9 @@ struct JudgePolicy {
     // credited even when the queen is in the shot.
     bool penaltyPerManWhileQueenPending = false;
     bool allowsDraw = true;
+    // Clearing one's last men with the queen last in the same shot is the invalid sequence (a foul
+    // that passes the turn); off where a lone player clears the board.
+    bool invalidSequence = true;
 };
 
 enum class JudgeEffectKind {

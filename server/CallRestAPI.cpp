@@ -145,7 +145,10 @@ engine::Routine CallRestAPI::PostDataUsingPostMethod(std::string url, std::strin
         if (probe->Result().Succeeded()) {
             code = UNDEFINED_ERROR;
         } else {
-            code = static_cast<int>(transfer->Result().status);
+            // A status line can arrive before the transfer fails (a body cut short): that is no
+            // answer, never a 200 without its body.
+            const long status = transfer->Result().status;
+            code = status >= 200 && status < 300 ? NETWORK_ERROR_CODE : static_cast<int>(status);
             error = transfer->Result().error;
         }
     }

@@ -1,5 +1,7 @@
 #include "server/PreferenceManager.h"
 
+#include "server/SecretStore.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -11,6 +13,10 @@
 #include "server/records/RecordParse.h"
 
 namespace Carrom {
+
+namespace {
+constexpr std::string_view kAccessTokenKey = "accessToken";
+}  // namespace
 
 PreferenceManager::PreferenceManager(std::shared_ptr<engine::KeyValueStore> store, engine::Random& random,
                                      BuiltInText builtInText, DeviceTime deviceTime)
@@ -37,6 +43,7 @@ const std::vector<std::string>& PreferenceManager::SalvagedKeys() {
                                                   "FirebaseAppInstanceId",
                                                   "IsInstallReferrerUrlSend",
                                                   "TrickShotCompletedData",
+                                                  "TrickShotCompletedShotLogs",
                                                   "TotalComputerMatch",
                                                   "TotalComputerWonMatch",
                                                   "TotalComputerlossMatch",
@@ -161,6 +168,45 @@ AdsImpression PreferenceManager::GetAdsImpression() const {
 
 void PreferenceManager::ClearPreference() {
     Report("(all keys)", store_->DeleteAllExcept({"AndroidToken", "IOSToken", "ServerTime"}));
+    if (secrets_) {
+        secrets_->Clear(kAccessTokenKey);
+        secretToken_ = std::string();
+    }
+}
+
+std::string PreferenceManager::AccessToken() const {
+    if (!secrets_) return String(kAccessTokenKey, "");
+    if (!secretToken_) secretToken_ = secrets_->Get(kAccessTokenKey).value_or("");
+    return *secretToken_;
+}
+
+void PreferenceManager::AccessToken(std::string_view value) {
+    if (secrets_ && secrets_->Set(kAccessTokenKey, value)) {
+        secretToken_ = std::string(value);
+        // The file keeps no copy: it is only the fallback.
+        Write({std::string(kAccessTokenKey), std::monostate{}});
+        return;
+    }
+    if (secrets_) {
+        // From now on the file is where the token is: the service may have lost what it held.
+        secrets_->Clear(kAccessTokenKey);
+        secrets_.reset();
+        secretToken_.reset();
+        engine::LogWarning(
+            "the secret service did not take the access token; the preference file (0600) keeps it");
+    }
+    SetString(kAccessTokenKey, value);
+}
+
+void PreferenceManager::UseSecretStore(std::shared_ptr<SecretStore> secrets) {
+    if (!secrets || !secrets->Available()) {
+        engine::LogWarning("no secret service runs: the access token stays in the preference file (0600)");
+        return;
+    }
+    const std::string inFile = String(kAccessTokenKey, "");
+    secrets_ = std::move(secrets);
+    secretToken_.reset();
+    if (!inFile.empty()) AccessToken(inFile);
 }
 
 std::string DeviceLocalTimeText() {

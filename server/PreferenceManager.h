@@ -29,6 +29,8 @@ class Random;
 
 namespace Carrom {
 
+class SecretStore;
+
 class PreferenceManager {
 public:
     // Finds a shipped text resource by name ("TrickShotData", "country_state_list"); nullopt when missing.
@@ -66,8 +68,9 @@ public:
     // Account: a copy of the server's user record, written after login, each sync and by the profile editor.
     int UserId() const { return Int("UserId", 0); }
     void UserId(int value) { SetInt("UserId", value); }
-    std::string AccessToken() const { return String("accessToken", ""); }
-    void AccessToken(std::string_view value) { SetString("accessToken", value); }
+    // A secret: in the secret store when one is in use (UseSecretStore), else in the 0600 file.
+    std::string AccessToken() const;
+    void AccessToken(std::string_view value);
     int UserImageId() const { return Int("imageId", 0); }
     void UserImageId(int value) { SetInt("imageId", value); }
     std::string countryName() const { return String("countryName", "World"); }
@@ -184,13 +187,31 @@ public:
     void LastBotGamePlayTime(std::string_view value) { SetString("LastBotGamePlayTime", value); }
     bool LastBotGamePlayInProgress() const { return Flag("LastBotGamePlayInProgress", false); }
     void LastBotGamePlayInProgress(bool value) { SetFlag("LastBotGamePlayInProgress", value); }
+    // The created match as the server gave it (MatchInfo as JSON); none when no match is pending.
+    std::optional<std::string> MatchDetailData() const { return OptionalString("MatchDetailData"); }
+    void MatchDetailData(std::optional<std::string_view> value) {
+        SetOptionalString("MatchDetailData", value);
+    }
+    // "BotGamePlayShots": what the user did in the stored bot match (its shots and time-outs), beside
+    // the snapshot, for the result report after a resume.
+    std::string BotGamePlayShots() const { return String("BotGamePlayShots", ""); }
+    void BotGamePlayShots(std::string_view value) { SetString("BotGamePlayShots", value); }
     std::string MatchData() const { return String("MatchData", ""); }
     void MatchData(std::string_view value) { SetString("MatchData", value); }
 
     // Cached server data (TrickShotData and CountryStateList are below, with their built-in fallbacks).
     std::string TrickShotCompletedData() const { return String("TrickShotCompletedData", ""); }
     void TrickShotCompletedData(std::string_view value) { SetString("TrickShotCompletedData", value); }
+    // The shots behind the pending completions: a JSON object of level id to shot log, or "".
+    std::string TrickShotCompletedShotLogs() const { return String("TrickShotCompletedShotLogs", ""); }
+    void TrickShotCompletedShotLogs(std::string_view value) {
+        SetString("TrickShotCompletedShotLogs", value);
+    }
 
+    // A reward claim sent and not yet answered (JSON text, "" when none): kept so that a claim whose
+    // answer was lost is sent again, under the same claim key, after a restart.
+    std::string PendingRewardClaim() const { return String("PendingRewardClaim", ""); }
+    void PendingRewardClaim(std::string_view value) { SetString("PendingRewardClaim", value); }
     // Spinner reward.
     bool IsSpinRewards() const { return Flag("IsSpinRewards", false); }
     void IsSpinRewards(bool value) { SetFlag("IsSpinRewards", value); }
@@ -229,6 +250,11 @@ public:
 
     engine::KeyValueStore& Store() { return *store_; }
 
+    // Keeps the access token in `secrets` from now on (a token in the file moves there). Without a
+    // running secret service the file keeps it, and the log says so once.
+    void UseSecretStore(std::shared_ptr<SecretStore> secrets);
+    bool UsesSecretStore() const { return secrets_ != nullptr; }
+
 private:
     int Int(std::string_view key, int fallback) const;
     bool Flag(std::string_view key, bool fallback) const;
@@ -249,6 +275,8 @@ private:
     std::set<std::string, std::less<>> reported_;
     std::vector<engine::KeyValueWrite>* batch_ = nullptr;  // set while WriteTogether runs
     bool keepsChanges_ = true;
+    std::shared_ptr<SecretStore> secrets_;
+    mutable std::optional<std::string> secretToken_;  // what the secret store holds, once read
 };
 
 // "yyyy-MM-dd HH:mm:ss zzz" of the device's local time now, e.g. "2024-03-09 17:05:00 +05:30".

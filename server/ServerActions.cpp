@@ -93,9 +93,11 @@ Payload GetTrickShortData(const ClientFields& c) {
     return UserTokenDevice(c);
 }
 
-Payload UpdateTrickShortData(const ClientFields& c, std::string_view trickShortData) {
+Payload UpdateTrickShortData(const ClientFields& c, std::string_view trickShortData,
+                             std::string_view shotLogs) {
     Payload p = UserTokenDevice(c);
     p.emplace_back("trick_short_data", S(trickShortData));
+    if (!shotLogs.empty()) p.emplace_back("shot_logs", S(shotLogs));
     return p;
 }
 
@@ -148,7 +150,8 @@ Payload GetUserRank(const ClientFields& c, std::string_view rankType) {
 }
 
 Payload AddCoin(const ClientFields& c, double coin, std::string_view source, std::string_view sourceSubType,
-                std::string_view currentDayId, std::string_view viewTicket) {
+                std::string_view currentDayId, std::string_view claimKey, std::int64_t spinStart,
+                std::string_view viewTicket) {
     Payload p = {{"user_id", N(c.userId)},
                  {"coin", CoinText(coin)},
                  {"source", S(source)},
@@ -156,6 +159,8 @@ Payload AddCoin(const ClientFields& c, double coin, std::string_view source, std
                  {"current_day_id", S(currentDayId)},
                  {"access_token", c.accessToken},
                  {"device_id", c.deviceId}};
+    if (!claimKey.empty()) p.emplace_back("claim_key", S(claimKey));
+    if (spinStart >= 0) p.emplace_back("spin_start", std::to_string(spinStart));
     if (!viewTicket.empty()) p.emplace_back("view_ticket", S(viewTicket));
     return p;
 }
@@ -195,9 +200,11 @@ Payload GetPromotionalRewardData(const ClientFields& c) {
     return UserTokenDevice(c);
 }
 
-Payload UpdatePromotionalRewardData(const ClientFields& c, int promotionalRewardId) {
+Payload UpdatePromotionalRewardData(const ClientFields& c, int promotionalRewardId,
+                                    std::string_view claimKey) {
     Payload p = UserTokenDevice(c);
     p.emplace_back("promotional_reward_id", N(promotionalRewardId));
+    if (!claimKey.empty()) p.emplace_back("claim_key", S(claimKey));
     return p;
 }
 

@@ -59,19 +59,27 @@ Payload SyncUserData(const ClientFields& c, std::string_view userName, int image
                      std::string_view countryName, std::string_view stateName);
 Payload GetAllCountry(const ClientFields& c);
 Payload GetTrickShortData(const ClientFields& c);
-Payload UpdateTrickShortData(const ClientFields& c, std::string_view trickShortData);
+// `shotLogs`: the shots of each completed level (a JSON object of level id to shot log), which the
+// server replays; sent when not empty.
+Payload UpdateTrickShortData(const ClientFields& c, std::string_view trickShortData,
+                             std::string_view shotLogs = {});
 Payload UpdateToken(const ClientFields& c);
 Payload UpdateFacebookFriends(const ClientFields& c, std::string_view friendFbIds);
 Payload UpdateUserProfile(const ClientFields& c, const ProfileFields& profile);
 Payload GetAllFriends(const ClientFields& c);
 Payload FriendRequestAction(const ClientFields& c, std::string_view friendUserId, bool accept);
 Payload GetUserRank(const ClientFields& c, std::string_view rankType);
-// `coin` is written as a decimal without a fraction when whole. `viewTicket`: the finished rewarded
-// view that pays for a video-doubled or video-paid claim (sent only when not empty).
+// `coin` is written as a decimal without a fraction when whole.
+// `claimKey` (the reward state's, "" for none) makes a repeat of a paid claim pay nothing more;
+// `spinStart` (a spin's start value, below 0 for none) names the spin being claimed. `viewTicket`:
+// the finished rewarded view that pays for a video-doubled or video-paid claim. Each is sent only
+// when given.
 Payload AddCoin(const ClientFields& c, double coin, std::string_view source, std::string_view sourceSubType,
-                std::string_view currentDayId, std::string_view viewTicket = {});
+                std::string_view currentDayId, std::string_view claimKey = {}, std::int64_t spinStart = -1,
+                std::string_view viewTicket = {});
 Payload GetPromotionalRewardData(const ClientFields& c);
-Payload UpdatePromotionalRewardData(const ClientFields& c, int promotionalRewardId);
+Payload UpdatePromotionalRewardData(const ClientFields& c, int promotionalRewardId,
+                                    std::string_view claimKey = {});
 Payload GetStrikerProducts(const ClientFields& c);
 Payload PurchaseStriker(const ClientFields& c, int strikerId, std::string_view paymentMode);
 Payload UpdateStriker(const ClientFields& c, int strikerId);

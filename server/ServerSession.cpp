@@ -151,17 +151,19 @@ void ServerSession::GetTrickShotDataFromServer() {
 }
 void ServerSession::UpdateTrickShotData(std::string data) {
     ++trickShotRequestsOut_;
-    Send("updateTrickShortData", ServerActions::UpdateTrickShortData(ClientFields::Of(app()), data));
+    Send("updateTrickShortData",
+         ServerActions::UpdateTrickShortData(ClientFields::Of(app()), data,
+                                             PreferenceManager::Of(app()).TrickShotCompletedShotLogs()));
 }
 
 void ServerSession::AddCoin(double coin, std::string_view source, std::string_view sourceSubType,
                             std::string_view currentDayId,
                             std::function<void(const ServerAnswer<AllCoinRewards>&)> done,
-                            std::string_view viewTicket) {
+                            std::string_view claimKey, std::int64_t spinStart, std::string_view viewTicket) {
     IsAddCoinInProgress = true;
     SendAction(*this, "addCoin",
                ServerActions::AddCoin(ClientFields::Of(app()), coin, source, sourceSubType, currentDayId,
-                                      viewTicket),
+                                      claimKey, spinStart, viewTicket),
                [this, done = std::move(done)](const std::string& action, const Payload&, int code,
                                               const std::optional<std::string>& result, const std::string&) {
                    const auto answer = DecodeAnswer<AllCoinRewards>(action, code, result);
@@ -363,6 +365,7 @@ void ServerSession::OnSyncAnswer(int resultCode, const std::optional<std::string
         adData = sync.adData;
         adsSetting = sync.adsSettings;
         OnlineClubs = sync.onlineClubs;
+        PresentBotAsComputer = sync.presentBotAsComputer;
         prefs.WriteTogether([&] {
             if (std::string start =
                     DateUtility::ServerTimeAtStartup(sync.serverTime, app().time().realtimeSinceStartup);
@@ -443,9 +446,18 @@ void ServerSession::OnTrickShotAnswer(const std::string& action, int resultCode,
     const auto answer = DecodeAnswer<::Carrom::TrickShotResponse>(action, resultCode, result);
     if (!answer.IsOk()) return;
     PreferenceManager& prefs = PreferenceManager::Of(app());
+    // A level won here and not yet acknowledged keeps its stars: an answer never lowers them.
+    ::Carrom::TrickShotResponse levels = answer.record;
+    if (const auto pending = ParseRecord<TrickShotData>(prefs.TrickShotCompletedData()); pending.value)
+        for (const TrickShot& won : pending.value->trickShots)
+            for (TrickShot& level : levels.trickShots)
+                if (level.id == won.id) level.star = std::max(level.star, std::clamp(won.star, 0, 3));
     prefs.WriteTogether([&] {
-        if (action == "updateTrickShortData") prefs.TrickShotCompletedData("");
-        prefs.TrickShotData(RecordToText(answer.record));
+        if (action == "updateTrickShortData") {
+            prefs.TrickShotCompletedData("");
+            prefs.TrickShotCompletedShotLogs("");
+        }
+        prefs.TrickShotData(RecordToText(levels));
     });
     GetTrickShotData();
 }

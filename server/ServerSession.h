@@ -60,6 +60,8 @@ public:
     AdData adData;
     AdsSetting adsSetting;
     std::vector<OnlineClub> OnlineClubs;
+    // The server's word on whether a bot opponent is shown as the computer (from the last sync).
+    bool PresentBotAsComputer = true;
     std::string LastSyncServerTime;
     ::Carrom::TrickShotResponse TrickShotResponse;
     std::vector<TrickShot> TrickShots;
@@ -101,6 +103,7 @@ public:
     void AddCoin(double coin, std::string_view source, std::string_view sourceSubType,
                  std::string_view currentDayId,
                  std::function<void(const ServerAnswer<AllCoinRewards>&)> done = {},
+                 std::string_view claimKey = {}, std::int64_t spinStart = -1,
                  std::string_view viewTicket = {});
     void UpdateMatchHistoryForLocalAndComputer(std::string_view matchType, int totalMatch, int totalWon,
                                                int totalLose);
@@ -117,6 +120,8 @@ public:
     bool HasNextLevelTrickShot(int currentLevelId) const;
     std::optional<TrickShot> GetNextTrickShotLevel(int currentLevelId) const;
     int TotalTrickStar() const { return TrickShotResponse.TotalStarCollected(); }
+    // A trick-shot request is sent and not answered yet.
+    bool trickShotRequestOut() const { return trickShotRequestsOut_ > 0; }
 
     bool CalculateFee(int entryFee) const;
 

@@ -60,9 +60,9 @@ Header& Header::Build(engine::Application& app, engine::GameObject& parent, Home
     HomeUi::Icon(app, gear.gameObject(), "Icon", "Icons/Settings", {0.5f, 0.5f}, {0, 0}, {70, 70});
     gear.onClick.AddListener([h = &header] { h->OpenSetting(); });
 
-    // The busy mark: three dots under the balance while the account is not synced yet.
-    header.progressBar = &HomeUi::Label(content, "SyncingText", "syncing...", {1, 0.5f}, {-170, 58},
-                                        {330, 30}, 24, HomeUi::kGold)
+    // The busy mark under the level bar while the account is not synced yet.
+    header.progressBar = &HomeUi::Label(content, "SyncingText", "syncing...", {0, 0.5f}, {186, 60}, {300, 30},
+                                        24, HomeUi::kGold)
                               .gameObject();
     root.SetActive(false);
     return header;

@@ -69,12 +69,15 @@ void Home::Show(ViewId viewId) {
             StartCoroutine(RewardDataLater(!gifts.empty(), !spin.rewards.empty(), !daily.rewards.empty()));
         };
     }
+    if (onShow) onShow();
 }
 
 engine::Routine Home::RewardDataLater(bool hasGift, bool hasSpin, bool hasDaily) {
     co_await engine::WaitForSeconds{1};
     giftAnimatorText->text = hasGift ? "" : "Soon";
     spinnerText->text = hasSpin ? "" : "Loading...";
+    if (const ServerSession* session = ServerSession::Instance(app()); hasSpin && session && onSpinData)
+        onSpinData(session->SpinRewards);
     if (hasDaily && openDaily) OpenDailyRewards();
 }
 
@@ -116,7 +119,8 @@ bool Online(engine::Application& app) {
 void Home::OpenGiftReward() {
     if (!Online(app())) return;
     const ServerSession* session = ServerSession::Instance(app());
-    if (openGift && session && session->GiftRewardData.size() == 4) openGift();
+    // The panel shows the gifts there are; an answer without any opens nothing.
+    if (openGift && session && !session->GiftRewardData.empty()) openGift();
 }
 
 void Home::OpenSpinReward() {

@@ -6,6 +6,7 @@
 #include "common/Types.h"
 #include "engine/core/Component.h"
 #include "server/HomeControllers.h"
+#include "server/records/ServerRecords.h"
 
 namespace engine {
 class Button;
@@ -45,6 +46,10 @@ public:
 
     // Set by the reward screens when they land; the buttons are disabled while empty.
     std::function<void()> openGift, openSpin, openDaily;
+    // Also theirs: run at the end of every Show (a kept claim is sent again), and with the spin data
+    // of a sync (the wheel button is armed or counts down).
+    std::function<void()> onShow;
+    std::function<void(const SpinRewardData&)> onSpinData;
 
     static constexpr std::string_view kNoNetwork = "Please check your internet connection";
 

@@ -26,6 +26,7 @@
 #include "shell/HomeController.h"
 #include "shell/HomeScene.h"
 #include "shell/Placeholder.h"
+#include "shell/SettingsView.h"
 #include "shell/TabController.h"
 
 namespace Carrom::testing {
@@ -383,8 +384,10 @@ TEST_F(HomeFlowTest, SettingsSwitchesAreStoredAndItsLinksOpen) {
     StartServer(false);
     HomeDevice& d = Device();
     ASSERT_TRUE(d.SignInAsGuest());
-    d.Prefs().PlayeRank(0);  // not ranked yet
     d.Click("SettingsButton");
+    // Not ranked yet; set with no frame between, so no sync answer can put a rank back first.
+    d.Prefs().PlayeRank(0);
+    HomeController::Of(d.app)->settings->InitSettings();
     EXPECT_EQ(d.app.world().Find("SettingsRank")->GetComponent<engine::Text>()->text, "Trainee");
     EXPECT_EQ(d.app.world().Find("VersionText")->GetComponent<engine::Text>()->text,
               "Version " + quorvane::NativeUtility::VersionName() + "." +

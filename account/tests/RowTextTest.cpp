@@ -5,6 +5,13 @@
 #include "account/EditProfile.h"
 #include "account/FriendCell.h"
 #include "account/LeaderBoardController.h"
+#include "account/PlayerProfile.h"
+#include "engine/core/Application.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/headless/HeadlessRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
 #include "shell/FixedRatio.h"
 #include "shell/HomeUi.h"
 
@@ -66,6 +73,35 @@ TEST(RowText, NarrowScreensShrinkTheBoardOnly) {
     EXPECT_FLOAT_EQ(FixedRatio::Factor(1200, 1920), 1) << "wider screens keep the scale";
     EXPECT_NEAR(FixedRatio::Factor(720, 1600), 0.8f, 1e-5);
     EXPECT_FLOAT_EQ(FixedRatio::Factor(0, 100), 1);
+}
+
+TEST(RowText, AnOpponentsCardShowsTheirDetailsAsPlainText) {
+    engine::Application app;
+    engine::RenderSystem::Install(app, std::make_shared<engine::HeadlessRenderer>());
+    engine::Canvas& canvas = engine::UiFactory::CreateCanvas(app, "Match");
+    PlayerProfile& card = PlayerProfile::Build(app, canvas.gameObject());
+    int dismissed = 0;
+    card.OnProfileDismiss = [&] { ++dismissed; };
+    struct Case {
+        PlayerDetail player;
+        const char *name, *rank, *coins, *stats;
+    } cases[] = {
+        {{}, "", "Trainee", "Coins: ", ""},
+        {PlayerDetail(7, "Very\nLong Opponent Name", 3, MenType::BLACK, PlayerType::USER, 12, "12,500",
+                      MatchSummary{{4, 3, 1}, {9, 5, 4}}, "India", 0, "Common"),
+         "VeryLong Oppon..", "Rank 12", "Coins: 12,500", "Computer 3W 1L   Online 5W 4L"},
+    };
+    for (const Case& c : cases) {
+        card.Show(c.player);
+        EXPECT_TRUE(card.gameObject().activeSelf());
+        EXPECT_EQ(card.nameText->text, c.name);
+        EXPECT_EQ(card.rankText->text, c.rank);
+        EXPECT_EQ(card.coinText->text, c.coins);
+        EXPECT_EQ(card.statsText->text, c.stats);
+        card.Dismiss();
+    }
+    EXPECT_EQ(dismissed, 2);
+    EXPECT_FALSE(card.gameObject().activeSelf());
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ protected:
                     answered = true;
                     ok = answer.IsOk();
                 },
-                ticket);
+                {}, -1, ticket);
         EXPECT_TRUE(device.RunUntil([&] { return answered; }));
         return ok;
     }

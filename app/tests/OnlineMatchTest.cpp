@@ -46,7 +46,7 @@ protected:
         fs::remove_all(root_);
     }
     void SetUp() override {
-        if (!pair_) GTEST_SKIP() << "the two copies did not start";
+        if (!pair_) FAIL() << "the two copies did not start";
     }
 
     static std::int64_t Coins(int device) {

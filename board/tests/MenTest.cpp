@@ -72,6 +72,42 @@ TEST(CarromMen, AMovingManDragsMoreEachSecondAndStopsBelowTheThreshold) {
     EXPECT_FLOAT_EQ(m.body()->linearDrag(), D::kManDrag);
 }
 
+TEST(CarromMen, ACappedDragStopsGrowingAtItsCap) {
+    BoardOptions options;
+    options.menPolicy.dragGrowthPerSecond = 1.0f;
+    options.menPolicy.maxDrag = 4.0f;
+    BoardWorld w(options);
+    w.ClearMen();
+    CarromMen& m = w.man(1);
+    m.gameObject().SetActive(true);
+    m.transform().SetPosition(Vec3{-0.7f, 0, 1});
+    w.Frames(1);
+    m.IsMoving = true;
+    // Five seconds of motion would add 5; the drag stays at the cap.
+    for (int i = 0; i < 300; ++i) {
+        m.body()->SetVelocity({0.3f, 0});
+        w.Frames(1);
+    }
+    EXPECT_FLOAT_EQ(m.body()->linearDrag(), 4.0f);
+}
+
+TEST(CarromMen, LeftHalfReturnPointsNeverSearchTheRightHalf) {
+    BoardWorld w;
+    w.board->safePointsLeftHalf = true;
+    const float y1 = -D::kBaselineY;
+    auto at = [&](size_t i, Vec2 p) { w.man(i).transform().SetPosition(Vec3{p, 0}); };
+    EXPECT_EQ(w.board->ReturnFoulCarrommenPosition(), (Vec2{0, y1}));
+    // A man on the centre: the first free point to its left, where the right walk would take +0.2.
+    at(1, {0, y1});
+    EXPECT_NEAR(w.board->ReturnFoulCarrommenPosition().x, -0.2f, 1e-5);
+    EXPECT_EQ(w.board->ReturnFoulCarrommenPosition().y, y1);
+    // The left half full and the right half free: the next line's centre.
+    for (size_t i = 1; i <= 4; ++i) at(i, {-0.2f * static_cast<float>(i - 1), y1});
+    at(5, {-D::kBaselineHalfTravel, y1});
+    at(6, {-0.7f, y1});
+    EXPECT_EQ(w.board->ReturnFoulCarrommenPosition(), (Vec2{0, D::kBaselineY}));
+}
+
 namespace {
 struct PocketRun {
     BoardWorld w;

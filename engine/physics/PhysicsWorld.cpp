@@ -71,6 +71,19 @@ PhysicsWorld::~PhysicsWorld() {
     world_->SetContactFilter(nullptr);
 }
 
+bool PhysicsWorld::Renew(bool allowSleeping) {
+    if (!bodies_.empty() || !colliders_.empty() || world_->GetBodyCount() != 0) return false;
+    world_->SetContactListener(nullptr);
+    world_->SetContactFilter(nullptr);
+    world_ = std::make_unique<b2World>(b2Vec2{0, 0});
+    world_->SetAllowSleeping(allowSleeping);
+    world_->SetContactListener(listener_.get());
+    world_->SetContactFilter(listener_.get());
+    events_.clear();
+    triggerPairs_.clear();
+    return true;
+}
+
 PhysicsWorld& PhysicsWorld::Install(Application& app) {
     auto w = std::make_shared<PhysicsWorld>();
     PhysicsWorld& ref = app.services().Register<PhysicsWorld>(w);

@@ -60,6 +60,13 @@ public:
     // The raw world, in Box2D units.
     b2World& box2d() { return *world_; }
     Collider2D* ColliderById(uint32_t id) const;
+    // A new Box2D world in place of an empty one. Box2D reuses the ids of destroyed shapes, and its
+    // contact order follows them, so the same bodies made in a world that held others before can play
+    // out a shot a little differently; a simulation that must repeat elsewhere (a replay) starts here.
+    // False, and nothing changes, while a body or collider is still registered. Without
+    // `allowSleeping` no body ever sleeps: whether a resting body sleeps when it is hit depends on
+    // how long it rested, which a replay cannot know.
+    bool Renew(bool allowSleeping = true);
     // Hash of every body's position and velocity, for determinism checks.
     uint64_t StateHash() const;
 

@@ -53,6 +53,7 @@ struct SimBoard {
         options.strikerPolicy = rules.striker;
         options.withPictures = false;
         board = &BuildBoard(app, options);
+        board->safePointsLeftHalf = rules.safePointsLeftHalf;
         board->OnCarromMenPocked = [this](CarromMen& m) {
             const auto it = std::find(board->carromMens.begin(), board->carromMens.end(), &m);
             if (it != board->carromMens.end())
@@ -201,6 +202,8 @@ SimulatedShot ShotSimulator::Play(const BoardSnapshot& snapshot, const Shot& sho
         ShotJudge(rules_.rules).Judge(table, out.facts, JudgeContext{rules_.gameType, rules_.userId});
     sim.Apply(out.judgement, table);
     out.after = BoardSnapshot::Capture(*sim.board, table, out.judgement.nextPlayer);
+    // A board of fewer men than the simulator's (a trick-shot level) stays that size.
+    out.after.men.resize(table.men.size());
     return out;
 }
 

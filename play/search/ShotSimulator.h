@@ -57,6 +57,8 @@ struct SimulationRules {
     double frameSeconds = 1.0 / 60;
     // A shot not still after this many game seconds is given up (SimulatedShot::settled false).
     double maxShotSeconds = 30;
+    // Board::safePointsLeftHalf for the copies (where returned men land).
+    bool safePointsLeftHalf = false;
 
     static SimulationRules FromMode(const PlayMode& mode);
 };

@@ -151,8 +151,10 @@ struct SyncResponse {
     AdData adData;
     std::vector<OnlineClub> onlineClubs;
     std::string serverTime;  // "yyyy-MM-dd HH:mm:ss zzz"
+    // Whether a bot opponent is shown as the computer (its panel and result card say so).
+    bool presentBotAsComputer = true;
 };
 CARROM_RECORD(SyncResponse, requestStatus, userDetail, matches, spinRewards, adsSettings, giftRewardData,
-              dailyRewards, appUpdateData, adData, onlineClubs, serverTime)
+              dailyRewards, appUpdateData, adData, onlineClubs, serverTime, presentBotAsComputer)
 
 }  // namespace Carrom

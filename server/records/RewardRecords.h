@@ -22,23 +22,27 @@ struct DailyRewardData {
     int id = 0;  // today's day id, sent back as "current_day_id"
     std::int64_t rewardTime = 0;
     std::vector<DailyRewardsData> rewards;
+    std::string claimKey;  // names today's claim; sent back as "claim_key" so a repeat pays nothing more
 };
-CARROM_RECORD(DailyRewardData, id, rewardTime, rewards)
+CARROM_RECORD(DailyRewardData, id, rewardTime, rewards, claimKey)
 
 struct SpinRewardData {
     std::vector<int> rewards;  // segment values in wheel order
     int rewardCoin = 0;
     std::int64_t rewardTime = 0;
+    std::string claimKey;        // names the next spin's claim ("claim_key")
+    std::int64_t spinStart = 0;  // the next spin's start value (0 to 2^31 - 1), sent back as "spin_start"
 };
-CARROM_RECORD(SpinRewardData, rewards, rewardCoin, rewardTime)
+CARROM_RECORD(SpinRewardData, rewards, rewardCoin, rewardTime, claimKey, spinStart)
 
 // One gift.
 struct RewardData {
     int rewardCoin = 0;
     std::int64_t rewardTime = 0;
     std::string rewardType;  // sent back as "source_sub_type"
+    std::string claimKey;    // names this gift's claim ("claim_key")
 };
-CARROM_RECORD(RewardData, rewardCoin, rewardTime, rewardType)
+CARROM_RECORD(RewardData, rewardCoin, rewardTime, rewardType, claimKey)
 
 // Answer of "addCoin".
 struct AllCoinRewards {

@@ -189,11 +189,17 @@ TEST_F(CallRestAPITest, ServerFaultsWhileOnlineBecome500AndEmptyAnswersStay200) 
 
 TEST_F(CallRestAPITest, OfflineDeliversTheFailedStatusAndItsErrorWithoutBlockingTheFrames) {
     const std::string closed = "http://127.0.0.1:" + std::to_string(engine::testing::ClosedLoopbackPort());
-    UseClient({}, closed + "/probe");
+    UseClient({}, closed + "/probe", 0.5);
     const Delivery refused = Post(closed + "/carrom/v1/", "syncUserData");
     EXPECT_EQ(refused.code, CallRestAPI::NETWORK_ERROR_CODE);
     EXPECT_FALSE(refused.result);
     EXPECT_FALSE(refused.error.empty());
+
+    // The status line came, the body never did: no answer, not a 200.
+    const Delivery cut = Post(Base(), "slow");
+    EXPECT_EQ(cut.code, CallRestAPI::NETWORK_ERROR_CODE);
+    EXPECT_FALSE(cut.result);
+    EXPECT_FALSE(cut.error.empty());
 
     const Delivery busy = Post(Base(), "busy");
     EXPECT_EQ(busy.code, 503);

@@ -172,9 +172,12 @@ SyncUserPart AccountActions::BuildSync(GameStoreReader& reader, const UserRow& u
     sync.matches = builder.MatchSummaryOf(user);
     sync.spinRewardCoin = user.spinLastCoin;
     sync.spinRewardTime = user.spinRewardMs;
+    sync.spinClaimKey = RewardRules::SpinKey(user, parts_.content, nowMs);
+    sync.spinStart = RewardRules::SpinStart(user.id, sync.spinClaimKey);
     sync.giftRewardData = RewardRules::GiftState(user, parts_.content);
     sync.dailyRewardId = RewardRules::CurrentDailyDay(user, parts_.content, nowMs);
     sync.dailyRewardTime = user.dailyRewardMs;
+    sync.dailyClaimKey = RewardRules::DailyKey(user, nowMs);
     sync.tablePlayers = builder.TablePlayers(OnlinePlayers(reader, nowMs));
     sync.serverTime = TimeFormat::WithOffset(nowMs);
     return sync;

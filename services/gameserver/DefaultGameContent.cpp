@@ -1,220 +1,26 @@
 // The game's own content: levels, rewards, store, tables, countries and bot users.
-// Generated once from the design notes in each section and then edited by hand; positions are in
-// board units (centre 0,0; 1 = half the playing surface width), see GameContent.h.
+// Generated once from the design notes in each section and then edited by hand; the trick-shot
+// levels come from the level file the game ships (see GameContent.h for their coordinates).
 #include "services/gameserver/GameContent.h"
+
+#include "engine/core/Log.h"
+#include "server/records/RecordParse.h"
+#include "services/gameserver/TrickShotLevelsData.h"
 
 namespace Carrom::GameServer {
 
 namespace {
 
-// Trick-shot levels, easy to hard: one or two men beside an upper pocket first; the queen from
-// level 10 on; from level 16 a crowded centre; from level 25 men on the rails as well. The time
-// limit tightens from about 115% to 70% of a steady pace of 14 s per man; each level needs two
-// stars per earlier level on average (less at the start).
+// Trick-shot levels: the game's built-in level file (server/data/TrickShotData.json, the same the
+// client falls back on), each level shipped with a solution that clears it with three stars. A file
+// that does not read leaves the server without levels, and says so.
 std::vector<TrickShot> Levels() {
-    auto level = [](int id, int winCoin, int requiredStar, int maxTime, std::vector<TrickShotMen> men) {
-        TrickShot t;
-        t.id = id;
-        t.winCoin = winCoin;
-        t.requiredStar = requiredStar;
-        t.maxTime = maxTime;
-        t.threeStarMinTime = maxTime * 30 / 100;
-        t.twoStarMinTime = maxTime * 70 / 100;
-        t.trickShotMens = std::move(men);
-        return t;
-    };
-    constexpr int W = 0, B = 1, Q = 2;
-    return {
-        level(1, 50, 0, 45, {{W, 0.647f, 0.584f}}),
-        level(2, 75, 0, 60, {{W, 0.660f, 0.603f}, {B, -0.673f, 0.722f}}),
-        level(3, 100, 2, 60, {{W, -0.633f, 0.557f}, {B, 0.601f, 0.619f}}),
-        level(4, 125, 4, 60, {{W, 0.638f, 0.712f}, {B, 0.164f, -0.058f}}),
-        level(5, 150, 6, 75, {{W, -0.770f, 0.681f}, {B, 0.724f, 0.605f}, {W, 0.019f, -0.107f}}),
-        level(6, 175, 8, 90,
-              {{W, -0.085f, 0.231f}, {B, -0.744f, 0.728f}, {W, -0.174f, -0.252f}, {B, 0.412f, -0.132f}}),
-        level(7, 200, 10, 70, {{W, -0.211f, 0.794f}, {B, 0.639f, 0.745f}, {W, -0.490f, 0.247f}}),
-        level(8, 225, 12, 85,
-              {{W, 0.122f, 0.138f}, {B, -0.755f, 0.663f}, {W, -0.124f, -0.376f}, {B, 0.618f, 0.600f}}),
-        level(9, 250, 14, 100,
-              {{W, -0.752f, -0.096f},
-               {B, 0.096f, -0.046f},
-               {W, -0.421f, 0.496f},
-               {B, 0.073f, 0.063f},
-               {W, 0.761f, -0.193f}}),
-        level(10, 275, 16, 70, {{Q, 0.162f, 0.006f}, {W, 0.743f, 0.734f}, {B, -0.619f, 0.742f}}),
-        level(11, 300, 18, 70, {{Q, -0.184f, -0.123f}, {W, -0.777f, 0.672f}, {B, -0.315f, -0.424f}}),
-        level(12, 325, 20, 80,
-              {{Q, -0.196f, -0.035f}, {W, -0.298f, -0.449f}, {B, 0.760f, -0.271f}, {W, -0.783f, -0.376f}}),
-        level(13, 350, 22, 80,
-              {{Q, -0.174f, 0.140f}, {W, 0.439f, -0.098f}, {B, 0.280f, -0.095f}, {W, 0.774f, 0.724f}}),
-        level(14, 375, 24, 90,
-              {{Q, 0.172f, -0.008f},
-               {W, -0.100f, -0.383f},
-               {B, -0.100f, 0.758f},
-               {W, -0.333f, 0.058f},
-               {B, -0.038f, 0.330f}}),
-        level(15, 400, 26, 90,
-              {{Q, -0.077f, 0.024f},
-               {W, 0.741f, 0.308f},
-               {B, -0.725f, 0.723f},
-               {W, 0.498f, 0.135f},
-               {B, -0.403f, 0.782f}}),
-        level(16, 425, 28, 90,
-              {{Q, 0.103f, 0.042f},
-               {W, -0.002f, -0.091f},
-               {B, -0.005f, 0.139f},
-               {W, 0.765f, 0.203f},
-               {B, -0.297f, -0.010f}}),
-        level(17, 450, 30, 90,
-              {{Q, 0.195f, -0.069f},
-               {W, -0.344f, 0.149f},
-               {B, 0.746f, 0.771f},
-               {W, 0.094f, 0.169f},
-               {B, -0.144f, 0.083f}}),
-        level(18, 475, 32, 85,
-              {{Q, -0.216f, -0.129f},
-               {W, 0.185f, 0.136f},
-               {B, -0.774f, 0.423f},
-               {W, -0.311f, 0.183f},
-               {B, -0.761f, -0.073f}}),
-        level(19, 500, 34, 100,
-              {{Q, -0.142f, -0.167f},
-               {W, 0.766f, 0.157f},
-               {B, 0.138f, -0.324f},
-               {W, 0.058f, -0.110f},
-               {B, 0.004f, 0.148f},
-               {W, 0.111f, 0.182f}}),
-        level(20, 525, 36, 95,
-              {{Q, 0.187f, -0.075f},
-               {W, -0.105f, 0.185f},
-               {B, 0.112f, 0.186f},
-               {W, -0.250f, 0.740f},
-               {B, 0.017f, 0.085f},
-               {W, -0.762f, 0.018f}}),
-        level(21, 550, 38, 95,
-              {{Q, 0.158f, -0.220f},
-               {W, 0.186f, -0.082f},
-               {B, 0.030f, 0.066f},
-               {W, 0.186f, 0.146f},
-               {B, 0.032f, -0.077f},
-               {W, -0.032f, -0.167f}}),
-        level(22, 575, 40, 105,
-              {{Q, 0.077f, -0.199f},
-               {W, 0.774f, -0.051f},
-               {B, -0.172f, 0.172f},
-               {W, 0.123f, 0.173f},
-               {B, -0.069f, 0.091f},
-               {W, -0.092f, 0.480f},
-               {B, 0.164f, -0.043f}}),
-        level(23, 600, 42, 105,
-              {{Q, -0.099f, -0.073f},
-               {W, 0.121f, 0.016f},
-               {B, -0.080f, 0.212f},
-               {W, 0.006f, -0.196f},
-               {B, -0.294f, -0.117f},
-               {W, 0.203f, 0.248f},
-               {B, 0.099f, -0.112f}}),
-        level(24, 625, 44, 105,
-              {{Q, -0.062f, 0.115f},
-               {W, 0.059f, 0.052f},
-               {B, 0.760f, -0.116f},
-               {W, 0.154f, 0.111f},
-               {B, -0.156f, 0.499f},
-               {W, -0.095f, -0.024f},
-               {B, -0.036f, 0.773f}}),
-        level(25, 650, 46, 100,
-              {{Q, 0.112f, 0.142f},
-               {W, 0.198f, 0.464f},
-               {B, -0.778f, 0.397f},
-               {W, -0.352f, -0.328f},
-               {B, -0.505f, 0.743f},
-               {W, -0.108f, 0.157f},
-               {B, 0.731f, 0.799f}}),
-        level(26, 675, 48, 100,
-              {{Q, -0.007f, 0.210f},
-               {W, -0.187f, 0.008f},
-               {B, 0.067f, -0.014f},
-               {W, 0.435f, 0.751f},
-               {B, -0.077f, -0.381f},
-               {W, -0.750f, 0.646f},
-               {B, 0.026f, -0.195f}}),
-        level(27, 700, 50, 100,
-              {{Q, -0.001f, 0.197f},
-               {W, -0.449f, -0.388f},
-               {B, -0.763f, 0.115f},
-               {W, 0.147f, 0.021f},
-               {B, -0.183f, 0.208f},
-               {W, 0.055f, -0.074f},
-               {B, -0.001f, -0.219f}}),
-        level(28, 725, 52, 105,
-              {{Q, 0.168f, 0.186f},
-               {W, 0.753f, 0.037f},
-               {B, 0.145f, -0.426f},
-               {W, -0.809f, 0.684f},
-               {B, 0.023f, 0.189f},
-               {W, -0.365f, -0.433f},
-               {B, 0.228f, -0.087f},
-               {W, -0.094f, 0.023f}}),
-        level(29, 750, 54, 105,
-              {{Q, 0.197f, 0.040f},
-               {W, 0.771f, -0.206f},
-               {B, 0.485f, 0.756f},
-               {W, -0.800f, -0.399f},
-               {B, -0.142f, -0.080f},
-               {W, -0.233f, -0.389f},
-               {B, 0.053f, -0.170f},
-               {W, 0.103f, 0.159f}}),
-        level(30, 775, 56, 105,
-              {{Q, -0.044f, -0.147f},
-               {W, -0.092f, 0.047f},
-               {B, -0.549f, 0.757f},
-               {W, 0.082f, -0.024f},
-               {B, -0.114f, 0.797f},
-               {W, 0.373f, -0.402f},
-               {B, -0.759f, -0.036f},
-               {W, -0.345f, -0.266f}}),
-        level(31, 800, 58, 110,
-              {{Q, -0.060f, 0.201f},
-               {W, 0.437f, 0.786f},
-               {B, -0.790f, 0.093f},
-               {W, -0.778f, -0.367f},
-               {B, -0.186f, 0.217f},
-               {W, 0.166f, 0.246f},
-               {B, 0.116f, 0.074f},
-               {W, 0.747f, 0.793f},
-               {B, 0.291f, -0.344f}}),
-        level(32, 825, 60, 110,
-              {{Q, 0.095f, -0.077f},
-               {W, -0.600f, 0.801f},
-               {B, 0.572f, 0.765f},
-               {W, -0.025f, -0.111f},
-               {B, -0.371f, 0.747f},
-               {W, 0.256f, -0.408f},
-               {B, 0.033f, 0.759f},
-               {W, 0.765f, 0.038f},
-               {B, -0.772f, 0.156f}}),
-        level(33, 850, 62, 110,
-              {{Q, 0.033f, 0.019f},
-               {W, -0.104f, 0.115f},
-               {B, 0.490f, 0.805f},
-               {W, -0.147f, 0.405f},
-               {B, 0.048f, 0.780f},
-               {W, 0.771f, 0.373f},
-               {B, 0.206f, -0.198f},
-               {W, -0.655f, 0.809f},
-               {B, 0.160f, 0.797f}}),
-        level(34, 875, 64, 115,
-              {{Q, 0.062f, -0.216f},
-               {W, 0.803f, -0.187f},
-               {B, -0.410f, -0.182f},
-               {W, -0.792f, -0.031f},
-               {B, -0.095f, 0.807f},
-               {W, 0.484f, 0.797f},
-               {B, 0.151f, -0.003f},
-               {W, 0.779f, 0.667f},
-               {B, 0.727f, 0.789f},
-               {W, -0.779f, 0.213f}}),
-    };
+    const auto parsed = ParseRecord<TrickShotResponse>(kTrickShotLevelsJson);
+    if (!parsed.value) {
+        engine::LogError("game server: the built-in trick-shot levels do not read: " + parsed.error);
+        return {};
+    }
+    return parsed.value->trickShots;
 }
 
 // Seven days that grow towards the weekly prize; a missed day starts the week again.

@@ -3,8 +3,9 @@
 // tables, countries and the pool of bot users. MakeDefaultGameContent() builds the game's own; tests
 // and operators may hand the server another.
 //
-// Trick-shot positions are in board units: the board's centre is (0, 0) and 1 is half the width of
-// the playing surface, so the pockets sit near (±1, ±1) and the bottom player's baseline near y = -0.68.
+// Trick-shot positions are board coordinates, as the game lays men out: the board's centre is (0, 0),
+// the playing surface reaches ±1.073, the pockets sit at (±1.0085, ±1.0085) and the bottom player's
+// baseline at y = -0.825.
 #include "server/records/ServerRecords.h"
 
 #include <cstdint>

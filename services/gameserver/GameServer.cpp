@@ -1,7 +1,7 @@
 #include "services/gameserver/GameServer.h"
 
 #include "services/gameserver/AccessTokens.h"
-
+#include "services/gameserver/PostgresGameStore.h"
 #include "services/gameserver/RoomAccessAction.h"
 #include "services/gameserver/SqliteGameStore.h"
 
@@ -84,22 +84,37 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
         error = "cannot create data directory " + server->dataDir_ + ": " + ec.message();
         return nullptr;
     }
-    const auto path = (std::filesystem::path(server->dataDir_) / kDatabaseFile).string();
-    // Reads are CPU work: two readers per core keep every core busy while some wait on the disk,
-    // and one more serves whoever else reads (the embedding game, maintenance). More would only
-    // hold page caches.
-    auto store = SqliteGameStore::Open(path, std::min(server->handlerThreads_, 2 * UsableCores()) + 1, error);
-    if (!store) {
-        error = path + ": " + error;
-        return nullptr;
+    if (server->settings_.store == "postgresql") {
+        // Each process keeps its own pool; the database serialises them all.
+        const int connections =
+            server->settings_.postgresqlConnections > 0 ? server->settings_.postgresqlConnections : 32;
+        auto store = PostgresGameStore::Open(server->settings_.postgresql, connections, error);
+        if (!store) {
+            error = "PostgreSQL store: " + error;
+            return nullptr;
+        }
+        server->store_ = std::move(store);
+    } else {
+        const auto path = (std::filesystem::path(server->dataDir_) / kDatabaseFile).string();
+        // Reads are CPU work: two readers per core keep every core busy while some wait on the disk,
+        // and one more serves whoever else reads (the embedding game, maintenance). More would only
+        // hold page caches.
+        auto store =
+            SqliteGameStore::Open(path, std::min(server->handlerThreads_, 2 * UsableCores()) + 1, error);
+        if (!store) {
+            error = path + ": " + error;
+            return nullptr;
+        }
+        // The database holds account data: nobody else on the machine needs to read it.
+        std::filesystem::permissions(path,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
+        server->sqlite_ = store.get();
+        server->store_ = std::move(store);
     }
-    // The database holds account data: nobody else on the machine needs to read it.
-    std::filesystem::permissions(path,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace, ec);
-    server->sqlite_ = store.get();
-    server->store_ = std::move(store);
 
+    // Processes that start together on a new database each try this: the write serialises them, and
+    // all but the first find the bots there.
     const auto seedError = server->store_->Write([&](GameStoreWriter& writer) {
         AccountActions::SeedBots(writer, server->content_, server->clock_->NowMs());
         return true;
@@ -216,13 +231,23 @@ void GameServer::FlushLastSeen() {
     if (!store_) return;
     auto seen = lastSeen_.Take();
     if (seen.empty()) return;
-    const auto error = store_->Write([&](GameStoreWriter& writer) {
-        for (const auto& [userId, seenMs] : seen) writer.MarkSeen(userId, seenMs);
-        return true;
-    });
-    if (!error.empty()) {
-        lastSeen_.Restore(seen);
-        log_("maintenance: last-seen times not written: " + error);
+    // In user order and in slices: when several processes share the database, each slice locks
+    // few rows for a short while, and two processes' slices take their rows in the same order,
+    // so they wait for each other rather than deadlock (a coin change on one of those rows waits
+    // for one slice, not the whole batch).
+    std::sort(seen.begin(), seen.end());
+    constexpr std::size_t kSlice = 256;
+    for (std::size_t start = 0; start < seen.size(); start += kSlice) {
+        const auto end = std::min(seen.size(), start + kSlice);
+        const auto error = store_->Write([&](GameStoreWriter& writer) {
+            for (auto i = start; i < end; ++i) writer.MarkSeen(seen[i].first, seen[i].second);
+            return true;
+        });
+        if (!error.empty()) {
+            lastSeen_.Restore({seen.begin() + static_cast<std::ptrdiff_t>(start), seen.end()});
+            log_("maintenance: last-seen times not written: " + error);
+            return;
+        }
     }
 }
 
@@ -254,6 +279,9 @@ bool GameServer::Listen(std::string& error) {
     // A sync is a read nearly always (a changed push token is the exception) and the action every
     // device sends most: it runs on its connection's loop, where it costs less than the hop to the
     // pool and back. Everything else may wait for the writer, and goes to the pool.
+    // On PostgreSQL too, although there the loop waits for the database's answers meanwhile: with
+    // three processes behind nginx, syncs on the loops served 36,000 to 50,000 a second, on the
+    // pool 31,000 to 36,000 (the hop to a pool thread and back costs more than the wait).
     options.runOnWorker = [](const HttpRequestView& request) {
         return request.target.find("action=syncUserData") != std::string_view::npos;
     };

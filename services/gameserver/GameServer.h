@@ -59,8 +59,9 @@ class GameServer {
 public:
     static constexpr const char* kDatabaseFile = "carrom.db";
 
-    // Opens (or creates) the database, applies migrations and seeds the bot users; nullptr with error
-    // set on failure. Does not listen yet.
+    // Opens (or creates) the database (settings.store: the SQLite file in dataDir, or the PostgreSQL
+    // database settings.postgresql names), applies migrations and seeds the bot users; nullptr with
+    // error set on failure. Does not listen yet.
     static std::unique_ptr<GameServer> Open(GameServerOptions options, std::string& error);
     ~GameServer();
 
@@ -102,6 +103,11 @@ private:
     const ServerClock* clock_ = nullptr;
     std::shared_ptr<SocialLoginVerifier> socialLogin_;
     std::shared_ptr<ShotReplayer> shotReplayer_;
+    // Several processes may share one PostgreSQL database; what each keeps for itself is harmless:
+    // the rank cache is this process's snapshot of the shared balances (every process's ranks lag
+    // by at most settings.rankRefreshSeconds), and the last-seen batch holds only this process's
+    // requests until it writes them (MarkSeen moves a time forward only, whoever writes last). The
+    // online count, the bot pool and the notification outbox are rows of the database.
     RankCache ranks_;
     LastSeenBatch lastSeen_;
     int threads_ = 1;
@@ -109,7 +115,7 @@ private:
     std::unique_ptr<RequestLog> requestLog_;  // the default log; outlives the HTTP server below
     std::function<void(const std::string&)> log_;
     std::unique_ptr<GameStore> store_;
-    SqliteGameStore* sqlite_ = nullptr;  // store_ itself, for its checkpoints
+    SqliteGameStore* sqlite_ = nullptr;  // store_ itself when it is SQLite, for its checkpoints
     std::unique_ptr<ServerParts> parts_;
     std::unique_ptr<ActionRouter> router_;
     std::unique_ptr<AccountActions> accounts_;

@@ -1,7 +1,8 @@
 #pragma once
 // The game server's storage interface. The rules live in the actions; a backend only stores rows and
-// keeps each Read/Write atomic. SqliteGameStore is the default backend; a PostgreSQL one implements
-// the same two classes (every method maps to one or two plain SQL statements).
+// keeps each Read/Write atomic. SqliteGameStore is the default backend; PostgresGameStore implements
+// the same two classes for servers of several processes (every method maps to one or two plain SQL
+// statements).
 //
 // Contract of a backend:
 //  - Write(fn) runs fn inside one transaction that serialises with every other write; it commits when

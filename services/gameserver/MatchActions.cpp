@@ -483,6 +483,8 @@ AnswerJson MatchActions::UpdateMatchHistory(ActionContext& c) {
     const auto winnerText = c.form.RequiredText("winner", 1024);
     const auto loserText = c.form.RequiredText("looser", 1024);
     const auto shotLogText = c.form.OptionalText("shot_log", parts_.settings.maxFieldBytes);
+    // A draw names its two players as winner and loser; it settles the match with nobody paid.
+    const bool draw = c.form.OptionalFlag("is_draw", false).value_or(false);
     if (c.form.Failed()) return Fail(c.form.Error());
     const auto winner = ParseRecord<MatchResult>(*winnerText);
     if (!winner.value) return Fail("field winner: " + winner.error);
@@ -497,7 +499,7 @@ AnswerJson MatchActions::UpdateMatchHistory(ActionContext& c) {
 
     // A bot match the player claims to have won is replayed first, outside the write (it costs CPU).
     std::optional<BotMatchSetup> replaySetup;
-    std::int64_t winnerId = winner.value->id;
+    std::int64_t winnerId = draw ? 0 : winner.value->id;
     AnswerJson answer;
     ReadStore(c, [&](GameStoreReader& r) {
         const auto match = r.FindMatch(*matchId);
@@ -520,9 +522,11 @@ AnswerJson MatchActions::UpdateMatchHistory(ActionContext& c) {
             return Fail("A bot match result needs its shot log (field shot_log); nothing was paid.",
                         ResponseCode::Unverified);
         const auto replay = parts_.replayer->ReplayBotMatch(*replaySetup, *shotLog);
-        if (!replay)
+        // The request log keeps the refusal with its status word.
+        if (!replay) {
             return Fail("The shot log does not replay as a whole match; nothing was paid.",
                         ResponseCode::Unverified);
+        }
         // The replay decides who won, whatever the report says.
         winnerId = replay->playerWon ? replaySetup->playerId : replaySetup->botId;
     }
@@ -580,7 +584,7 @@ AnswerJson MatchActions::UpdateMatchHistory(ActionContext& c) {
             answer = Fail("Not every player has joined this match yet.", ResponseCode::Refused);
             return false;
         }
-        if (match->isBotMatch && winnerId == c.userId && !replaySetup) {
+        if (match->isBotMatch && !draw && winnerId == c.userId && !replaySetup) {
             // The match was not a bot match the player had won when the replay was decided on.
             answer =
                 Fail("This result changed while it was checked. Please retry.", ResponseCode::ServerError);

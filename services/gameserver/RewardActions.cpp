@@ -12,7 +12,7 @@ AllCoinRewards RewardState(const ServerParts& parts, const UserRow& user, std::i
     AllCoinRewards rewards;
     rewards.coinBalance = static_cast<int>(user.coin);
     rewards.dailyRewardData = RewardRules::DailyState(user, parts.content, nowMs);
-    rewards.spinRewards = RewardRules::SpinState(user, parts.content);
+    rewards.spinRewards = RewardRules::SpinState(user, parts.content, nowMs);
     rewards.giftRewardData = RewardRules::GiftState(user, parts.content);
     return rewards;
 }
@@ -32,6 +32,9 @@ AnswerJson RewardActions::AddCoin(ActionContext& c) {
     const auto source = c.form.RequiredText("source", 16);
     const auto subType = c.form.OptionalText("source_sub_type", 64);
     const auto dayId = c.form.OptionalInteger("current_day_id", 0, 1000, 0);
+    const auto claimKey = c.form.OptionalText("claim_key", 96);
+    const auto spinStart =
+        c.form.OptionalInteger("spin_start", 0, std::numeric_limits<std::int32_t>::max(), -1);
     const auto viewTicket = c.form.OptionalText("view_ticket", 128);
     if (c.form.Failed()) return Fail<AllCoinRewards>(c.form.Error());
     if (*source != "DAILY" && *source != "SPIN" && *source != "GIFT" && *source != "WIN_REWARDS")
@@ -41,6 +44,13 @@ AnswerJson RewardActions::AddCoin(ActionContext& c) {
     WriteStore(c, [&](GameStoreWriter& w) {
         auto user = w.FindUser(c.userId);
         if (!user) return false;
+        // A repeat of a claim that was paid (its answer lost, a second tap, a restart): the state as
+        // it is now, and nothing more paid.
+        if (!claimKey.empty() && *source != "WIN_REWARDS" && w.HasLedgerEntry(user->id, *source, claimKey)) {
+            answer = Ok(RewardState(parts_, *user, c.nowMs));
+            return false;
+        }
+        const UserRow original = *user;
         const int amount = static_cast<int>(*coin);
         RewardRules::Claim claim;
         std::int64_t wonMatchId = 0;
@@ -53,7 +63,7 @@ AnswerJson RewardActions::AddCoin(ActionContext& c) {
                 day > 0 && amount != parts_.content.dailyCalendar[static_cast<std::size_t>(day - 1)].coin;
             claim = RewardRules::ClaimDaily(*user, parts_.content, c.nowMs, amount, static_cast<int>(*dayId));
         } else if (*source == "SPIN") {
-            claim = RewardRules::ClaimSpin(*user, parts_.content, c.nowMs, amount);
+            claim = RewardRules::ClaimSpin(*user, parts_.content, c.nowMs, amount, *spinStart);
             videoPaid = claim.reference.rfind("extra:", 0) == 0;
         } else if (*source == "GIFT") {
             videoPaid = parts_.content.gifts.empty() || subType != parts_.content.gifts.front().rewardType;
@@ -75,6 +85,9 @@ AnswerJson RewardActions::AddCoin(ActionContext& c) {
                 }
             }
         }
+        // The claim's key first: a claim for another reward than the one shown spends no ticket.
+        if (claim.allowed && !claimKey.empty() && claim.reference != claimKey)
+            claim = {false, {}, "This reward has changed. Please reopen it."};
         if (claim.allowed && videoPaid && parts_.settings.videoTicketsRequired) {
             claim.refusal = parts_.viewTickets ? HouseAdActions::ClaimVideoTicket(
                                                      w, *parts_.viewTickets, viewTicket, user->id, c.nowMs)
@@ -83,9 +96,8 @@ AnswerJson RewardActions::AddCoin(ActionContext& c) {
         }
         if (!claim.allowed) {
             // A refused claim leaves the row as it was, so the device gets the state it should show.
-            // (Read again: an allowed claim that its video refused has moved the times in `user`.)
-            answer = Answer(RewardState(parts_, *w.FindUser(user->id), c.nowMs), "FAIL",
-                            ResponseCode::Refused, claim.refusal, "Sorry");
+            answer = Answer(RewardState(parts_, original, c.nowMs), "FAIL", ResponseCode::Refused,
+                            claim.refusal, "Sorry");
             return false;
         }
         const auto change = w.ChangeCoins(user->id, amount, *source, claim.reference, c.nowMs);
@@ -122,6 +134,7 @@ AnswerJson RewardActions::GetPromotionalRewardData(ActionContext& c) {
 AnswerJson RewardActions::UpdatePromotionalRewardData(ActionContext& c) {
     const auto id =
         c.form.RequiredInteger("promotional_reward_id", 1, std::numeric_limits<std::int32_t>::max());
+    const auto claimKey = c.form.OptionalText("claim_key", 96);
     if (c.form.Failed()) return Fail<LoginResponse>(c.form.Error());
     AnswerJson answer;
     WriteStore(c, [&](GameStoreWriter& w) {
@@ -130,9 +143,15 @@ AnswerJson RewardActions::UpdatePromotionalRewardData(ActionContext& c) {
             answer = Fail<LoginResponse>("This offer does not exist.", ResponseCode::NotFound);
             return false;
         }
+        const std::string reference = "promotion:" + std::to_string(promotion->id);
+        // The repeat of a paid claim that names it: answered as paid, nothing more paid.
+        if (claimKey == reference && w.HasLedgerEntry(c.userId, "PROMOTION", reference)) {
+            if (auto user = w.FindUser(c.userId)) answer = Ok(RecordBuilder(parts_, w).LoginAnswerOf(*user));
+            return false;
+        }
         if (promotion->claimedMs != 0 || !w.ClaimPromotion(promotion->id, c.nowMs) ||
-            w.ChangeCoins(c.userId, promotion->coin, "PROMOTION",
-                          "promotion:" + std::to_string(promotion->id), c.nowMs) != CoinChange::Applied) {
+            w.ChangeCoins(c.userId, promotion->coin, "PROMOTION", reference, c.nowMs) !=
+                CoinChange::Applied) {
             answer = Fail<LoginResponse>("This offer has been claimed already.", ResponseCode::AlreadyDone);
             return false;
         }

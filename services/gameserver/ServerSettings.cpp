@@ -53,6 +53,7 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
                                          "startingCoins",
                                          "winBonusWindowMinutes",
                                          "botMatchAbandonMinutes",
+                                         "presentBotAsComputer",
                                          "socialLoginVerification",
                                          "socialGraphUrl",
                                          "shareMessage",
@@ -64,7 +65,10 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
                                          "appUpdateData",
                                          "adViewTicketSecret",
                                          "rewardedClipSeconds",
-                                         "videoTicketsRequired"};
+                                         "videoTicketsRequired",
+                                         "store",
+                                         "postgresql",
+                                         "postgresqlConnections"};
     for (const auto& item : document->items()) {
         bool known = false;
         for (const char* key : kKnown) known = known || item.key() == key;
@@ -95,6 +99,7 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
         ReadSetting(*document, "startingCoins", s.startingCoins, error) &&
         ReadSetting(*document, "winBonusWindowMinutes", s.winBonusWindowMinutes, error) &&
         ReadSetting(*document, "botMatchAbandonMinutes", s.botMatchAbandonMinutes, error) &&
+        ReadSetting(*document, "presentBotAsComputer", s.presentBotAsComputer, error) &&
         ReadSetting(*document, "socialLoginVerification", s.socialLoginVerification, error) &&
         ReadSetting(*document, "socialGraphUrl", s.socialGraphUrl, error) &&
         ReadSetting(*document, "shareMessage", s.shareMessage, error) &&
@@ -106,7 +111,10 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
         ReadSetting(*document, "appUpdateData", s.appUpdateData, error) &&
         ReadSetting(*document, "adViewTicketSecret", s.adViewTicketSecret, error) &&
         ReadSetting(*document, "rewardedClipSeconds", s.rewardedClipSeconds, error) &&
-        ReadSetting(*document, "videoTicketsRequired", s.videoTicketsRequired, error);
+        ReadSetting(*document, "videoTicketsRequired", s.videoTicketsRequired, error) &&
+        ReadSetting(*document, "store", s.store, error) &&
+        ReadSetting(*document, "postgresql", s.postgresql, error) &&
+        ReadSetting(*document, "postgresqlConnections", s.postgresqlConnections, error);
     if (!ok) return std::nullopt;
     std::string address;
     unsigned short port = 0;
@@ -171,6 +179,18 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
                 "setting socialGraphUrl must be an https address (http only on a loopback host) ending in /";
             return std::nullopt;
         }
+    }
+    if (!s.store.empty() && s.store != "sqlite" && s.store != "postgresql") {
+        error = "setting store must be sqlite or postgresql";
+        return std::nullopt;
+    }
+    if ((s.store == "postgresql") != !s.postgresql.empty()) {
+        error = "setting postgresql (the connection string) goes with store \"postgresql\", and only with it";
+        return std::nullopt;
+    }
+    if (s.postgresqlConnections < 0 || s.postgresqlConnections > 1000) {
+        error = "setting postgresqlConnections must be between 0 (thirty-two) and 1000";
+        return std::nullopt;
     }
     return s;
 }

@@ -33,6 +33,14 @@ struct ServerSettings {
     // "error", "warning", "info" (one line per request) or "debug"; --log-level overrides it.
     std::string logLevel = "info";
 
+    // Where the accounts live. "sqlite" (also the default ""): one file in the data directory, for
+    // one process. "postgresql": the database that `postgresql` names (a libpq connection string or
+    // URI), which any number of server processes may share; `postgresqlConnections` is each
+    // process's pool (0: thirty-two). The connection string may hold a password: it is never logged.
+    std::string store;
+    std::string postgresql;
+    int postgresqlConnections = 0;
+
     // Request limits.
     std::size_t maxBodyBytes = 256 * 1024;
     std::size_t maxFieldBytes = 128 * 1024;
@@ -43,6 +51,8 @@ struct ServerSettings {
     int winBonusWindowMinutes = 60;
     // A bot match not heard of for this long is given to the bot when the player asks to resume it.
     int botMatchAbandonMinutes = 30;
+    // Whether the game shows a bot opponent as the computer (sent in every sync).
+    bool presentBotAsComputer = true;
     // A match that not all its players joined (paid in) within this time is void and refunded.
     int matchJoinSeconds = 120;
     // Referral rewards one referrer may earn per UTC day, and whether they wait for the new player's

@@ -153,9 +153,12 @@ SyncUserPart Probe(const GameContent& content) {
     p.matches = {{1, 2, 3}, {4, 5, 6}};
     p.spinRewardCoin = 10;
     p.spinRewardTime = 11;
-    p.giftRewardData = {{1, 2, "G"}, {3, 4, "H"}};
+    p.spinClaimKey = "free:11";
+    p.spinStart = 14;
+    p.giftRewardData = {{1, 2, "G", "G:2"}, {3, 4, "H", "H:4"}};
     p.dailyRewardId = 2;
     p.dailyRewardTime = 12;
+    p.dailyClaimKey = "day:1";
     p.tablePlayers.assign(content.onlineClubs.size(), 13);
     p.serverTime = "2024-03-04 10:00:00 +00:00";
     return p;
@@ -197,17 +200,21 @@ SyncResponse SyncAnswer::Complete(const SyncUserPart& part) const {
     sync.spinRewards.rewards = content_.spinnerSegments;
     sync.spinRewards.rewardCoin = part.spinRewardCoin;
     sync.spinRewards.rewardTime = part.spinRewardTime;
+    sync.spinRewards.claimKey = part.spinClaimKey;
+    sync.spinRewards.spinStart = part.spinStart;
     sync.adsSettings = settings_.adsSettings;
     sync.giftRewardData = part.giftRewardData;
     sync.dailyRewards.id = part.dailyRewardId;
     sync.dailyRewards.rewardTime = part.dailyRewardTime;
     sync.dailyRewards.rewards = content_.dailyCalendar;
+    sync.dailyRewards.claimKey = part.dailyClaimKey;
     sync.appUpdateData = settings_.appUpdateData;
     sync.adData = settings_.adData;
     sync.onlineClubs = content_.onlineClubs;
     for (std::size_t i = 0; i < sync.onlineClubs.size() && i < part.tablePlayers.size(); ++i)
         sync.onlineClubs[i].totalOnlinePlayer = part.tablePlayers[i];
     sync.serverTime = part.serverTime;
+    sync.presentBotAsComputer = settings_.presentBotAsComputer;
     return sync;
 }
 
@@ -232,16 +239,19 @@ std::string SyncAnswer::Write(const SyncUserPart& part) const {
         .Raw(",")
         .Key("rewardTime")
         .Int(part.spinRewardTime);
+    json.Raw(",").Key("claimKey").Text(part.spinClaimKey).Raw(",").Key("spinStart").Int(part.spinStart);
     json.Raw("},").Key("adsSettings").Raw(adsSettings_);
     json.Raw(",").Key("giftRewardData").Raw("[");
     for (std::size_t i = 0; i < part.giftRewardData.size(); ++i) {
         const auto& gift = part.giftRewardData[i];
         if (i) json.Raw(",");
         json.Raw("{").Key("rewardCoin").Int(gift.rewardCoin).Raw(",").Key("rewardTime").Int(gift.rewardTime);
-        json.Raw(",").Key("rewardType").Text(gift.rewardType).Raw("}");
+        json.Raw(",").Key("rewardType").Text(gift.rewardType);
+        json.Raw(",").Key("claimKey").Text(gift.claimKey).Raw("}");
     }
     json.Raw("],").Key("dailyRewards").Raw("{").Key("id").Int(part.dailyRewardId);
     json.Raw(",").Key("rewardTime").Int(part.dailyRewardTime).Raw(",").Key("rewards").Raw(dailyCalendar_);
+    json.Raw(",").Key("claimKey").Text(part.dailyClaimKey);
     json.Raw("},").Key("appUpdateData").Raw(appUpdateData_);
     json.Raw(",").Key("adData").Raw(adData_);
     json.Raw(",").Key("onlineClubs").Raw("[");
@@ -251,7 +261,8 @@ std::string SyncAnswer::Write(const SyncUserPart& part) const {
             i < part.tablePlayers.size() ? part.tablePlayers[i] : content_.onlineClubs[i].totalOnlinePlayer;
         json.Raw(tableHeads_[i]).Int(players).Raw("}");
     }
-    json.Raw("],").Key("serverTime").Text(part.serverTime).Raw("}");
+    json.Raw("],").Key("serverTime").Text(part.serverTime);
+    json.Raw(",").Key("presentBotAsComputer").Raw(settings_.presentBotAsComputer ? "true" : "false").Raw("}");
     return out;
 }
 

@@ -28,9 +28,12 @@ struct SyncUserPart {
     MatchSummary matches;
     int spinRewardCoin = 0;
     std::int64_t spinRewardTime = 0;
+    std::string spinClaimKey;
+    std::int64_t spinStart = 0;
     std::vector<RewardData> giftRewardData;
     int dailyRewardId = 0;
     std::int64_t dailyRewardTime = 0;
+    std::string dailyClaimKey;
     std::vector<int> tablePlayers;  // totalOnlinePlayer of each table, in table order
     std::string serverTime;
 };

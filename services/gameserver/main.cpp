@@ -7,6 +7,9 @@
 #include "engine/core/Log.h"
 #include "services/gameserver/GameServer.h"
 #include "services/gameserver/ServerCommandLine.h"
+#ifdef CARROM_SERVER_REPLAYS_SHOTS
+#include "app/GameShotReplayer.h"
+#endif
 
 #include <sqlite3.h>
 
@@ -57,6 +60,11 @@ int main(int argc, char** argv) {
     if (!line.listen.empty()) options.settings.listen = line.listen;
     if (!line.logLevel.empty()) options.settings.logLevel = line.logLevel;
     options.dataDir = line.dataDir;
+#ifdef CARROM_SERVER_REPLAYS_SHOTS
+    // Claimed results are replayed on the game's own headless scenes before anything is paid.
+    options.shotReplayer =
+        std::make_shared<Carrom::GameShotReplayer>(Carrom::GameServer::MakeDefaultGameContent().trickShots);
+#endif
     engine::SetLogThreshold(
         engine::ParseLogLevel(options.settings.logLevel).value_or(engine::LogLevel::Info));
     RaiseDescriptorLimit();
@@ -85,9 +93,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "carrom-server: %s\n", error.c_str());
         return 1;
     }
-    std::fprintf(stderr, "carrom-server: serving %s on port %u, data in %s\n",
+    // The PostgreSQL connection string is not repeated: it may hold a password.
+    std::fprintf(stderr, "carrom-server: serving %s on port %u, data in %s, accounts in %s\n",
                  server->Secure() ? "HTTPS" : "HTTP", static_cast<unsigned>(server->Port()),
-                 line.dataDir.c_str());
+                 line.dataDir.c_str(), server->Settings().store == "postgresql" ? "PostgreSQL" : "SQLite");
 
     int received = 0;
     sigwait(&stopSignals, &received);

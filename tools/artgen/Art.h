@@ -21,6 +21,7 @@ void DrawFlagArt(ArtContext& ctx);     // Flag/<country name>
 void DrawIconArt(ArtContext& ctx);     // Icons/<name>, Indicator/...
 void DrawUiArt(ArtContext& ctx);       // UI/..., UISprite/Crown/..., UISprite/DailyBonusSprite/...
 void DrawEmojiArt(ArtContext& ctx);    // Sprite/EmojiSprites/1..12/<frame>
+void DrawTableArt(ArtContext& ctx);    // UISprite/OnlineClubSprites/<table>, UISprite/Searching/<frame>
 void DrawHouseAdArt(ArtContext& ctx);  // HouseAds/<creative>/Banner, /Rectangle, /FullScreen
 void MakeSounds(ArtContext& ctx);      // Audio/<AudioKey>.wav
 

@@ -13,6 +13,7 @@ std::vector<std::string> GenerateAssets(const std::filesystem::path& root) {
     DrawUiArt(ctx);
     DrawEmojiArt(ctx);
     DrawHouseAdArt(ctx);
+    DrawTableArt(ctx);
     MakeSounds(ctx);
     out.Finish();
     return out.Errors();

@@ -2,20 +2,10 @@
 #include "services/gameserver/AccessTokens.h"
 #include "services/gameserver/tests/ServerFixture.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace Carrom::GameServer::Testing {
 namespace {
 
 class AccountTest : public ServerFixture {};
-
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 TEST_F(AccountTest, GuestLoginIssuesATokenThatIsStoredOnlyAsItsHash) {
     const auto account = Guest("Asha");
@@ -28,8 +18,7 @@ TEST_F(AccountTest, GuestLoginIssuesATokenThatIsStoredOnlyAsItsHash) {
     }),
               "");
     EXPECT_EQ(owner, account.id);
-    for (const auto* file : {"carrom.db", "carrom.db-wal"})
-        EXPECT_EQ(FileText(dataDir / file).find(account.token), std::string::npos) << file;
+    EXPECT_EQ(databases.Contents(serverDatabase).find(account.token), std::string::npos);
 
     const auto sync = Client().Post("syncUserData", {{"access_token", account.token}});
     ASSERT_EQ(StatusOf(sync), "OK");

@@ -98,52 +98,49 @@ TEST_F(DurabilityTest, WritesCommittedTogetherStayIndependent) {
 TEST_F(DurabilityTest, TheDatabaseRefusesLedgerEditsAndNegativeBalances) {
     const auto a = Guest();
     Server().Stop();
-    auto db = engine::SqliteDatabase::Open((dataDir / GameServer::kDatabaseFile).string());
-    ASSERT_TRUE(db);
-    EXPECT_FALSE(db.Value().Exec("UPDATE coin_ledger SET delta = 1000000"));
-    EXPECT_FALSE(db.Value().Exec("DELETE FROM coin_ledger"));
-    EXPECT_FALSE(db.Value().Exec("UPDATE users SET coin = -1"));
+    for (const auto* sql :
+         {"UPDATE coin_ledger SET delta = 1000000", "DELETE FROM coin_ledger", "UPDATE users SET coin = -1"})
+        EXPECT_NE(databases.Exec(serverDatabase, sql), "") << sql;
     EXPECT_EQ(Balance(a), 1000);
 }
 
 TEST_F(DurabilityTest, MigrationsAreAppliedOnceAndANewerDatabaseIsRefused) {
-    std::filesystem::create_directories(dataDir);
-    const auto path = (dataDir / "store.db").string();
     std::string error;
+    const auto location = databases.Create(dataDir, "store", error);
+    ASSERT_NE(location, "") << error;
     int version = 0;
     {
-        auto store = SqliteGameStore::Open(path, 1, error);
-        ASSERT_TRUE(store) << error;
-        version = store->SchemaVersion();
+        auto opened = databases.Open(location, 1, error);
+        ASSERT_TRUE(opened.store) << error;
+        version = opened.schemaVersion;
     }
     {
-        auto store = SqliteGameStore::Open(path, 1, error);
-        ASSERT_TRUE(store) << error;
-        EXPECT_EQ(store->SchemaVersion(), version);
+        auto opened = databases.Open(location, 1, error);
+        ASSERT_TRUE(opened.store) << error;
+        EXPECT_EQ(opened.schemaVersion, version);
     }
-    {
-        auto db = engine::SqliteDatabase::Open(path);
-        ASSERT_TRUE(db);
-        ASSERT_TRUE(db.Value().Exec("INSERT INTO schema_migrations(version, applied_ms) VALUES (999, 0)"));
-    }
-    EXPECT_EQ(SqliteGameStore::Open(path, 1, error), nullptr);
+    ASSERT_EQ(databases.Exec(location, "INSERT INTO schema_migrations(version, applied_ms) VALUES (999, 0)"),
+              "");
+    EXPECT_EQ(databases.Open(location, 1, error).store, nullptr);
     EXPECT_NE(error.find("newer than this server"), std::string::npos) << error;
 }
 
-// Two games started at once on one data folder open the same new database together.
+// Two games started at once on one data folder, or server processes started together on one
+// PostgreSQL database, open the same new database together.
 TEST_F(DurabilityTest, StoresOpeningOneNewDatabaseTogetherBothSucceed) {
-    std::filesystem::create_directories(dataDir);
     for (int round = 0; round < 8; ++round) {
-        const auto path = (dataDir / ("together" + std::to_string(round) + ".db")).string();
+        std::string error;
+        const auto location = databases.Create(dataDir, "together" + std::to_string(round), error);
+        ASSERT_NE(location, "") << error;
         std::string errors[4];
-        std::unique_ptr<SqliteGameStore> stores[4];
+        TestDatabases::Opened stores[4];
         std::vector<std::thread> openers;
         for (int i = 0; i < 4; ++i)
-            openers.emplace_back([&, i] { stores[i] = SqliteGameStore::Open(path, 1, errors[i]); });
+            openers.emplace_back([&, i] { stores[i] = databases.Open(location, 1, errors[i]); });
         for (auto& t : openers) t.join();
         for (int i = 0; i < 4; ++i) {
-            ASSERT_TRUE(stores[i]) << "round " << round << ": " << errors[i];
-            EXPECT_EQ(stores[i]->SchemaVersion(), stores[0]->SchemaVersion());
+            ASSERT_TRUE(stores[i].store) << "round " << round << ": " << errors[i];
+            EXPECT_EQ(stores[i].schemaVersion, stores[0].schemaVersion);
         }
     }
 }

@@ -1,7 +1,9 @@
 // Coin rewards: each is paid when due and once, whatever the device claims or repeats.
+#include "rewards/SpinnerWheel.h"
 #include "services/gameserver/tests/ServerFixture.h"
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 namespace Carrom::GameServer::Testing {
@@ -71,20 +73,86 @@ TEST_F(RewardTest, ConcurrentRepeatsOfOneClaimPayOnce) {
     EXPECT_EQ(Ledger(a).size(), 2u);
 }
 
-TEST_F(RewardTest, SpinnerPaysWheelValuesForTheFreeSpinAndThreeVideoSpins) {
+TEST_F(RewardTest, SpinnerPaysTheSegmentItsStartStopsOnForTheFreeSpinAndThreeVideoSpins) {
     const auto a = Guest();
     const auto& wheel = Server().Content().spinnerSegments;
-    EXPECT_EQ(MessageOf(Claim(a, 999999, "SPIN")), "That amount is not on the wheel.");
-    const auto free = Claim(a, wheel[3], "SPIN");
-    ASSERT_EQ(StatusOf(free), "OK");
-    EXPECT_GT(free["spinRewards"]["rewardTime"].get<std::int64_t>(), kStartMs);
-    EXPECT_EQ(free["spinRewards"]["rewardCoin"], wheel[3]);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(StatusOf(Claim(a, wheel[i], "SPIN")), "OK") << i;
-    EXPECT_EQ(MessageOf(Claim(a, wheel[0], "SPIN")), "No spin is due yet.");
-    EXPECT_EQ(Balance(a), 1000 + wheel[3] + wheel[0] + wheel[1] + wheel[2]);
+    // The state names the next spin; the wheel's kinematics from its start give the segment.
+    auto spin = Call("syncUserData", a)["spinRewards"];
+    auto won = [&](const nlohmann::json& state) {
+        const auto start = state["spinStart"].get<std::int64_t>();
+        return wheel[SpinnerWheel::Spin(static_cast<std::uint32_t>(start), SpinnerWheel::kStartAngle)
+                         .segment];
+    };
+    auto claim = [&](const nlohmann::json& state, int coin, std::int64_t start) {
+        return Call("addCoin", a,
+                    {{"coin", std::to_string(coin)},
+                     {"source", "SPIN"},
+                     {"claim_key", state["claimKey"].get<std::string>()},
+                     {"spin_start", std::to_string(start)}});
+    };
+    const auto start = spin["spinStart"].get<std::int64_t>();
+    EXPECT_EQ(MessageOf(claim(spin, 999999, start)), "That amount is not on the wheel.");
+    EXPECT_EQ(MessageOf(claim(spin, won(spin), (start + 1) % 0x7fffffff)),
+              "This is not the spin the wheel was given.");
+    int other = wheel[0] == won(spin) ? wheel[1] : wheel[0];
+    if (other != won(spin))
+        EXPECT_EQ(MessageOf(claim(spin, other, start)), "That amount is not where the wheel stopped.");
+    EXPECT_EQ(MessageOf(Claim(a, won(spin), "SPIN")), "This is not the spin the wheel was given.");
+
+    int expected = 1000;
+    std::set<std::int64_t> starts;
+    for (int i = 0; i < 4; ++i) {  // the free spin, then three for videos
+        const auto answer = claim(spin, won(spin), spin["spinStart"].get<std::int64_t>());
+        ASSERT_EQ(StatusOf(answer), "OK") << i << answer.dump();
+        expected += won(spin);
+        EXPECT_EQ(answer["coinBalance"], expected);
+        starts.insert(spin["spinStart"].get<std::int64_t>());
+        // A repeat of the paid claim: answered as paid, nothing more paid.
+        const auto repeat = claim(spin, won(spin), spin["spinStart"].get<std::int64_t>());
+        EXPECT_EQ(StatusOf(repeat), "OK");
+        EXPECT_EQ(repeat["coinBalance"], expected);
+        spin = answer["spinRewards"];
+    }
+    EXPECT_EQ(starts.size(), 4u);  // every spin starts afresh
+    EXPECT_GT(spin["rewardTime"].get<std::int64_t>(), kStartMs);
+    EXPECT_EQ(MessageOf(claim(spin, won(spin), spin["spinStart"].get<std::int64_t>())),
+              "No spin is due yet.");
+    EXPECT_EQ(Balance(a), expected);
 
     clock.Advance(std::chrono::milliseconds(Server().Content().spinCooldownMs + 1));
-    EXPECT_EQ(StatusOf(Claim(a, wheel[5], "SPIN")), "OK");
+    spin = Call("syncUserData", a)["spinRewards"];
+    EXPECT_EQ(StatusOf(claim(spin, won(spin), spin["spinStart"].get<std::int64_t>())), "OK");
+}
+
+TEST_F(RewardTest, AClaimKeyPaysOnceAndAStaleKeyIsRefused) {
+    const auto a = Guest();
+    const auto daily = Call("syncUserData", a)["dailyRewards"];
+    const int coin = Server().Content().dailyCalendar[0].coin;
+    const Fields fields{{"coin", std::to_string(coin)},
+                        {"source", "DAILY"},
+                        {"current_day_id", "1"},
+                        {"claim_key", daily["claimKey"].get<std::string>()}};
+    for (int i = 0; i < 3; ++i) {  // the claim and two repeats whose answers the device did not get
+        const auto answer = Call("addCoin", a, fields);
+        ASSERT_EQ(StatusOf(answer), "OK") << i;
+        EXPECT_EQ(answer["coinBalance"], 1000 + coin);
+        EXPECT_EQ(answer["dailyRewardData"]["id"], 2);
+    }
+    // Tomorrow's key, kept over a missed day: the calendar has moved on without that claim.
+    auto stale = fields;
+    stale["claim_key"] = Call("syncUserData", a)["dailyRewards"]["claimKey"].get<std::string>();
+    EXPECT_NE(stale["claim_key"], fields.at("claim_key"));
+    clock.Advance(std::chrono::hours(48));
+    EXPECT_EQ(MessageOf(Call("addCoin", a, stale)), "This reward has changed. Please reopen it.");
+    const auto gift = Call("syncUserData", a)["giftRewardData"][0];
+    const Fields giftFields{{"coin", std::to_string(gift["rewardCoin"].get<int>())},
+                            {"source", "GIFT"},
+                            {"source_sub_type", gift["rewardType"].get<std::string>()},
+                            {"claim_key", gift["claimKey"].get<std::string>()}};
+    EXPECT_EQ(StatusOf(Call("addCoin", a, giftFields)), "OK");
+    EXPECT_EQ(StatusOf(Call("addCoin", a, giftFields)), "OK");
+    EXPECT_EQ(Balance(a), 1000 + coin + gift["rewardCoin"].get<int>());
+    EXPECT_EQ(Ledger(a).size(), 3u);
 }
 
 TEST_F(RewardTest, GiftsPayTheirOwnAmountInOrderAndOnlyWhenReady) {
@@ -125,6 +193,11 @@ TEST_F(RewardTest, PromotionalOfferIsPaidOnceToItsOwnerOnly) {
     EXPECT_EQ(claimed["userDetail"]["coin"], 1000 + coin);
     EXPECT_EQ(MessageOf(Call("updatePromotionalRewardData", a, {{"promotional_reward_id", id}})),
               "This offer has been claimed already.");
+    // A repeat that names the paid claim is answered as paid.
+    const auto repeat = Call("updatePromotionalRewardData", a,
+                             {{"promotional_reward_id", id}, {"claim_key", "promotion:" + id}});
+    EXPECT_EQ(StatusOf(repeat), "OK");
+    EXPECT_EQ(repeat["userDetail"]["coin"], 1000 + coin);
     EXPECT_TRUE(Call("getPromotionalRewardData", a)["result"].empty());
     EXPECT_EQ(Balance(a), 1000 + coin);
     EXPECT_EQ(Balance(b), 1000);

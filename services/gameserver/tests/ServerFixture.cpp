@@ -12,6 +12,17 @@ void ServerFixture::SetUp() {
     settings.threads = 4;
     // A key of the settings, as a real server has (without one the server warns in its log).
     settings.adViewTicketSecret = "test-view-ticket-key-0123456789abcdef";
+    if (!databases.SkipReason().empty()) GTEST_SKIP() << databases.SkipReason();
+    if (databases.Postgres()) {
+        std::string error;
+        serverDatabase = databases.Create(dataDir, "server", error);
+        ASSERT_FALSE(serverDatabase.empty()) << error;
+        settings.store = "postgresql";
+        settings.postgresql = serverDatabase;
+        settings.postgresqlConnections = 8;
+    } else {
+        serverDatabase = (dataDir / GameServer::kDatabaseFile).string();
+    }
 }
 
 void ServerFixture::TearDown() {

@@ -1,9 +1,11 @@
 #pragma once
-// A real server on an ephemeral loopback port with a fresh database in a temporary directory, a
-// clock the test moves, and the request log captured. Restart() stops the server and opens a new
-// one on the same directory.
+// A real server on an ephemeral loopback port with a fresh database (a file in a temporary
+// directory, or a database of its own on the PostgreSQL run), a clock the test moves, and the
+// request log captured. Restart() stops the server and opens a new one on the same data. On the
+// PostgreSQL run, a machine without PostgreSQL skips the test and says why.
 #include "services/gameserver/GameServer.h"
 #include "services/gameserver/tests/TestClient.h"
+#include "services/gameserver/tests/TestDatabases.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,8 @@ protected:
     std::vector<std::string> LogLines();
 
     std::filesystem::path dataDir;
+    TestDatabases databases;
+    std::string serverDatabase;  // the server's database, as databases' location
     ServerSettings settings;
     std::optional<GameContent> content;
     ManualServerClock clock{kStartMs};

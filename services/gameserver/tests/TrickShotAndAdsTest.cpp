@@ -1,5 +1,4 @@
 // Trick-shot levels and progress, and the advertising reports.
-#include "engine/storage/SqliteDatabase.h"
 #include "services/gameserver/tests/ServerFixture.h"
 
 namespace Carrom::GameServer::Testing {
@@ -104,16 +103,8 @@ TEST_F(TrickShotAndAdsTest, ImpressionsAreKeptOncePerRequestIdAndClicksAreRecord
               "OK");
     EXPECT_EQ(MessageOf(Call("adClick", a, {{"ad_id", "unit"}})), "missing field ad_type");
 
-    // Reports are bookkeeping, read straight from the file.
-    auto db = engine::SqliteDatabase::Open((dataDir / GameServer::kDatabaseFile).string(),
-                                           engine::SqliteDatabase::OpenMode::ReadOnly);
-    ASSERT_TRUE(db);
-    auto count = [&](const char* sql) {
-        auto st = db.Value().Prepare(sql);
-        if (!st) return -1;
-        auto step = st.Value().Step();
-        return step && step.Value() ? st.Value().ColumnInt(0) : -1;
-    };
+    // Reports are bookkeeping, read straight from the database.
+    auto count = [&](const char* sql) { return databases.QueryNumber(serverDatabase, sql); };
     EXPECT_EQ(count("SELECT COUNT(*) FROM ad_impressions"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ad_clicks"), 1);
 }
