@@ -1,6 +1,7 @@
 #include "ads/InstallAds.h"
 
 #include "ads/AdController.h"
+#include "ads/AdRewardedVideo.h"
 #include "ads/AnalyticsBatcher.h"
 #include "ads/BannerPlacements.h"
 #include "ads/CrashReport.h"
@@ -29,6 +30,10 @@ const engine::GameObject* ObjectOf(const void* screen, const engine::Component* 
 }  // namespace
 
 void InstallAds(engine::Application& app, HomeScene& home, std::optional<CarromLink> startLink) {
+    // The rewards' video choices (daily double-up, extra spins, video gifts) play the ad controller's
+    // rewarded videos.
+    if (!app.Find<RewardedVideo>())
+        app.services().Register<RewardedVideo>(std::make_shared<AdRewardedVideo>(app));
     if (startLink)
         if (auto* prefs = app.Find<PreferenceManager>()) LinkHandler::RecordStartLink(*prefs, *startLink);
     app.scenes().sceneLoaded.push_back([&app, startLink](const std::string& name) {

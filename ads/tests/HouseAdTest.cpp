@@ -8,7 +8,11 @@
 #include "ads/tests/AdsFixture.h"
 #include "common/Constant.h"
 #include "engine/core/Application.h"
+#include "rewards/RewardScreens.h"
+#include "rewards/RewardedVideo.h"
+#include "server/GameUtility.h"
 #include "server/ServerSession.h"
+#include "shell/HomeScene.h"
 
 namespace Carrom::testing {
 namespace {
@@ -108,6 +112,36 @@ TEST_F(HouseAdClientTest, AWatchedClipPaysOnceAndAnAbandonedOneNothing) {
     EXPECT_TRUE(DoubleDaily(device, watched.ticket));
     EXPECT_EQ(device.Prefs().CoinBalance(), start + 2 * server_->Content().dailyCalendar[0].coin);
     EXPECT_FALSE(DoubleDaily(device, watched.ticket));
+}
+
+// The rewards' video choices play the house clips: the daily double-up's claim carries the view's
+// ticket, which the server takes as the proof.
+TEST_F(HouseAdClientTest, TheDailyDoubleUpPlaysAHouseClipWhoseTicketPaysIt) {
+    HomeDevice& device = HouseDevice();
+    ASSERT_NE(RewardedVideoOf(device.app), nullptr);
+    // The reward screens come with the next home scene, after the consent's.
+    InstallRewardScreens(device.app, device.app.Get<HomeScene>());
+    GameUtility::Instance(device.app)->LoadScene("Home", true, ViewId::HOME);
+    ASSERT_TRUE(
+        device.RunUntil([&] { return device.Shown("DailyPanel") && device.Shown("DailyDoubleButton"); }));
+    const int start = device.Prefs().CoinBalance();
+    // The return home's interstitial and the welcome offer, shown over the daily reward, go first.
+    if (device.Shown("HouseAdCloseButton")) {
+        device.Click("HouseAdCloseButton");
+        ASSERT_TRUE(device.RunUntil([&] { return !device.Shown("HouseAdCloseButton"); }));
+    }
+    if (device.Shown("PromoPanel")) {
+        device.Click("PromoCloseButton");
+        ASSERT_TRUE(device.RunUntil([&] { return !device.Shown("PromoPanel"); }));
+    }
+    device.Click("DailyDoubleButton");
+    ASSERT_EQ(device.Prefs().RewardVideoShowOn(), "DAILY");
+    ASSERT_TRUE(Play(device, [&] { return provider_->OverlayOf("house-rewarded") != nullptr; }));
+    ASSERT_TRUE(Play(device, [&] { return provider_->OverlayOf("house-rewarded")->Rewarded(); }));
+    device.Click("HouseAdCloseButton");
+    const int doubled = 2 * server_->Content().dailyCalendar[0].coin;
+    EXPECT_TRUE(Play(device, [&] { return device.Prefs().CoinBalance() == start + doubled; }));
+    EXPECT_EQ(CountRows("SELECT COUNT(*) FROM ad_views WHERE claimed_ms > 0"), 1);
 }
 
 TEST_F(HouseAdClientTest, AnInterstitialClosesWhenItLeavesTheScreenAndIsThenAskedForAgain) {
