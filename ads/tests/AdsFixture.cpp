@@ -70,13 +70,14 @@ HomeDevice& AdsFixture::Device(std::shared_ptr<AdProvider> provider, const std::
 HomeDevice& AdsFixture::Device(const ProviderFactory& makeProvider, const std::string& consent,
                                const std::string& name) {
     HomeDeviceOptions options;
-    options.serverBaseUrl = BaseUrl();
+    options.serverBaseUrl = serverBaseUrl_.empty() ? BaseUrl() : serverBaseUrl_;
     options.dataDir = dir_ / name;
     devices_.push_back(std::make_unique<HomeDevice>(options));
     HomeDevice& device = *devices_.back();
     if (auto provider = makeProvider(device.app))
         device.app.services().Register<AdProvider>(std::move(provider));
     InstallAds(device.app, device.app.Get<HomeScene>(), startLink_);
+    if (beforeSignIn_) beforeSignIn_(device);
     EXPECT_TRUE(device.SignInAsGuest());
     if (consent != "NONE") {
         EXPECT_TRUE(device.RunUntil([&] { return device.Shown("UserConsent"); }));

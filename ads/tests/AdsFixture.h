@@ -47,6 +47,9 @@ protected:
     std::vector<std::unique_ptr<HomeDevice>> devices_;
     bool manualClock_ = false;
     std::optional<CarromLink> startLink_;  // the link the next Device starts with
+    std::string serverBaseUrl_;            // the next Device's server when not empty (BaseUrl else)
+    // Runs on the next Device after its ads are installed, before its guest signs in.
+    std::function<void(HomeDevice&)> beforeSignIn_;
 };
 
 }  // namespace Carrom::testing

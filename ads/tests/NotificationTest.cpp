@@ -8,8 +8,13 @@
 #include "ads/NotificationManager.h"
 #include "ads/tests/AdsFixture.h"
 #include "engine/core/Application.h"
+#include "engine/net/tests/support/TestHttpServer.h"
+#include "online/OnlineMatchFinder.h"
+#include "online/OnlineMenus.h"
+#include "online/room/RoomClient.h"
 #include "server/ServerActions.h"
 #include "server/ServerSession.h"
+#include "shell/HomeScene.h"
 
 namespace Carrom::testing {
 namespace {
@@ -88,6 +93,65 @@ TEST_F(NotificationTest, AChallengeFromAFriendShowsTheCardAndOpensTheRoom) {
     notifiers_[1]->Open(0);
     ASSERT_EQ(joined_.size(), 2u);
     EXPECT_TRUE(ben.Prefs().PendingNotificationData().empty());
+}
+
+// The game as composed: the accepted challenge opens the friend tables' matching screen, which asks
+// the server about the challenge's room.
+TEST_F(NotificationTest, AnAcceptedChallengeAsksTheMatchingScreenAboutItsRoom) {
+    StartServer();
+    // Ben's requests pass through a front that keeps them, to the same server.
+    engine::testing::TestHttpServer front([this](const engine::testing::TestRequest& r) {
+        const auto reply = server_->Handle({r.method, r.target, r.contentType, r.body});
+        engine::testing::TestResponse response;
+        response.status = static_cast<int>(reply.status);
+        response.body = reply.body;
+        response.contentType = reply.contentType;
+        return response;
+    });
+    HomeDevice& asha = Player("asha");
+    serverBaseUrl_ = front.Origin() + "/carrom/v1/";
+    // The online screens as the game installs them, over a room client. The challenge's room is not
+    // on the game server, so the room server is never reached: nothing listens at its address.
+    beforeSignIn_ = [](HomeDevice& device) {
+        CarromOnline::RoomClient& rooms =
+            CarromOnline::RoomClient::Install(device.app, {.url = "ws://127.0.0.1:1/", .appVersion = "1"});
+        CarromOnline::OnlineMatchFinder::Install(device.app, rooms);
+        CarromOnline::InstallOnlineMenus(device.app, device.app.Get<HomeScene>());
+    };
+    HomeDevice& ben = Device(std::make_shared<HeadlessAdProvider>(), "AGREE", "ben");
+    notifiers_.push_back(std::make_shared<HeadlessDesktopNotifier>());
+    ben.app.services().Register<DesktopNotifier>(notifiers_.back());
+    ASSERT_TRUE(NotificationManager::Of(ben.app)->joinRoom) << "the online screens set the way into a room";
+    const int ashaId = asha.Prefs().UserId(), benId = ben.Prefs().UserId();
+    ASSERT_TRUE(ashaId > 0 && benId > 0 && ashaId != benId);
+    ASSERT_EQ(server_->Store().Write([&](GameServer::GameStoreWriter& w) {
+        w.PutFriendship(ashaId, benId, "ACCEPTED", ashaId, 0);
+        return true;
+    }),
+              "");
+    bool sent = false;
+    SendAction(*ServerSession::Instance(asha.app), "inviteUser",
+               ServerActions::InviteUser(ClientFields::Of(asha.app), benId, "ROOM-42", 1),
+               [&](const std::string&, const Payload&, int, const std::optional<std::string>&,
+                   const std::string&) { sent = true; });
+    ASSERT_TRUE(asha.RunUntil([&] { return sent; }));
+    ASSERT_TRUE(ben.RunUntil([&] { return ben.Shown("NotificationCell"); }, 60 * 8));
+
+    const auto askedAboutRoom = [&front] {
+        for (const auto& r : front.Requests())
+            if (r.target.find("action=getMatchDetailsByRoomId") != std::string::npos &&
+                r.body.find("room_id=ROOM-42") != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(askedAboutRoom());
+    ben.Click("AcceptChallengeButton");
+    EXPECT_EQ(ben.Prefs().GameType(), "FRIEND");
+    EXPECT_TRUE(ben.RunUntil(askedAboutRoom)) << [&] {
+        std::string seen;
+        for (const auto& r : front.Requests()) seen += r.target + " " + r.body + "\n";
+        return seen;
+    }();
 }
 
 TEST_F(NotificationTest, ATappedChallengeWaitsForTheSyncAndBadPayloadsAreDropped) {
