@@ -5,7 +5,7 @@ TEST_DIR ?= build/test
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 300
 
-.PHONY: play test deps build-release build-test bench fuzz clean headless graph
+.PHONY: play test deps build-release build-test bench fuzz clean headless graph install-desktop
 
 deps:
 	@./scripts/install-deps.sh
@@ -44,6 +44,10 @@ graph: deps
 # (`make test` runs the same target for 20 s).
 fuzz: deps
 	JOBS=$(JOBS) ./scripts/fuzz.sh --seconds $(FUZZ_SECONDS) --build-dir build/fuzz
+
+# carrom:// links open the release build (the user's own folders only).
+install-desktop: build-release
+	./scripts/install-desktop-link.sh $(RELEASE_DIR)/app/carrom
 
 clean:
 	rm -rf build

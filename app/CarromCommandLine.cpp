@@ -1,5 +1,7 @@
 #include "app/CarromCommandLine.h"
 
+#include "ads/CarromLink.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -58,6 +60,13 @@ void AddCarromOptions(CLI::App& app, CarromOptions& o) {
            "--online-style", [&o](const std::string& v) { o.onlineFree = v == "free"; },
            "with --online-room or --bot-match: bw (black or white, the default) or free")
         ->check(CLI::IsMember({"bw", "free"}));
+    app.add_option("link", o.link, "a carrom:// link to open: carrom://challenge/ROOM or carrom://room/CODE")
+        ->check([](const std::string& v) {
+            const CarromLink::Parsed parsed = CarromLink::Parse(v);
+            return parsed.link ? std::string() : "'" + v + "' is not a link of the game: " + parsed.error;
+        });
+    app.add_option("--show-ad", o.showAd, "show one house ad once the home screen is ready, to look at it")
+        ->check(CLI::IsMember({"banner", "centre", "interstitial", "rewarded"}));
     app.add_flag("--bot-match", o.botMatch,
                  "once signed in, ask the game server for a table match against a bot and play it");
     app.add_flag("--demo", o.demo,

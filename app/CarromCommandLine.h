@@ -28,6 +28,10 @@ struct CarromOptions {
     int width = 540, height = 960;
     // The settings given on the command line, as Settings::Load takes them ("--data-dir=DIR", ...).
     std::vector<std::string> settingsArgs;
+    // A carrom:// link to open (a challenge, a room code), as the desktop passes it; checked.
+    std::optional<std::string> link;
+    // Shows one house ad of this kind once the home scene's ads are ready (a developer's check).
+    std::string showAd;
     // `carrom simulate ...`
     bool simulate = false;
     CarromLocal::SimulatorOptions simulator;

@@ -9,6 +9,14 @@
 
 #include "account/AccountScreens.h"
 #include "account/DesktopSocialLogin.h"
+#include "ads/AdPreview.h"
+#include "ads/DesktopNotifier.h"
+#include "ads/HouseAdProvider.h"
+#ifdef CARROM_HAVE_LIBNOTIFY
+#include "ads/LibnotifyNotifier.h"
+#endif
+#include "ads/InstallAds.h"
+#include "ads/LinkHandler.h"
 #include "board/BoardDemo.h"
 #include "board/BoardDimensions.h"
 #include "board/BoardSounds.h"
@@ -120,6 +128,9 @@ std::unique_ptr<GameServer::GameServer> OpenEmbeddedServer(Settings& settings, u
             options.settings.socialLoginVerification = "VERIFIED";
             options.settings.socialGraphUrl = settings.socialGraphUrl;
         }
+        // The desktop's ads are our own, served by this server.
+        options.settings.adData = HouseAdProvider::HouseAdData();
+        options.settings.adsSettings = HouseAdProvider::HouseAdsSetting();
         options.settings.threads = 2;
         // One player: a small handler pool is plenty.
         options.settings.handlerThreads = 2;
@@ -282,6 +293,17 @@ std::optional<Game> ComposeGame(GameOptions o, std::string& error) {
     if (o.scenes && prefsDir) {
         game.home = &HomeScene::Install(app);
         InstallAccountScreens(app, *game.home);
+        if (!app.Find<AdProvider>())
+            app.services().Register<AdProvider>(std::make_shared<HouseAdProvider>(app));
+        InstallAds(app, *game.home, o.startLink);
+        if (AdPreview::IsKind(o.showAd))
+            app.scenes().sceneLoaded.push_back(
+                [&app, kind = o.showAd, added = false](const std::string&) mutable {
+                    ServerSession* session = ServerSession::Instance(app);
+                    if (added || !session) return;
+                    added = true;
+                    session->gameObject().AddComponent<AdPreview>().kind = kind;
+                });
         InstallRewardScreens(app, *game.home);
         RegisterBoardDemoScene(app);
         CarromLocal::InstallLocalPlay(app, *game.home);

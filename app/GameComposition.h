@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/CarromLink.h"
 #include "engine/core/Application.h"
 #include "engine/resources/Resources.h"
 #include "server/Settings.h"
@@ -39,6 +40,10 @@ enum class GameDisplay {
 
 struct GameOptions {
     uint64_t seed = 1;
+    // The carrom:// link the program was started with.
+    std::optional<CarromLink> startLink;
+    // AdPreview's kind ("banner", "centre", "interstitial", "rewarded"), or "".
+    std::string showAd;
     GameDisplay display = GameDisplay::Headless;
     int width = 540, height = 960;
     // Where pictures and data are looked up, in order (GameAssetRoots by default).

@@ -9,6 +9,7 @@
 #include <random>
 #include "bot/BotMatchEntry.h"
 
+#include "ads/CrashReport.h"
 #include "app/CarromCommandLine.h"
 #include "app/GameComposition.h"
 #include "app/Simulator.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     // The command line's --log-level, else the settings file's.
     if (cli.count("--log-level") == 0)
         engine::SetLogThreshold(*engine::ParseLogLevel(loaded.settings->logLevel));
+    // A crash leaves its report in the data directory, offered for sending at the next start.
+    Carrom::CrashReport::InstallHandler(loaded.settings->dataDir);
     Carrom::GameOptions options;
     // A player's game is not a replay: its random draws (guest names, room codes, the computer's
     // aim) differ from run to run and from copy to copy.
@@ -61,6 +64,8 @@ int main(int argc, char** argv) {
     options.display = !o.headless    ? Carrom::GameDisplay::Window
                       : o.screenshot ? Carrom::GameDisplay::Offscreen
                                      : Carrom::GameDisplay::Headless;
+    if (o.link) options.startLink = Carrom::CarromLink::Parse(*o.link).link;
+    options.showAd = o.showAd;
     options.width = o.width;
     options.height = o.height;
     options.assetRoots = assetRoots;

@@ -589,6 +589,7 @@ void PlayManager::OnGameEnded(const GameResult& result) {
 
 void PlayManager::DeclareOver(std::optional<int> winnerSeat, bool draw) {
     isWinnerDeclared = true;
+    exit_ = winnerSeat && *winnerSeat == 0 && !draw ? Carrom::MatchExit::Win : Carrom::MatchExit::Loss;
     resultLine_.clear();
     if (winnerSeat) {
         CarromPlayer& loser = *winnerSeat == 0 ? Player2() : Player1();
@@ -654,6 +655,8 @@ void PlayManager::ConfirmExit() {
         prefs->OnlineRoomName(std::nullopt);
     }
     ClearStoredMatch();
+    if (Carrom::AdController* ads = Carrom::AdController::Of(app()))
+        ads->NoteMatchExit(isWinnerDeclared ? exit_ : Carrom::MatchExit::Back);
     if (GameUtility* session = GameUtility::Instance(app()))
         session->LoadScene(Constant::SceneName::Home, true, ViewId::HOME);
 }
@@ -664,6 +667,7 @@ void PlayManager::OnBack() {
             // Leaving is a loss to the bot, and is reported as one.
             Player1().IsInGame = false;
             Leave(0);
+            exit_ = Carrom::MatchExit::Back;  // left, whatever the leave declared
         }
         ConfirmExit();
     };
@@ -732,6 +736,7 @@ void PlayManager::OnRoomDetails(const MatchData& data) {
                                "", [](AlertDialog&) {});
         if (prefs) prefs->OnlineRoomName(std::nullopt);
         isWinnerDeclared = true;
+        exit_ = won ? Carrom::MatchExit::Win : Carrom::MatchExit::Loss;
         ClearStoredMatch();
         if (onResult) onResult(won ? settings.player1.id : settings.player2.id, false);
     };
@@ -790,6 +795,8 @@ engine::Routine PlayManager::ReconnectAndRejoin1() {
         if (gameLoader) gameLoader->SetActive(false);
         quorvane::NativeUtility::Of(app()).ShowToast("Check network connection...");
         // The snapshot stays stored: the tables screen offers the match again.
+        if (Carrom::AdController* ads = Carrom::AdController::Of(app()))
+            ads->NoteMatchExit(Carrom::MatchExit::Back);
         if (GameUtility* session = GameUtility::Instance(app()))
             session->LoadScene(Constant::SceneName::Home, true, ViewId::HOME);
         co_return;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdController.h"
 #include "board/Shot.h"
 #include "common/Constant.h"
 #include "common/PlayerDetail.h"
@@ -162,6 +163,7 @@ protected:
     void OnGameEnded(const Carrom::GameResult& result) override;
 
 private:
+    Carrom::MatchExit exit_ = Carrom::MatchExit::Back;  // how the declared result ended it, for the ads
     void InitializedGame();
     engine::Routine StartGame();
     void SeatShotSources();

@@ -110,14 +110,14 @@ void PlayManager::OnBack() {
         [this](bool) {
             // Leaving hands the game to player 2.
             Leave(0);
-            GoHome();
+            GoHome(Carrom::MatchExit::Back);
         },
         {}, [this](bool) { gameBackAlert->Dismiss(); });
 }
 
 void PlayManager::OnResultClick(int buttonId) {
     if (buttonId == 0) {
-        GoHome();
+        GoHome(exit_);
         if (winLosePopUp) winLosePopUp->Dismiss();
         return;
     }
@@ -130,7 +130,8 @@ void PlayManager::OnResultClick(int buttonId) {
     InitGamePlay();
 }
 
-void PlayManager::GoHome() {
+void PlayManager::GoHome(Carrom::MatchExit exit) {
+    if (Carrom::AdController* ads = Carrom::AdController::Of(app())) ads->NoteMatchExit(exit);
     if (GameUtility* session = GameUtility::Instance(app()))
         session->LoadScene(Constant::SceneName::Home, true, ViewId::HOME);
     else
@@ -155,12 +156,17 @@ void PlayManager::OnGameEnded(const GameResult& result) {
                 first, second, [this](int id) { OnResultClick(id); }, draw);
     };
     if (!result.winnerSeat) {
+        exit_ = Carrom::MatchExit::Loss;  // a draw is no win
         ReportMatchHistory();
         showResult(*CarromPlayer1, *CarromPlayer2, true);
         return;
     }
     CarromPlayerBase& won = PlayerInSeat(*result.winnerSeat);
     CarromPlayerBase& lost = PlayerInSeat(1 - *result.winnerSeat);
+    // Against the computer the player (id 1) won or lost; two players at one device: a game played out.
+    exit_ = settings.gameType != Constant::GameType::COMPUTER || won.Core().PlayerDetail.id == 1
+                ? Carrom::MatchExit::Win
+                : Carrom::MatchExit::Loss;
     if (settings.gameType == Constant::GameType::COMPUTER)
         if (PreferenceManager* prefs = app().Find<PreferenceManager>()) {
             if (won.Core().PlayerDetail.id == 1)

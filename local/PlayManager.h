@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "ads/AdController.h"
 #include "common/Constant.h"
 #include "common/PlayerDetail.h"
 #include "play/MasterShotSource.h"
@@ -64,8 +65,10 @@ private:
     // Each seat's shots: a person's input, or the computer at its level.
     void SeatShotSources();
     void ReportMatchHistory();
-    // Back to the home screen, through the session object when there is one.
-    void GoHome();
+    // Back to the home screen, through the session object when there is one; the ads are told how
+    // the match ended.
+    void GoHome(Carrom::MatchExit exit);
+    Carrom::MatchExit exit_ = Carrom::MatchExit::Back;  // the last game's end, for its result card
 };
 
 }  // namespace CarromLocal

@@ -1,5 +1,6 @@
 #include "online/OnlineMenus.h"
 
+#include "ads/NotificationManager.h"
 #include "common/Constant.h"
 #include "engine/core/Application.h"
 #include "online/MatchingView.h"
@@ -39,6 +40,19 @@ void InstallOnlineMenus(engine::Application& app, Carrom::HomeScene& home) {
     home.SetHandler(HomePlayMode::PlayWithFriend, [a] { Tables(*a, Constant::GameType::FRIEND).Show(); });
     home.SetHandler(HomePlayMode::JoinRoomByCode,
                     [a] { Tables(*a, Constant::GameType::FRIEND).matchingView->ShowJoinRoomView(); });
+    // A challenge's room (a tapped notification, the card's accept, a carrom:// link) is joined through
+    // the friend tables' matching screen, which handles every answer about the room. The notifications
+    // arrive with the session object's first home scene.
+    app.scenes().sceneLoaded.push_back([a](const std::string&) {
+        Carrom::NotificationManager* notifications = Carrom::NotificationManager::Of(*a);
+        if (!notifications || notifications->joinRoom) return;
+        notifications->joinRoom = [a](const std::string& roomCode) {
+            CarromOnline::MatchingView& matching = *Tables(*a, Constant::GameType::FRIEND).matchingView;
+            // Open, as for a typed code: the screen is there while the server is asked about the room.
+            matching.ShowJoinRoomView();
+            matching.GetRoomDetails(roomCode, false);
+        };
+    });
 }
 
 }  // namespace CarromOnline

@@ -793,6 +793,7 @@ void PlayManager::AfterJudgement(const JudgedShot& record) {
 void PlayManager::DeclareResult(int winnerId, int loserId, bool left) {
     if (isWinnerDeclared) return;
     if (!left) isWinnerDeclared = true;
+    exit_ = winnerId == settings.player1.id ? Carrom::MatchExit::Win : Carrom::MatchExit::Loss;
     for (CarromPlayerBase* p : {CarromPlayer1, CarromPlayer2}) {
         p->StopAllCoroutines();
         if (boardBuilt_) p->striker().Hide();
@@ -854,6 +855,9 @@ void PlayManager::OnBack() {
 }
 
 void PlayManager::ConfirmExit() {
+    // Before the match is over, leaving is a way back; after it, the result's way home.
+    if (Carrom::AdController* ads = Carrom::AdController::Of(app()))
+        ads->NoteMatchExit(isWinnerDeclared ? exit_ : Carrom::MatchExit::Back);
     if (!IsManualExit && !isWinnerDeclared && IsGameInProgress) {
         // Leaving gives the match to the opponent, and says so to the server.
         OnGameEnd(settings.player2.id, settings.player1.id);

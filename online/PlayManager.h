@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdController.h"
 #include "board/BoardSetup.h"
 #include "common/Constant.h"
 #include "common/PlayerDetail.h"
@@ -164,6 +165,7 @@ protected:
     void OnTurnBegun(int turnId) override;
 
 private:
+    Carrom::MatchExit exit_ = Carrom::MatchExit::Back;  // how the declared result ended it, for the ads
     engine::Routine StartGame();
     engine::Routine IReconnectAndRejoin();
     engine::Routine SwitchMasterPlayerAsync();

@@ -150,11 +150,12 @@ void DailyReward::ClickOnDoubleUp() {
     PreferenceManager::Of(app()).RewardVideoShowOn("DAILY");
     const int doubled = coins * 2;
     video->Show([this, doubled](bool watched) {
-        if (watched) AddCoin(doubled);
+        RewardedVideo* shown = RewardedVideoOf(app());
+        if (watched) AddCoin(doubled, shown ? shown->TakeViewTicket() : std::string());
     });
 }
 
-void DailyReward::AddCoin(int amount) {
+void DailyReward::AddCoin(int amount, std::string viewTicket) {
     ServerSession* session = ServerSession::Instance(app());
     RewardClaims* claims = RewardClaims::Of(app());
     if (!session || !claims || isDailyRewardCollected) return;
@@ -163,6 +164,7 @@ void DailyReward::AddCoin(int amount) {
     claim.source = "DAILY";
     claim.dayId = std::to_string(session->DailyRewards.id);
     claim.claimKey = session->DailyRewards.claimKey;
+    claim.viewTicket = std::move(viewTicket);
     isDailyRewardCollected = true;
     const bool sent = claims->Claim(claim, [this](const ServerAnswer<AllCoinRewards>& answer) {
         if (!answer.IsOk()) {

@@ -57,7 +57,7 @@ public:
     void Dismiss();
     void CollectRewards();
     void ClickOnDoubleUp();
-    void AddCoin(int amount);
+    void AddCoin(int amount, std::string viewTicket = {});
     bool IsShown() const;
 
 private:

@@ -169,11 +169,12 @@ void GiftReward::OnCoinCollect(int id) {
     if (!video) return;
     PreferenceManager::Of(app()).RewardVideoShowOn(gift.rewardType);
     video->Show([this, gift](bool watched) {
-        if (watched) AddCoin(gift);
+        RewardedVideo* shown = RewardedVideoOf(app());
+        if (watched) AddCoin(gift, shown ? shown->TakeViewTicket() : std::string());
     });
 }
 
-void GiftReward::AddCoin(const RewardData& rewardData) {
+void GiftReward::AddCoin(const RewardData& rewardData, std::string viewTicket) {
     RewardClaims* claims = RewardClaims::Of(app());
     if (!claims) return;
     RewardClaim claim;
@@ -181,6 +182,7 @@ void GiftReward::AddCoin(const RewardData& rewardData) {
     claim.source = "GIFT";
     claim.subType = rewardData.rewardType;
     claim.claimKey = rewardData.claimKey;
+    claim.viewTicket = std::move(viewTicket);
     const bool sent = claims->Claim(claim, [this](const ServerAnswer<AllCoinRewards>& answer) {
         if (!answer.IsOk()) {
             Dismiss();

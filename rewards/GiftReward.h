@@ -60,7 +60,7 @@ public:
     void Dismiss();
     void SetData();
     void OnCoinCollect(int id);
-    void AddCoin(const RewardData& rewardData);
+    void AddCoin(const RewardData& rewardData, std::string viewTicket = {});
     bool IsShown() const;
 
 private:

@@ -13,8 +13,9 @@ namespace Carrom {
 namespace {
 
 std::string Encode(const RewardClaim& c) {
-    return nlohmann::json{{"coin", c.coin},   {"source", c.source},     {"subType", c.subType},
-                          {"dayId", c.dayId}, {"claimKey", c.claimKey}, {"spinStart", c.spinStart}}
+    return nlohmann::json{
+        {"coin", c.coin},         {"source", c.source},       {"subType", c.subType},      {"dayId", c.dayId},
+        {"claimKey", c.claimKey}, {"spinStart", c.spinStart}, {"viewTicket", c.viewTicket}}
         .dump();
 }
 
@@ -31,6 +32,7 @@ std::optional<RewardClaim> Decode(const std::string& text) {
         c.dayId = j.value("dayId", "");
         c.claimKey = j.at("claimKey").get<std::string>();
         c.spinStart = j.value("spinStart", std::int64_t{-1});
+        c.viewTicket = j.value("viewTicket", "");
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
@@ -85,7 +87,7 @@ void RewardClaims::Send(const RewardClaim& claim, Done done) {
             if (answer.answered && answer.decoded) PreferenceManager::Of(app()).PendingRewardClaim("");
             if (done) done(answer);
         },
-        claim.claimKey, claim.spinStart);
+        claim.claimKey, claim.spinStart, claim.viewTicket);
 }
 
 }  // namespace Carrom

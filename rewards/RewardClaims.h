@@ -24,6 +24,7 @@ struct RewardClaim {
     std::string dayId;    // the daily reward's day id
     std::string claimKey;
     std::int64_t spinStart = -1;  // a spin's start value
+    std::string viewTicket;       // the finished rewarded view a video claim is paid by
 };
 
 class RewardClaims : public engine::Component {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -229,6 +230,7 @@ void SpinnerReward::CollectSpinnerRewards(int value) {
     claim.source = "SPIN";
     claim.claimKey = session->SpinRewards.claimKey;
     claim.spinStart = session->SpinRewards.spinStart;
+    claim.viewTicket = std::exchange(viewTicket_, {});
     timmerText->text = "Collecting...";
     const bool sent = claims->Claim(claim, [this](const ServerAnswer<AllCoinRewards>& answer) {
         timmerText->text = "";
@@ -275,7 +277,11 @@ void SpinnerReward::SpinViaReward() {
     --RemaingSpinRewardCount;
     PreferenceManager::Of(app()).RewardVideoShowOn("SPIN");
     video->Show([this](bool watched) {
-        if (watched) TapToSpin();
+        RewardedVideo* shown = RewardedVideoOf(app());
+        if (!watched) return;
+        // The spin's claim carries the view that paid for it.
+        viewTicket_ = shown ? shown->TakeViewTicket() : std::string();
+        TapToSpin();
     });
 }
 

@@ -72,6 +72,7 @@ private:
     void OfferAnotherSpin();
     engine::Routine CountDown(std::int64_t rewardTime);
     engine::RoutineHandle countDown_{};
+    std::string viewTicket_;  // the watched video's, for the extra spin it paid for
 };
 
 }  // namespace Carrom

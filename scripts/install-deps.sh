@@ -11,6 +11,7 @@ packages=(
   libboost-dev libboost-system-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libutfcpp-dev
+  libnotify-dev
   libsecret-1-dev
   fonts-dejavu-core
   clang-format clang libclang-rt-14-dev

@@ -29,7 +29,9 @@ bool IsSecretKey(std::string_view key) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     return lower.find("token") != std::string::npos || lower.find("password") != std::string::npos ||
-           lower.find("secret") != std::string::npos;
+           lower.find("secret") != std::string::npos ||
+           // A rewarded view's ticket pays a reward: as good as a token while unused.
+           lower.find("ticket") != std::string::npos;
 }
 
 std::string RedactAnswer(std::string_view body) {

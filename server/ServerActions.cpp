@@ -47,6 +47,9 @@ ClientFields ClientFields::Of(engine::Application& app, std::string_view referre
         c.deviceId = native->DeviceUniqueIdentifier();
         c.deviceInfo = native->DeviceInfo();
     }
+    // The referrer the tracker stored (the desktop: the link of the first start), unless given.
+    const std::string stored = referrerText.empty() ? prefs.ReferrerUrl() : std::string();
+    if (referrerText.empty()) referrerText = stored;
     c.installReferrerUrl =
         Utility::Base64Encode(prefs.IsInstallReferrerUrlSend() ? std::string_view() : referrerText);
     return c;
@@ -147,16 +150,49 @@ Payload GetUserRank(const ClientFields& c, std::string_view rankType) {
 }
 
 Payload AddCoin(const ClientFields& c, double coin, std::string_view source, std::string_view sourceSubType,
-                std::string_view currentDayId, std::string_view claimKey, std::int64_t spinStart) {
-    Payload p{{"user_id", N(c.userId)},
-              {"coin", CoinText(coin)},
-              {"source", S(source)},
-              {"source_sub_type", S(sourceSubType)},
-              {"current_day_id", S(currentDayId)},
-              {"access_token", c.accessToken},
-              {"device_id", c.deviceId}};
+                std::string_view currentDayId, std::string_view claimKey, std::int64_t spinStart,
+                std::string_view viewTicket) {
+    Payload p = {{"user_id", N(c.userId)},
+                 {"coin", CoinText(coin)},
+                 {"source", S(source)},
+                 {"source_sub_type", S(sourceSubType)},
+                 {"current_day_id", S(currentDayId)},
+                 {"access_token", c.accessToken},
+                 {"device_id", c.deviceId}};
     if (!claimKey.empty()) p.emplace_back("claim_key", S(claimKey));
     if (spinStart >= 0) p.emplace_back("spin_start", std::to_string(spinStart));
+    if (!viewTicket.empty()) p.emplace_back("view_ticket", S(viewTicket));
+    return p;
+}
+
+Payload GetHouseAd(const ClientFields& c, std::string_view adUnitId, std::string_view adUnitType) {
+    Payload p = UserTokenDevice(c);
+    p.emplace_back("ad_unit_id", S(adUnitId));
+    p.emplace_back("ad_unit_type", S(adUnitType));
+    return p;
+}
+
+Payload CompleteAdView(const ClientFields& c, std::string_view viewTicket) {
+    Payload p = UserTokenDevice(c);
+    p.emplace_back("view_ticket", S(viewTicket));
+    return p;
+}
+
+Payload GetNotifications(const ClientFields& c, std::int64_t acknowledgedId) {
+    Payload p = UserTokenDevice(c);
+    p.emplace_back("acknowledged_id", std::to_string(acknowledgedId));
+    return p;
+}
+
+Payload LogAnalyticsEvents(const ClientFields& c, std::string_view eventsJson) {
+    Payload p = UserTokenDevice(c);
+    p.emplace_back("events", S(eventsJson));
+    return p;
+}
+
+Payload ReportCrash(const ClientFields& c, std::string_view report) {
+    Payload p = UserTokenDevice(c);
+    p.emplace_back("report", S(report));
     return p;
 }
 

@@ -34,7 +34,7 @@ struct ClientFields {
     std::optional<std::string> appInstanceId;
 
     // From the preferences and NativeUtility of `app`; the install referrer is encoded while it has
-    // not been sent and a tracker reported one (`referrerText`), else empty.
+    // not been sent and a tracker reported one (`referrerText`, else the stored "ReferrerUrl"), else empty.
     static ClientFields Of(engine::Application& app, std::string_view referrerText = {});
 };
 
@@ -71,10 +71,12 @@ Payload FriendRequestAction(const ClientFields& c, std::string_view friendUserId
 Payload GetUserRank(const ClientFields& c, std::string_view rankType);
 // `coin` is written as a decimal without a fraction when whole.
 // `claimKey` (the reward state's, "" for none) makes a repeat of a paid claim pay nothing more;
-// `spinStart` (a spin's start value, below 0 for none) names the spin being claimed. Both are sent
-// only when given.
+// `spinStart` (a spin's start value, below 0 for none) names the spin being claimed. `viewTicket`:
+// the finished rewarded view that pays for a video-doubled or video-paid claim. Each is sent only
+// when given.
 Payload AddCoin(const ClientFields& c, double coin, std::string_view source, std::string_view sourceSubType,
-                std::string_view currentDayId, std::string_view claimKey = {}, std::int64_t spinStart = -1);
+                std::string_view currentDayId, std::string_view claimKey = {}, std::int64_t spinStart = -1,
+                std::string_view viewTicket = {});
 Payload GetPromotionalRewardData(const ClientFields& c);
 Payload UpdatePromotionalRewardData(const ClientFields& c, int promotionalRewardId,
                                     std::string_view claimKey = {});
@@ -105,6 +107,13 @@ Payload UpdateAdImpressionNew(const ClientFields& c, std::string_view adImpressi
                               std::string_view timeOffset);
 Payload AdClick(const ClientFields& c, std::string_view adId, std::string_view adType,
                 std::string_view adNetworkType, std::string_view date, std::string_view timeOffset);
+
+// The house ads of the game server, its outbox and the analytics.
+Payload GetHouseAd(const ClientFields& c, std::string_view adUnitId, std::string_view adUnitType);
+Payload CompleteAdView(const ClientFields& c, std::string_view viewTicket);
+Payload GetNotifications(const ClientFields& c, std::int64_t acknowledgedId);
+Payload LogAnalyticsEvents(const ClientFields& c, std::string_view eventsJson);
+Payload ReportCrash(const ClientFields& c, std::string_view report);
 
 // "05:30:00" / "-04:00:00".
 std::string TimeSpanOffset(int offsetMinutes);

@@ -159,11 +159,11 @@ void ServerSession::UpdateTrickShotData(std::string data) {
 void ServerSession::AddCoin(double coin, std::string_view source, std::string_view sourceSubType,
                             std::string_view currentDayId,
                             std::function<void(const ServerAnswer<AllCoinRewards>&)> done,
-                            std::string_view claimKey, std::int64_t spinStart) {
+                            std::string_view claimKey, std::int64_t spinStart, std::string_view viewTicket) {
     IsAddCoinInProgress = true;
     SendAction(*this, "addCoin",
                ServerActions::AddCoin(ClientFields::Of(app()), coin, source, sourceSubType, currentDayId,
-                                      claimKey, spinStart),
+                                      claimKey, spinStart, viewTicket),
                [this, done = std::move(done)](const std::string& action, const Payload&, int code,
                                               const std::optional<std::string>& result, const std::string&) {
                    const auto answer = DecodeAnswer<AllCoinRewards>(action, code, result);
@@ -427,6 +427,7 @@ void ServerSession::OnLoginAnswer(int resultCode, const std::optional<std::strin
     if (const auto login = ValidLogin(answer)) {
         prefs.WriteTogether([&] {
             prefs.IsFBLogin(false);
+            prefs.IsInstallReferrerUrlSend(true);
             SetUserLoginDetail(*login);
             SetUserDetail(ProfileOf(answer.body));
         });
@@ -479,11 +480,10 @@ void ServerSession::OnCountersReported(const Payload& payload) {
 void ServerSession::OnAdImpressionsAcknowledged(const Payload& payload) {
     PreferenceManager& prefs = PreferenceManager::Of(app());
     auto sent = ParseRecord<AdsImpression>(FieldOf(payload, "ad_impressions"));
-    if (!sent.value) {
-        prefs.AdsImpressionData("");
-        return;
-    }
-    AdsImpression stored = prefs.GetAdsImpression();
+    auto kept = ParseRecord<AdsImpression>(prefs.AdsImpressionData());
+    // What does not decode stays stored as it is, for a later try, rather than being emptied.
+    if (!sent.value || !kept.value) return;
+    AdsImpression stored = std::move(*kept.value);
     auto& list = stored.adsImprssions;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const AdImpressionData& kept) {

@@ -99,10 +99,12 @@ public:
     void GetTrickShotDataFromServer();
     void UpdateTrickShotData(std::string data);
     // `source` "DAILY", "SPIN", "GIFT" or "WIN_REWARDS". `done` gets the answer (any code).
+    // `viewTicket`: AdController::ShowRewardedVideo's, for a claim a video pays for.
     void AddCoin(double coin, std::string_view source, std::string_view sourceSubType,
                  std::string_view currentDayId,
                  std::function<void(const ServerAnswer<AllCoinRewards>&)> done = {},
-                 std::string_view claimKey = {}, std::int64_t spinStart = -1);
+                 std::string_view claimKey = {}, std::int64_t spinStart = -1,
+                 std::string_view viewTicket = {});
     void UpdateMatchHistoryForLocalAndComputer(std::string_view matchType, int totalMatch, int totalWon,
                                                int totalLose);
     void UpdateAdImpression();

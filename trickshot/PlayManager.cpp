@@ -197,6 +197,7 @@ void PlayManager::AfterJudgement(const JudgedShot&) {
 
 void PlayManager::EndAttempt(bool cleared) {
     isResultDeclared = true;
+    exit_ = cleared ? Carrom::MatchExit::Win : Carrom::MatchExit::Loss;
     declaredAt_ = app().time().time;
     if (!clockStart_) clockStart_ = declaredAt_;
     StopTimer();
@@ -276,6 +277,9 @@ void PlayManager::OnBack() {
 
 void PlayManager::GoToHome(ViewId viewId) {
     StopTimer();
+    // From the result card, the attempt's end; during one, a way back.
+    if (Carrom::AdController* ads = Carrom::AdController::Of(app()))
+        ads->NoteMatchExit(isResultDeclared ? exit_ : Carrom::MatchExit::Back);
     if (GameUtility* session = GameUtility::Instance(app()))
         session->LoadScene(Constant::SceneName::Home, true, viewId);
     else if (app().scenes().Has(std::string(Constant::SceneName::Home)))

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "ads/AdController.h"
 #include "common/Types.h"
 #include "play/PlayManagerCore.h"
 #include "server/records/TrickShotRecords.h"
@@ -99,6 +100,7 @@ protected:
     void OnShotPlayed(const Carrom::Shot& shot) override;
 
 private:
+    Carrom::MatchExit exit_ = Carrom::MatchExit::Back;  // how the declared result ended it, for the ads
     engine::Routine StartGame();
     engine::Routine IStartTimer();
     void StopTimer();

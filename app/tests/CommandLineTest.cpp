@@ -68,6 +68,14 @@ TEST(CommandLine, BothFormsGiveTheSameOptions) {
     EXPECT_EQ(master.options.simulator.masterBudgetMs, 120);
 }
 
+TEST(CommandLine, TakesOneOfTheGamesLinks) {
+    for (const char* link : {"carrom://room/AB12", "carrom://challenge/ROOM-42_x", "carrom://store/"}) {
+        const Parsed p = ParseCarrom({link});
+        ASSERT_FALSE(p.outcome.exitCode) << p.outcome.text;
+        EXPECT_EQ(p.options.link, link);
+    }
+}
+
 TEST(CommandLine, RefusalsSayWhat) {
     const struct {
         std::vector<std::string> args;
@@ -82,6 +90,10 @@ TEST(CommandLine, RefusalsSayWhat) {
         {{"--log-level=loud"}, "--log-level"},
         {{"--data-dir"}, "--data-dir"},
         {{"stray"}, "stray"},
+        {{"carrom://room/AB 12"}, "room code"},
+        {{"carrom://challenge/../x"}, "room id"},
+        {{"carrom://settings"}, "unknown carrom:// link"},
+        {{"https://example.com/room/AB12"}, "carrom://"},
         {{"simulate", "--p1", "9"}, "level"},
         {{"simulate", "--p1", "6"}, "level"},
         {{"simulate", "--master-budget-ms", "0"}, "--master-budget-ms"},

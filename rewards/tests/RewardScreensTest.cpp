@@ -72,6 +72,9 @@ protected:
         options.settings.listen = "127.0.0.1:0";
         options.settings.threads = 2;
         options.settings.handlerThreads = 4;
+        // The stand-in videos carry no view tickets; the tickets' rule is tested with the house ads'
+        // videos (ads/tests) and against the server (services/gameserver/tests).
+        options.settings.videoTicketsRequired = false;
         options.dataDir = (dir_ / "server").string();
         options.clock = &clock_;
         options.content = std::move(content);

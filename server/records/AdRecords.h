@@ -1,6 +1,7 @@
 #pragma once
 // Advertising records: placement switches, ad network identifiers and impression reports.
 #include "server/records/RecordJson.h"
+#include "server/records/RequestStatus.h"
 
 #include <string>
 #include <vector>
@@ -112,5 +113,26 @@ struct AdsImpression {
 // As many as the server takes in one report; the device keeps no more waiting than it can send.
 CARROM_RECORD_LIMITS(AdsImpression, {"adsImprssions", 0, 500})
 CARROM_RECORD(AdsImpression, adsImprssions)
+
+// One house creative served by the game server for a placement ("getHouseAd"). `picture` names the
+// creative's picture among the game's resources; a rewarded video also carries the view ticket that
+// a finished view ("completeAdView") makes good for one video-paid claim.
+struct HouseAd {
+    std::string creativeId;
+    std::string picture;
+    std::string title;
+    std::string message;
+    std::string link;  // a carrom:// address the creative opens when clicked; may be empty
+    int clipSeconds = 0;
+    std::string viewTicket;
+};
+CARROM_RECORD_LIMITS(HouseAd, {"clipSeconds", 0, 120})
+CARROM_RECORD(HouseAd, creativeId, picture, title, message, link, clipSeconds, viewTicket)
+
+struct HouseAdResponse {
+    RequestStatus requestStatus;
+    HouseAd houseAd;
+};
+CARROM_RECORD(HouseAdResponse, requestStatus, houseAd)
 
 }  // namespace Carrom

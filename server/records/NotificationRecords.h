@@ -1,8 +1,11 @@
 #pragma once
 // Push notification payloads.
 #include "server/records/RecordJson.h"
+#include "server/records/RequestStatus.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Carrom {
 
@@ -41,5 +44,21 @@ struct NotificationData {
 };
 CARROM_RECORD(NotificationData, identifier, image, notificationType, title, body, channelId,
               isSecuredNotification, willShowInPopup, extraData)
+
+// The server's outbox as a running game fetches it ("getNotifications"): `payload` is the JSON text
+// of a NotificationData, to be checked by the receiver like any push payload.
+struct PendingNotification {
+    std::int64_t id = 0;
+    std::string payload;
+};
+CARROM_RECORD_LIMITS(PendingNotification, {"payload", 0, 4096})
+CARROM_RECORD(PendingNotification, id, payload)
+
+struct NotificationsResponse {
+    RequestStatus requestStatus;
+    std::vector<PendingNotification> notifications;
+};
+CARROM_RECORD_LIMITS(NotificationsResponse, {"notifications", 0, 50})
+CARROM_RECORD(NotificationsResponse, requestStatus, notifications)
 
 }  // namespace Carrom

@@ -11,6 +11,7 @@
 #include "services/gameserver/ServerSettings.h"
 #include "services/gameserver/ShotReplayer.h"
 #include "services/gameserver/SocialLoginVerifier.h"
+#include "services/gameserver/ViewTickets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,7 +32,8 @@ struct ServerParts {
     SocialLoginVerifier& socialLogin;
     RankCache& ranks;
     LastSeenBatch& lastSeen;
-    ShotReplayer* replayer;  // null: results of the replayed modes are refused
+    ShotReplayer* replayer;                    // null: results of the replayed modes are refused
+    const ViewTickets* viewTickets = nullptr;  // null: no video-paid claim is paid while tickets are required
 };
 
 struct ActionContext {

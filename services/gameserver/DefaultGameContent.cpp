@@ -286,6 +286,16 @@ GameContent MakeDefaultGameContent() {
     content.welcome = {"Welcome!", "A gift to start your carrom career.", 500};
     content.referralForReferrer = {"Your friend joined", "Thanks for inviting a friend to the game.", 500};
     content.referralForNewUser = {"Referral bonus", "You joined with a friend's referral code.", 250};
+    // Our own advertisements: the store's strikers, the trick-shot levels and the online tables.
+    content.houseAds = {
+        {"Strikers",
+         "New strikers in the store",
+         "Gold, fire and ice: pick your striker.",
+         "carrom://store",
+         {}},
+        {"TrickShots", "Trick shots", "Clear a level, earn three stars.", "carrom://trickshot", {}},
+        {"Tables", "Play on the big tables", "Bigger fees, bigger prizes.", "carrom://tables", {}},
+    };
     return content;
 }
 

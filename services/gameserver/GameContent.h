@@ -38,6 +38,17 @@ struct PromotionDefinition {
     int coin = 0;
 };
 
+// A house advertisement: our own creative, shown where an ad network would show one. Its pictures
+// are game resources "HouseAds/<id>/Banner" (320×50), "HouseAds/<id>/Rectangle" (300×250) and
+// "HouseAds/<id>/FullScreen" (the interstitial and the rewarded clip).
+struct HouseAdDefinition {
+    std::string id;
+    std::string title;
+    std::string message;
+    std::string link;                     // what a click opens (a carrom:// address), or ""
+    std::vector<std::string> placements;  // AdUnitType names it may fill; empty: every placement
+};
+
 struct GameContent {
     std::vector<TrickShot> trickShots;            // `star` is 0 here; the player's stars are added per user
     std::vector<DailyRewardsData> dailyCalendar;  // ids 1..n in calendar order
@@ -52,6 +63,7 @@ struct GameContent {
     PromotionDefinition welcome;              // offered to every new account
     PromotionDefinition referralForReferrer;  // to the owner of a referral code when someone uses it
     PromotionDefinition referralForNewUser;   // to the user who entered the code
+    std::vector<HouseAdDefinition> houseAds;
 };
 
 // A fresh copy each call: every server owns its content, nothing is shared between servers.

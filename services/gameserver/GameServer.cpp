@@ -1,5 +1,6 @@
 #include "services/gameserver/GameServer.h"
 
+#include "services/gameserver/AccessTokens.h"
 #include "services/gameserver/PostgresGameStore.h"
 #include "services/gameserver/RoomAccessAction.h"
 #include "services/gameserver/SqliteGameStore.h"
@@ -123,9 +124,20 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
         return nullptr;
     }
 
-    server->parts_.reset(new ServerParts{*server->store_, server->settings_, server->content_,
-                                         *server->clock_, *server->socialLogin_, server->ranks_,
-                                         server->lastSeen_, server->shotReplayer_.get()});
+    std::string ticketKey = server->settings_.adViewTicketSecret;
+    if (ticketKey.empty()) {
+        auto random = AccessTokens::NewToken();
+        if (!random) {
+            error = "cannot draw a key for the video view tickets";
+            return nullptr;
+        }
+        ticketKey = *random;
+        server->log_("warning: no adViewTicketSecret is set: video view tickets are void after a restart");
+    }
+    server->viewTickets_ = std::make_unique<ViewTickets>(std::move(ticketKey));
+    server->parts_.reset(new ServerParts{
+        *server->store_, server->settings_, server->content_, *server->clock_, *server->socialLogin_,
+        server->ranks_, server->lastSeen_, server->shotReplayer_.get(), server->viewTickets_.get()});
     server->router_ = std::make_unique<ActionRouter>(*server->parts_);
     server->accounts_ = std::make_unique<AccountActions>(*server->parts_);
     server->rewards_ = std::make_unique<RewardActions>(*server->parts_);
@@ -141,6 +153,12 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
     server->trickShots_->Register(*server->router_);
     server->matches_->Register(*server->router_);
     server->ads_->Register(*server->router_);
+    server->houseAds_ = std::make_unique<HouseAdActions>(*server->parts_, *server->viewTickets_);
+    server->houseAds_->Register(*server->router_);
+    server->notifications_ = std::make_unique<NotificationActions>(*server->parts_);
+    server->notifications_->Register(*server->router_);
+    server->analytics_ = std::make_unique<AnalyticsActions>(*server->parts_);
+    server->analytics_->Register(*server->router_);
     RegisterRoomAccessAction(*server->router_);
     server->pages_ = std::make_unique<PublicPages>(server->dataDir_);
     server->RebuildRanks();

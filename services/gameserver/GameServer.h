@@ -10,9 +10,12 @@
 #include "services/gameserver/AccountActions.h"
 #include "services/gameserver/ActionRouter.h"
 #include "services/gameserver/AdActions.h"
+#include "services/gameserver/AnalyticsActions.h"
 #include "services/gameserver/GameContent.h"
+#include "services/gameserver/HouseAdActions.h"
 #include "services/gameserver/HttpServer.h"
 #include "services/gameserver/MatchActions.h"
+#include "services/gameserver/NotificationActions.h"
 #include "services/gameserver/PublicPages.h"
 #include "services/gameserver/RequestLog.h"
 #include "services/gameserver/RewardActions.h"
@@ -21,6 +24,7 @@
 #include "services/gameserver/SocialActions.h"
 #include "services/gameserver/StoreActions.h"
 #include "services/gameserver/TrickShotActions.h"
+#include "services/gameserver/ViewTickets.h"
 
 #include <condition_variable>
 #include <functional>
@@ -121,6 +125,10 @@ private:
     std::unique_ptr<TrickShotActions> trickShots_;
     std::unique_ptr<MatchActions> matches_;
     std::unique_ptr<AdActions> ads_;
+    std::unique_ptr<ViewTickets> viewTickets_;
+    std::unique_ptr<HouseAdActions> houseAds_;
+    std::unique_ptr<NotificationActions> notifications_;
+    std::unique_ptr<AnalyticsActions> analytics_;
     std::unique_ptr<PublicPages> pages_;
     std::unique_ptr<HttpServer> http_;
 

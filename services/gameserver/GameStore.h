@@ -141,6 +141,23 @@ struct PrivateRoomRow {
     std::int64_t createdMs = 0;
 };
 
+// One served rewarded video: the ticket the device carries names it; it pays once, after the view
+// is reported finished no sooner than the clip lasts.
+struct AdViewRow {
+    std::int64_t id = 0;
+    std::int64_t userId = 0;
+    std::string creativeId;
+    std::int64_t issuedMs = 0;
+    std::int64_t completedMs = 0;  // 0 until the device reports the clip watched to its end
+    std::int64_t claimedMs = 0;    // 0 until a reward claim used the ticket
+};
+
+struct NotificationRow {
+    std::int64_t id = 0;
+    std::string payloadJson;
+    std::int64_t createdMs = 0;
+};
+
 enum class LeaderScope { Global, Country, State };
 
 class GameStoreReader {
@@ -189,6 +206,10 @@ public:
     // The user's settled wins since the time, newest first, whose win bonus is unclaimed.
     virtual std::vector<MatchRow> UnclaimedWins(std::int64_t userId, std::int64_t sinceMs) = 0;
     virtual std::optional<PrivateRoomRow> FindPrivateRoom(const std::string& code) = 0;
+
+    virtual std::optional<AdViewRow> FindAdView(std::int64_t id) = 0;
+    // The user's undelivered push messages, oldest first.
+    virtual std::vector<NotificationRow> UndeliveredNotifications(std::int64_t userId, int limit) = 0;
 };
 
 class GameStoreWriter : public GameStoreReader {
@@ -240,6 +261,17 @@ public:
     // A push message waiting for the delivery worker.
     virtual void InsertNotification(std::int64_t userId, const std::string& payloadJson,
                                     std::int64_t nowMs) = 0;
+    // Marks the user's messages up to and including `uptoId` delivered.
+    virtual void MarkNotificationsDelivered(std::int64_t userId, std::int64_t uptoId, std::int64_t nowMs) = 0;
+
+    // Counts one showing of a house creative at a placement.
+    virtual void CountHouseAdServe(const std::string& creativeId, const std::string& placement,
+                                   std::int64_t nowMs) = 0;
+    virtual std::int64_t InsertAdView(const AdViewRow& view) = 0;  // returns the new id
+    virtual void UpdateAdView(const AdViewRow& view) = 0;          // completed and claimed times
+    virtual void InsertAnalyticsEvent(std::int64_t userId, const std::string& name,
+                                      const std::string& parametersJson, std::int64_t nowMs) = 0;
+    virtual void InsertCrashReport(std::int64_t userId, const std::string& report, std::int64_t nowMs) = 0;
 };
 
 class GameStore {

@@ -1,5 +1,6 @@
 #include "services/gameserver/RewardActions.h"
 
+#include "services/gameserver/HouseAdActions.h"
 #include "services/gameserver/RecordBuilder.h"
 #include "services/gameserver/RewardRules.h"
 
@@ -34,6 +35,7 @@ AnswerJson RewardActions::AddCoin(ActionContext& c) {
     const auto claimKey = c.form.OptionalText("claim_key", 96);
     const auto spinStart =
         c.form.OptionalInteger("spin_start", 0, std::numeric_limits<std::int32_t>::max(), -1);
+    const auto viewTicket = c.form.OptionalText("view_ticket", 128);
     if (c.form.Failed()) return Fail<AllCoinRewards>(c.form.Error());
     if (*source != "DAILY" && *source != "SPIN" && *source != "GIFT" && *source != "WIN_REWARDS")
         return Fail<AllCoinRewards>("field source must be DAILY, SPIN, GIFT or WIN_REWARDS");
@@ -52,11 +54,19 @@ AnswerJson RewardActions::AddCoin(ActionContext& c) {
         const int amount = static_cast<int>(*coin);
         RewardRules::Claim claim;
         std::int64_t wonMatchId = 0;
+        // Paid for by a rewarded video: the doubled daily coins, the extra spins, the video gifts and
+        // the win bonus.
+        bool videoPaid = *source == "WIN_REWARDS";
         if (*source == "DAILY") {
+            const int day = RewardRules::CurrentDailyDay(*user, parts_.content, c.nowMs);
+            videoPaid =
+                day > 0 && amount != parts_.content.dailyCalendar[static_cast<std::size_t>(day - 1)].coin;
             claim = RewardRules::ClaimDaily(*user, parts_.content, c.nowMs, amount, static_cast<int>(*dayId));
         } else if (*source == "SPIN") {
             claim = RewardRules::ClaimSpin(*user, parts_.content, c.nowMs, amount, *spinStart);
+            videoPaid = claim.reference.rfind("extra:", 0) == 0;
         } else if (*source == "GIFT") {
+            videoPaid = parts_.content.gifts.empty() || subType != parts_.content.gifts.front().rewardType;
             claim = RewardRules::ClaimGift(*user, parts_.content, c.nowMs, amount, subType);
         } else {
             // The bonus belongs to the newest win whose bonus is still open: half its prize, once.
@@ -75,8 +85,15 @@ AnswerJson RewardActions::AddCoin(ActionContext& c) {
                 }
             }
         }
+        // The claim's key first: a claim for another reward than the one shown spends no ticket.
         if (claim.allowed && !claimKey.empty() && claim.reference != claimKey)
             claim = {false, {}, "This reward has changed. Please reopen it."};
+        if (claim.allowed && videoPaid && parts_.settings.videoTicketsRequired) {
+            claim.refusal = parts_.viewTickets ? HouseAdActions::ClaimVideoTicket(
+                                                     w, *parts_.viewTickets, viewTicket, user->id, c.nowMs)
+                                               : HouseAdActions::kWatchFirst;
+            claim.allowed = claim.refusal.empty();
+        }
         if (!claim.allowed) {
             // A refused claim leaves the row as it was, so the device gets the state it should show.
             answer = Answer(RewardState(parts_, original, c.nowMs), "FAIL", ResponseCode::Refused,

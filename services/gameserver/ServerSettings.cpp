@@ -63,6 +63,9 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
                                          "adsSettings",
                                          "adData",
                                          "appUpdateData",
+                                         "adViewTicketSecret",
+                                         "rewardedClipSeconds",
+                                         "videoTicketsRequired",
                                          "store",
                                          "postgresql",
                                          "postgresqlConnections"};
@@ -106,6 +109,9 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
         ReadSetting(*document, "adsSettings", s.adsSettings, error) &&
         ReadSetting(*document, "adData", s.adData, error) &&
         ReadSetting(*document, "appUpdateData", s.appUpdateData, error) &&
+        ReadSetting(*document, "adViewTicketSecret", s.adViewTicketSecret, error) &&
+        ReadSetting(*document, "rewardedClipSeconds", s.rewardedClipSeconds, error) &&
+        ReadSetting(*document, "videoTicketsRequired", s.videoTicketsRequired, error) &&
         ReadSetting(*document, "store", s.store, error) &&
         ReadSetting(*document, "postgresql", s.postgresql, error) &&
         ReadSetting(*document, "postgresqlConnections", s.postgresqlConnections, error);
@@ -141,6 +147,14 @@ std::optional<ServerSettings> ParseServerSettings(const std::string& text, std::
     }
     if (s.startingCoins < 0 || s.winBonusWindowMinutes < 0 || s.botMatchAbandonMinutes < 1) {
         error = "economy settings must not be negative";
+        return std::nullopt;
+    }
+    if (!s.adViewTicketSecret.empty() && s.adViewTicketSecret.size() < 32) {
+        error = "setting adViewTicketSecret must be at least 32 characters";
+        return std::nullopt;
+    }
+    if (s.rewardedClipSeconds < 1 || s.rewardedClipSeconds > 120) {
+        error = "setting rewardedClipSeconds must be between 1 and 120";
         return std::nullopt;
     }
     if (s.maxBodyBytes < 1024 || s.maxFieldBytes < 256) {

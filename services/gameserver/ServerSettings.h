@@ -60,6 +60,14 @@ struct ServerSettings {
     int referralRewardsPerDay = 5;
     bool referralAfterFirstMatch = true;
 
+    // Rewarded videos. The key that signs the view tickets (at least 32 characters; kept here and
+    // never logged or answered). Empty: a random key per start, so tickets do not outlive a restart.
+    std::string adViewTicketSecret;
+    // How long the house clip lasts; a view reported finished sooner pays nothing.
+    int rewardedClipSeconds = 15;
+    // Video-paid and video-doubled coin claims need a finished view's ticket.
+    bool videoTicketsRequired = true;
+
     // Sessions: an access token unused for this long is void; each use extends it.
     int tokenIdleDays = 30;
 

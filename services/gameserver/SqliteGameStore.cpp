@@ -144,6 +144,22 @@ CREATE INDEX users_bots ON users(id) WHERE user_type = 'BOT_USER';
     R"SQL(
 ALTER TABLE match_players ADD COLUMN reported_winner INTEGER NOT NULL DEFAULT 0;
 )SQL",
+    // 7: house ads served and the rewarded views they issued, analytics batches and crash reports
+    R"SQL(
+CREATE TABLE house_ad_serves(
+  creative_id TEXT NOT NULL, placement TEXT NOT NULL, served INTEGER NOT NULL, last_ms INTEGER NOT NULL,
+  PRIMARY KEY(creative_id, placement)) WITHOUT ROWID;
+CREATE TABLE ad_views(
+  id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id), creative_id TEXT NOT NULL,
+  issued_ms INTEGER NOT NULL, completed_ms INTEGER NOT NULL DEFAULT 0, claimed_ms INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE analytics_events(
+  id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id), name TEXT NOT NULL,
+  parameters_json TEXT NOT NULL, created_ms INTEGER NOT NULL);
+CREATE TABLE crash_reports(
+  id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id), report TEXT NOT NULL,
+  created_ms INTEGER NOT NULL);
+CREATE INDEX notification_outbox_pending ON notification_outbox(user_id, id) WHERE sent_ms = 0;
+)SQL",
 };
 
 constexpr const char* kUserColumns =
@@ -592,6 +608,26 @@ public:
                               st.ColumnInt64(4)};
     }
 
+    std::optional<AdViewRow> FindAdView(std::int64_t id) override {
+        auto& st = c_.Query(
+            "SELECT id, user_id, creative_id, issued_ms, completed_ms, claimed_ms FROM ad_views WHERE id = "
+            "?1");
+        BindAll(st, 1, id);
+        if (!Step(st)) return std::nullopt;
+        return AdViewRow{st.ColumnInt64(0), st.ColumnInt64(1), st.ColumnText(2),
+                         st.ColumnInt64(3), st.ColumnInt64(4), st.ColumnInt64(5)};
+    }
+
+    std::vector<NotificationRow> UndeliveredNotifications(std::int64_t userId, int limit) override {
+        auto& st = c_.Query(
+            "SELECT id, payload_json, created_ms FROM notification_outbox WHERE user_id = ?1 AND sent_ms = 0 "
+            "ORDER BY id LIMIT ?2");
+        BindAll(st, 1, userId, limit);
+        std::vector<NotificationRow> rows;
+        while (Step(st)) rows.push_back({st.ColumnInt64(0), st.ColumnText(1), st.ColumnInt64(2)});
+        return rows;
+    }
+
     // ---- changes ----
 
     std::int64_t InsertUser(const UserRow& user) override {
@@ -840,6 +876,52 @@ public:
         auto& st = c_.Query(
             "INSERT INTO notification_outbox(user_id, payload_json, created_ms) VALUES (?1, ?2, ?3)");
         BindAll(st, 1, userId, payloadJson, nowMs);
+        Step(st);
+    }
+
+    void MarkNotificationsDelivered(std::int64_t userId, std::int64_t uptoId, std::int64_t nowMs) override {
+        auto& st = c_.Query(
+            "UPDATE notification_outbox SET sent_ms = ?3 WHERE user_id = ?1 AND id <= ?2 AND sent_ms = 0");
+        BindAll(st, 1, userId, uptoId, nowMs);
+        Step(st);
+    }
+
+    void CountHouseAdServe(const std::string& creativeId, const std::string& placement,
+                           std::int64_t nowMs) override {
+        auto& st = c_.Query(
+            "INSERT INTO house_ad_serves(creative_id, placement, served, last_ms) VALUES (?1, ?2, 1, ?3) "
+            "ON CONFLICT(creative_id, placement) DO UPDATE SET served = served + 1, last_ms = ?3");
+        BindAll(st, 1, creativeId, placement, nowMs);
+        Step(st);
+    }
+
+    std::int64_t InsertAdView(const AdViewRow& v) override {
+        auto& st = c_.Query(
+            "INSERT INTO ad_views(user_id, creative_id, issued_ms, completed_ms, claimed_ms) "
+            "VALUES (?1, ?2, ?3, ?4, ?5)");
+        BindAll(st, 1, v.userId, v.creativeId, v.issuedMs, v.completedMs, v.claimedMs);
+        Step(st);
+        return c_.db.LastInsertRowId();
+    }
+
+    void UpdateAdView(const AdViewRow& v) override {
+        auto& st = c_.Query("UPDATE ad_views SET completed_ms = ?2, claimed_ms = ?3 WHERE id = ?1");
+        BindAll(st, 1, v.id, v.completedMs, v.claimedMs);
+        Step(st);
+    }
+
+    void InsertAnalyticsEvent(std::int64_t userId, const std::string& name, const std::string& parametersJson,
+                              std::int64_t nowMs) override {
+        auto& st = c_.Query(
+            "INSERT INTO analytics_events(user_id, name, parameters_json, created_ms) VALUES (?1, ?2, ?3, "
+            "?4)");
+        BindAll(st, 1, userId, name, parametersJson, nowMs);
+        Step(st);
+    }
+
+    void InsertCrashReport(std::int64_t userId, const std::string& report, std::int64_t nowMs) override {
+        auto& st = c_.Query("INSERT INTO crash_reports(user_id, report, created_ms) VALUES (?1, ?2, ?3)");
+        BindAll(st, 1, userId, report, nowMs);
         Step(st);
     }
 

@@ -14,16 +14,16 @@ struct ArtContext {
     AssetWriter& out;
 };
 
-void DrawBoardArt(ArtContext& ctx);   // Board/..., the board and its overlays
-void DrawPieceArt(ArtContext& ctx);   // Men/..., Striker/Striker/..., Striker/StrikerPower/...
-void DrawAvatarArt(ArtContext& ctx);  // UISprite/Avatar/<id>, Bot
-void DrawFlagArt(ArtContext& ctx);    // Flag/<country name>
-void DrawIconArt(ArtContext& ctx);    // Icons/<name>, Indicator/...
-void DrawUiArt(ArtContext& ctx);      // UI/..., UISprite/Crown/..., UISprite/DailyBonusSprite/...
-void DrawEmojiArt(ArtContext& ctx);
-void DrawTableArt(ArtContext& ctx);  // UISprite/OnlineClubSprites/<table>, UISprite/Searching/<frame>   //
-                                     // Sprite/EmojiSprites/1..12/<frame>
-void MakeSounds(ArtContext& ctx);    // Audio/<AudioKey>.wav
+void DrawBoardArt(ArtContext& ctx);    // Board/..., the board and its overlays
+void DrawPieceArt(ArtContext& ctx);    // Men/..., Striker/Striker/..., Striker/StrikerPower/...
+void DrawAvatarArt(ArtContext& ctx);   // UISprite/Avatar/<id>, Bot
+void DrawFlagArt(ArtContext& ctx);     // Flag/<country name>
+void DrawIconArt(ArtContext& ctx);     // Icons/<name>, Indicator/...
+void DrawUiArt(ArtContext& ctx);       // UI/..., UISprite/Crown/..., UISprite/DailyBonusSprite/...
+void DrawEmojiArt(ArtContext& ctx);    // Sprite/EmojiSprites/1..12/<frame>
+void DrawTableArt(ArtContext& ctx);    // UISprite/OnlineClubSprites/<table>, UISprite/Searching/<frame>
+void DrawHouseAdArt(ArtContext& ctx);  // HouseAds/<creative>/Banner, /Rectangle, /FullScreen
+void MakeSounds(ArtContext& ctx);      // Audio/<AudioKey>.wav
 
 // Every country with a flag picture, in the order the game lists them.
 std::vector<std::string> FlagCountryNames();

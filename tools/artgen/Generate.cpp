@@ -12,6 +12,7 @@ std::vector<std::string> GenerateAssets(const std::filesystem::path& root) {
     DrawIconArt(ctx);
     DrawUiArt(ctx);
     DrawEmojiArt(ctx);
+    DrawHouseAdArt(ctx);
     DrawTableArt(ctx);
     MakeSounds(ctx);
     out.Finish();

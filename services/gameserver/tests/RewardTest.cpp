@@ -13,6 +13,12 @@ using namespace std::chrono_literals;
 
 class RewardTest : public ServerFixture {
 protected:
+    // These cases are about the reward rules; the video tickets that the video-paid claims also
+    // need are HouseAdTest's.
+    void SetUp() override {
+        ServerFixture::SetUp();
+        settings.videoTicketsRequired = false;
+    }
     nlohmann::json Claim(const Account& a, int coin, const std::string& source,
                          const std::string& subType = "", const std::string& day = "") {
         return Call("addCoin", a,

@@ -10,6 +10,8 @@ void ServerFixture::SetUp() {
               ("carrom-gameserver-test-" + std::to_string(seed()) + "-" + std::to_string(seed()));
     settings.listen = "127.0.0.1:0";
     settings.threads = 4;
+    // A key of the settings, as a real server has (without one the server warns in its log).
+    settings.adViewTicketSecret = "test-view-ticket-key-0123456789abcdef";
     if (!databases.SkipReason().empty()) GTEST_SKIP() << databases.SkipReason();
     if (databases.Postgres()) {
         std::string error;
