@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "account/EditProfile.h"
 #include "app/GameComposition.h"
@@ -124,9 +125,14 @@ protected:
         return App().RunUntil(done, maxFrames, 1.0 / 60);
     }
     // Frames until the server's answer is in, bounded by the wall clock (answers do not come in frames).
+    // Paced at a millisecond a frame, so a slow answer on a loaded machine does not run the game's
+    // clock far ahead before the match (a long-running clock is not what these tests are about).
     bool Await(const std::function<bool()>& done, double seconds = 30) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done() && std::chrono::steady_clock::now() < until) App().Frame(1.0 / 60);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            App().Frame(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return done();
     }
     std::int64_t Coins() {
@@ -223,6 +229,7 @@ TEST_F(BotMatchTest, WholeSeededMatchesSettleOnce) {
         const auto over = [&] { return shown_; };
         ASSERT_TRUE(RunUntil(over, kMatchFrames));
         ASSERT_TRUE(Await([&] { return reportCode_ != 0; }));
+        SCOPED_TRACE("seed " + std::to_string(MatchRow()->botSeed));
         EXPECT_EQ(M()->Reports(), 1);
         ASSERT_TRUE(winner_);
         const int prize = GameUtility::Instance(App())->currentMatchWinningCoins;
