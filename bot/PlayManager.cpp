@@ -498,14 +498,10 @@ void PlayManager::OnTurnBegun(int turnId) {
     lastRoomStatus = RoomStatus::TurnStart;
     // Everything is at rest when a turn opens; a spin left from the last shot would decay for as long
     // as the player thinks and change how the next contact turns out, which a replay cannot know.
-    // The men are also held still until the shot leaves: resting or touching men are otherwise
-    // still pushed apart by the contact solver while the player thinks, so how long a turn waited
-    // would change the board the shot meets, and the server's replay waits differently.
     for (CarromMen* m : carromMens)
         if (engine::Rigidbody2D* body = m->Man().body()) {
             body->SetVelocity({0, 0});
             body->SetAngularVelocity(0);
-            if (body->bodyType() == engine::BodyType::Dynamic) body->SetBodyType(engine::BodyType::Kinematic);
         }
     for (CarromPlayerBase* p : {CarromPlayer1, CarromPlayer2})
         if (engine::Rigidbody2D* body = p->striker().body()) body->SetAngularVelocity(0);
@@ -549,15 +545,7 @@ void PlayManager::OnTimeEnd() {
     SetTurn(settings.player2.id);
 }
 
-void PlayManager::ReleaseMen() {
-    for (CarromMen* m : carromMens)
-        if (engine::Rigidbody2D* body = m->Man().body();
-            body && body->bodyType() == engine::BodyType::Kinematic)
-            body->SetBodyType(engine::BodyType::Dynamic);
-}
-
 void PlayManager::OnShot(int seat, const Shot& shot) {
-    ReleaseMen();
     lastRoomStatus = RoomStatus::TurnEnd;
     CarromPlayer& p = seat == 0 ? Player1() : Player2();
     p.HideTimer();

@@ -172,8 +172,6 @@ private:
     bool ResetData(const Carrom::PlayingMatchData& data, std::string& error);
     void OnTimeEnd();
     void OnShot(int seat, const Carrom::Shot& shot);
-    // The men held still while a turn waits move freely again (the shot has left).
-    void ReleaseMen();
     void OnGameEnd(std::optional<int> winnerSeat, bool draw);
     // The card and its lines for a finished match (played to its end, or restored finished).
     void DeclareOver(std::optional<int> winnerSeat, bool draw);
