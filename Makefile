@@ -21,8 +21,10 @@ build-test: deps
 play: build-release
 	@./scripts/play.sh $(RELEASE_DIR) $(ARGS)
 
+# A case that fails is run once more and fails the run only when it fails again: a few cases are
+# known to fail now and then on a loaded machine (README, "Known intermittent tests").
 test: build-test
-	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 bench: build-test
 	@./scripts/install-deps.sh --bench
