@@ -11,6 +11,7 @@
 #include "bot/CarromPlayer.h"
 #include "bot/PlayManager.h"
 #include "engine/core/Application.h"
+#include "engine/core/Random.h"
 
 namespace Carrom {
 
@@ -60,7 +61,7 @@ BotGame PlayOne(const CarromLocal::SimulatorOptions& o, const std::vector<std::f
                              static_cast<int>(botLevel), "Common");
     s.presentBotAsComputer = false;
     s.userComputer = computerLevel;
-    s.instant = true;
+    s.instant = !o.deviceTiming;
     s.botMayLeave = false;
     engine::Application& app = *game->app;
     CarromOnlineBot::PlayManager& m = CarromOnlineBot::BuildBotScene(app, s, false);
@@ -72,7 +73,17 @@ BotGame PlayOne(const CarromLocal::SimulatorOptions& o, const std::vector<std::f
         winner = w;
         r.draw = draw;
     };
-    app.RunUntil([&] { return over; }, static_cast<int>(kMaxGameSeconds / kFrameSeconds), kFrameSeconds);
+    if (o.deviceTiming) {
+        // A device's frames: mostly near 1/60 s, now and then a long one (a hitch).
+        engine::Random frames(o.seed * 31 + static_cast<uint64_t>(index));
+        while (!over && app.time().time < kMaxGameSeconds) {
+            const double dt =
+                frames.Range(0, 20) == 0 ? frames.Range(0.03f, 0.1f) : frames.Range(0.012f, 0.022f);
+            app.Frame(dt);
+        }
+    } else {
+        app.RunUntil([&] { return over; }, static_cast<int>(kMaxGameSeconds / kFrameSeconds), kFrameSeconds);
+    }
     r.finished = over;
     r.p1Won = winner && *winner == (botIsP1 ? botId : userId);
     r.shots = m.ShotCount();

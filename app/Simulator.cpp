@@ -407,6 +407,8 @@ void AddSimulatorOptions(CLI::App& app, SimulatorOptions& o) {
         ->check(CLI::Range(1.0, 3600.0));
     app.add_option("--room-server", o.roomServerUrl,
                    "--online: the room service, ws://HOST:PORT/ (default: embedded)");
+    app.add_flag("--device-timing", o.deviceTiming,
+                 "bot seats: the bot's pauses and feints on and frames of uneven length, as on a device");
     app.add_option("--choices", o.choicesFile,
                    "write one JSON line per computer turn (its pick and every level's) to this file");
 }

@@ -36,6 +36,10 @@ struct SimulatorOptions {
     double streamLatencySeconds = 0;
     // A seat given as bot:LEVEL is played by the bot of the bot match at that skill, on the bot board.
     bool p1Bot = false, p2Bot = false;
+    // Bot seats: the bot thinks, feints and chats as on a device, and frames come at uneven lengths
+    // (drawn from the seed), while the server's replay runs as the server does; how often the two
+    // agree under a device's timing.
+    bool deviceTiming = false;
 };
 
 // The simulator's options (--games, --p1, --p2, --difficulty, --style, --seed, --json, --ladder, --log,

@@ -119,11 +119,11 @@ void Board::HidePocketHighlights() {
 bool Board::IsEveryPieceStill() const {
     for (const CarromMen* m : carromMens) {
         if (!m->gameObject().activeInHierarchy()) continue;
-        if (m->IsMoving) return false;
+        if (m->IsMoving || m->DropPending()) return false;
         if (m->body() && m->body()->velocity().Length() >= CarromMen::StopThreshold) return false;
     }
     for (const Striker* s : strikers)
-        if (s && s->IsMoving) return false;
+        if (s && (s->IsMoving || s->DropPending())) return false;
     return true;
 }
 

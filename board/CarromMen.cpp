@@ -99,11 +99,15 @@ void CarromMen::OnTriggerEnter2D(engine::Collider2D& other) {
 }
 
 void CarromMen::OnTriggerExit2D(engine::Collider2D& other) {
-    if (other.gameObject().CompareTag(GameTags::CarromHole)) isInHole = false;
+    if (other.gameObject().CompareTag(GameTags::CarromHole)) {
+        isInHole = false;
+        dropPending_ = false;
+    }
 }
 
 void CarromMen::StartPocked(engine::GameObject& hole) {
     isInHole = true;
+    dropPending_ = true;
     StopCoroutine(pockedRoutine_);
     pockedRoutine_ = StartCoroutine(Pocked(&hole));
 }
@@ -136,6 +140,7 @@ engine::Routine CarromMen::MoveToPocket(Vec3 target, float magnitude) {
 
 engine::Routine CarromMen::Pocked(engine::GameObject* hole) {
     co_await PieceWait(app(), policy.pocketWaitSeconds, policy.waitsInSteps);
+    dropPending_ = false;
     if (!isInHole) co_return;
     if (!hole->children().empty()) hole->children().front()->SetActive(true);
     StopMovement();
@@ -152,6 +157,8 @@ engine::Routine CarromMen::Pocked(engine::GameObject* hole) {
 }
 
 void CarromMen::BroughBack() {
+    dropPending_ = false;
+    isInHole = false;
     gameObject().SetActive(true);
     menStatus = MenStatus::NOT_POCKED;
     if (collider_) collider_->SetEnabled(true);

@@ -47,6 +47,8 @@ public:
     void StopMovement();
     // Starts the pocketing routine for `hole`, cancelling one already running.
     void StartPocked(engine::GameObject& hole);
+    // In a pocket's mouth and waiting to drop: the shot is not over until it has dropped or rolled out.
+    bool DropPending() const { return dropPending_; }
     // The point at `angleDegrees` (counter-clockwise from +x) on the circle of radius r about c.
     static engine::Vec3 CircleCircumtancesPosition(engine::Vec3 c, float r, float angleDegrees);
 
@@ -62,6 +64,7 @@ protected:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    void OnDisable() override { dropPending_ = false; }
 
 private:
     engine::Routine Pocked(engine::GameObject* hole);
@@ -72,6 +75,7 @@ private:
     engine::Rigidbody2D* body_ = nullptr;
     engine::CircleCollider2D* collider_ = nullptr;
     bool started_ = false;
+    bool dropPending_ = false;
 };
 
 }  // namespace Carrom

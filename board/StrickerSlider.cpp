@@ -71,15 +71,14 @@ engine::Routine StrickerSlider::ISetNewKnobPosition(Vec3 newPosition) {
     const float journey = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const double startTime = app().time().time;
     while (SliderKnob) {
-        const Vec3 p = SliderKnob->transform().position();
-        const Vec3 left = newPosition - p;
-        if (left.x * left.x + left.y * left.y + left.z * left.z < 1e-10f) co_return;
         const float t =
             journey > 0
                 ? engine::Clamp01(static_cast<float>(app().time().time - startTime) * kSpeed / journey)
                 : 1;
-        const Vec3 at = start + d * t;
-        SetKnobPosition(at.xy());
+        // The glide ends exactly on the target: start + d is not always the target in floats, and
+        // a striker a hundred-thousandth off would play a replayed shot differently.
+        SetKnobPosition(t >= 1 ? newPosition.xy() : (start + d * t).xy());
+        if (t >= 1) co_return;
         co_await engine::WaitForNextFrame{};
     }
 }

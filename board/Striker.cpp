@@ -90,6 +90,7 @@ void Striker::SetPosition(Vec3 localPosition) {
 
 void Striker::Show(std::function<void(bool)> isShown) {
     IsPocked = false;
+    dropPending_ = false;
     IsTouchedWithCarromMen = false;
     StopCoroutine(showRoutine_);
     StopCoroutine(hideRoutine_);
@@ -310,6 +311,7 @@ void Striker::OnCollisionEnter2D(const engine::Collision2D& collision) {
 
 engine::Routine Striker::PockedRoutine(engine::GameObject* hole) {
     co_await PieceWait(app(), policy.pocketWaitSeconds, policy.waitsInSteps);
+    dropPending_ = false;
     if (!isInHole) co_return;
     if (!hole->children().empty()) hole->children().front()->SetActive(true);
     IsPocked = true;
@@ -321,6 +323,8 @@ engine::Routine Striker::PockedRoutine(engine::GameObject* hole) {
 void Striker::OnTriggerEnter2D(engine::Collider2D& other) {
     if (other.gameObject().CompareTag(GameTags::CarromHole)) {
         isInHole = true;
+        // Only a shot striker drops; one gliding back to its line as a trigger passes over.
+        dropPending_ = collider_ && !collider_->isTrigger();
         StopCoroutine(pockedRoutine_);
         pockedRoutine_ = StartCoroutine(PockedRoutine(&other.gameObject()));
     } else if (other.gameObject().CompareTag(GameTags::CarromMen)) {
@@ -336,8 +340,10 @@ void Striker::OnTriggerExit2D(engine::Collider2D& other) {
     // Turning solid at the shot ends the overlaps too; an overlap at the shot must survive for the judging.
     if (other.gameObject().CompareTag(GameTags::CarromMen)) {
         if (collider_ && collider_->isTrigger()) IsTouchedWithCarromMen = false;
-    } else if (other.gameObject().CompareTag(GameTags::CarromHole))
+    } else if (other.gameObject().CompareTag(GameTags::CarromHole)) {
         isInHole = false;
+        dropPending_ = false;
+    }
 }
 
 }  // namespace Carrom

@@ -54,6 +54,10 @@ public:
 
     StrikerPolicy policy;
 
+    // Shot into a pocket's mouth and waiting to drop: the shot is not over until it has dropped or
+    // rolled out, however slowly it moves.
+    bool DropPending() const { return dropPending_; }
+
     float Scale() const;
     float Radius() const;
 
@@ -98,6 +102,7 @@ protected:
     void Awake() override;
     void Update() override;
     void FixedUpdate() override;
+    void OnDisable() override { dropPending_ = false; }
 
 private:
     engine::Routine ShowRoutine(std::function<void(bool)> isShown);
@@ -116,6 +121,7 @@ private:
     engine::TrailRenderer* trail_ = nullptr;
     uint32_t touchDownHit_ = 0;  // collider id found under the pointer when the touch began
     engine::RoutineHandle showRoutine_, hideRoutine_, pockedRoutine_;
+    bool dropPending_ = false;
 };
 
 }  // namespace Carrom

@@ -29,6 +29,7 @@ std::optional<BotReplayResult> ReplayBotMatch(engine::Application& app, const Bo
     s.botMayLeave = input.botMayLeave;
     PlayManager& manager = BuildBotScene(app, s, false);
     manager.networkReported = [] { return true; };
+    if (input.observe) input.observe(manager);
     std::optional<BotReplayResult> result;
     manager.onGameOver = [&](std::optional<int> winnerId, bool draw) {
         BotReplayResult r;

@@ -6,6 +6,7 @@
 // Deterministic for its inputs. The application handed in must be a fresh headless one with the
 // game's resources (the board designs) and nothing else running; the replay builds its scene there.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,8 @@ struct BotReplayInput {
     MatchLog log;
     // Whether the bot drew for departures (every real match; the simulator's ladder turns them off).
     bool botMayLeave = true;
+    // Tests: handed the replay's manager once its scene is built, before the first frame.
+    std::function<void(PlayManager&)> observe;
 };
 
 struct BotReplayResult {

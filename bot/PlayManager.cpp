@@ -179,6 +179,7 @@ PlayMode BotPlayMode() {
     m.turnChangeSeconds = 0;
     m.startDelaySeconds = 0;
     m.stillCheck = StillCheck::EveryPiece;
+    m.judgesInSteps = true;
     m.stillBoundSeconds = kStillBoundSeconds;
     m.turnClockSeconds = 0;  // the manager's own clock runs the turn
     return m;
@@ -282,8 +283,11 @@ engine::Routine PlayManager::StartGame() {
     carromMens.clear();
     co_await engine::WaitForSeconds{0.5};
     // A fresh physics world, so that the server's replay, which starts from one, plays every shot
-    // out exactly as this device did.
-    if (auto* physics = app().Find<engine::PhysicsWorld>(); physics && !physics->Renew(false))
+    // out exactly as this device did. An application that never had a board has no world yet: it is
+    // made here, not by the board, so that it too is one where no body sleeps on its own.
+    engine::PhysicsWorld* physics = app().Find<engine::PhysicsWorld>();
+    if (!physics) physics = &engine::PhysicsWorld::Install(app());
+    if (!physics->Renew(false))
         engine::LogWarning("bot match: the physics world still holds bodies; the replay may differ");
     lastRoomStatus = RoomStatus::None;
     // The layout is the seed's, so the server's replay builds the same board.
@@ -505,6 +509,12 @@ void PlayManager::OnTurnBegun(int turnId) {
         }
     for (CarromPlayerBase* p : {CarromPlayer1, CarromPlayer2})
         if (engine::Rigidbody2D* body = p->striker().body()) body->SetAngularVelocity(0);
+    // And it stays so until the shot: the men sleep through the turn. A man just put back may still
+    // overlap another, and the solver would go on pushing the two apart for as long as the player
+    // thinks; how long that is differs between this device and the server's replay.
+    for (CarromMen* m : carromMens)
+        if (engine::Rigidbody2D* body = m->Man().body(); body && m->gameObject().activeInHierarchy())
+            body->Sleep();
     turnWaitTime_ = Now() + settings.playerTurnTime;
     IsOverCallProcessed = false;
     const bool user = turnId == settings.player1.id;
@@ -546,6 +556,10 @@ void PlayManager::OnTimeEnd() {
 }
 
 void PlayManager::OnShot(int seat, const Shot& shot) {
+    // The men wake as the striker leaves, from the board the turn opened on.
+    for (CarromMen* m : carromMens)
+        if (engine::Rigidbody2D* body = m->Man().body(); body && m->gameObject().activeInHierarchy())
+            body->WakeUp();
     lastRoomStatus = RoomStatus::TurnEnd;
     CarromPlayer& p = seat == 0 ? Player1() : Player2();
     p.HideTimer();

@@ -66,9 +66,12 @@ int ComputerOpponent::SweepCount(const ComputerBoard& board, Vec2 from, float ra
 }
 
 std::vector<float> ComputerOpponent::GetSafeXPoints(const ComputerBoard& board, float step) {
-    std::vector<const ComputerMan*> considered;  // GetUnPockedCarromMen: a covered queen counts
+    // The men that can stand in the striker's way: on the board. A covered queen rests in its tray
+    // and a man being collected is flying there, off the board; where either is depends on how long
+    // ago it went, which a replay of the match cannot know.
+    std::vector<const ComputerMan*> considered;
     for (const ComputerMan& m : board.men)
-        if (m.menStatus != MenStatus::POCKED) considered.push_back(&m);
+        if (m.menStatus != MenStatus::POCKED && m.solid) considered.push_back(&m);
     const float clearance =
         (considered.empty() ? 0 : considered.front()->radius) + board.strikerRadius + 0.01f;
     std::vector<const ComputerMan*> near;

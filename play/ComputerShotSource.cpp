@@ -91,10 +91,13 @@ engine::Routine ComputerShotSource::ComputerTurnRoutine(ShotExecutor& executor) 
         const ComputerAim aim = ComputerOpponent::Aim(turn, snapshot, s.transform().position().xy(), draws);
         executor.Aim(aim.direction, aim.pull);
         co_await engine::WaitForSeconds{waits.longWaitSeconds};
-        const bool launched = executor.Shoot(aim.direction, aim.pull);
-        co_await engine::WaitForSeconds{waits.longWaitSeconds};
+        bool launched = executor.Shoot(aim.direction, aim.pull);
         // A planned pull can come out below the shortest shot (a man a hair beyond 0.15 on
-        // VERY_EASY): nothing is shot, and a person would simply aim again, so the computer does.
+        // VERY_EASY): nothing is shot, and a person pulls a little further, so the computer does.
+        // Planning again would find the same plan on the same board, for ever.
+        if (!launched && aim.pull < Striker::MinDragDistance)
+            launched = executor.Shoot(aim.direction, Striker::MinDragDistance);
+        co_await engine::WaitForSeconds{waits.longWaitSeconds};
         if (!launched) continue;
         // A zero direction launches nothing and the striker would wait for a stop that never comes.
         if (s.IsMoving && s.body() && s.body()->velocity().SqrLength() == 0 && s.previousVelocity == 0)

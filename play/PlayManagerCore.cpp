@@ -1,6 +1,8 @@
 #include "play/PlayManagerCore.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "board/Board.h"
 #include "board/BoardSetup.h"
@@ -93,7 +95,10 @@ void PlayManagerCore::SetTurn(int turnId) {
 }
 
 engine::Routine PlayManagerCore::OnTurnChanged(int turnId) {
-    co_await engine::WaitForSecondsRealtime{mode.turnChangeSeconds};
+    if (mode.judgesInSteps)
+        co_await PieceWait(app(), mode.turnChangeSeconds, true);
+    else
+        co_await engine::WaitForSecondsRealtime{mode.turnChangeSeconds};
     CurrentTurnId = turnId;
     pockedCarromMens.clear();
     shotPlayed_ = false;
@@ -136,8 +141,10 @@ CarromPlayerBase& PlayManagerCore::GetNextCarromPlayer() const {
 
 bool IsShotOver(const Board& board, const Striker& shooter, StillCheck check) {
     if (check == StillCheck::EveryPiece) return board.IsEveryPieceStill();
-    return !shooter.IsMoving && std::none_of(board.carromMens.begin(), board.carromMens.end(),
-                                             [](const CarromMen* m) { return m->IsMoving; });
+    return !shooter.IsMoving && !shooter.DropPending() &&
+           std::none_of(board.carromMens.begin(), board.carromMens.end(), [](const CarromMen* m) {
+               return m->IsMoving || (m->DropPending() && m->gameObject().activeInHierarchy());
+           });
 }
 
 bool PlayManagerCore::IsShotOver() const {
@@ -158,10 +165,19 @@ void PlayManagerCore::CheckEveryThingsStop() {
 
 engine::Routine PlayManagerCore::IsEveryThingsStop() {
     isCheckingInProgress = true;
-    const double bound = app().time().time + mode.stillBoundSeconds;
-    while (!IsShotOver() && (mode.stillBoundSeconds <= 0 || app().time().time < bound))
-        co_await engine::WaitForSeconds{mode.stillPollSeconds};
-    if (mode.judgeDelaySeconds > 0) co_await engine::WaitForSeconds{mode.judgeDelaySeconds};
+    if (mode.judgesInSteps) {
+        const std::uint64_t bound =
+            app().time().fixedStepCount +
+            static_cast<std::uint64_t>(std::lround(mode.stillBoundSeconds / app().time().fixedDeltaTime));
+        while (!IsShotOver() && (mode.stillBoundSeconds <= 0 || app().time().fixedStepCount < bound))
+            co_await engine::WaitForFixedStep{};
+        if (mode.judgeDelaySeconds > 0) co_await PieceWait(app(), mode.judgeDelaySeconds, true);
+    } else {
+        const double bound = app().time().time + mode.stillBoundSeconds;
+        while (!IsShotOver() && (mode.stillBoundSeconds <= 0 || app().time().time < bound))
+            co_await engine::WaitForSeconds{mode.stillPollSeconds};
+        if (mode.judgeDelaySeconds > 0) co_await engine::WaitForSeconds{mode.judgeDelaySeconds};
+    }
     // The shot may have been taken away meanwhile (the turn abandoned, the match decided).
     if (!JudgesShot()) {
         isCheckingInProgress = false;

@@ -45,6 +45,11 @@ struct PlayMode {
     double stillBoundSeconds = 0;
     // Game seconds between everything coming to rest and the judging.
     double judgeDelaySeconds = 0;
+    // Watch for the end of a shot on every physics step, judge on the step everything came to rest
+    // and open the next turn a step later (turnChangeSeconds counted in steps), so that the judging
+    // and the turn fall on the same steps whatever the frame rate: a mode whose matches are replayed
+    // elsewhere. The poll, the bound and the judging delay are then counted in physics steps.
+    bool judgesInSteps = false;
 
     // Seconds a player has to shoot; 0 for no clock. When it runs out before the shot the turn passes
     // (the mode's OnTurnTimedOut may do otherwise).

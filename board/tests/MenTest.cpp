@@ -134,8 +134,11 @@ TEST(CarromMen, APocketedManWaitsInTheHoleThenHidesAndReports) {
     r.w.Frames(1);
     ASSERT_TRUE(r.m.isInHole);
     EXPECT_EQ(r.drops, 0) << "not before 0.03 s";
+    EXPECT_FALSE(r.m.IsMoving);
+    EXPECT_FALSE(r.w.board->IsEveryPieceStill()) << "the shot is not over while a man waits to drop";
     r.w.Frames(2);
     EXPECT_EQ(r.drops, 1);
+    EXPECT_TRUE(r.w.board->IsEveryPieceStill());
     EXPECT_FALSE(r.m.gameObject().activeSelf());
     EXPECT_FALSE(r.m.collider()->enabled());
     EXPECT_EQ(r.m.transform().position().xy(), r.pocket);

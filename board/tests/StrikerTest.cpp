@@ -11,6 +11,7 @@
 #include "board/StrikerCircleController.h"
 #include "board/tests/BoardFixture.h"
 #include "common/GameTags.h"
+#include "engine/core/Random.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -107,7 +108,30 @@ TEST(StrickerSlider, TheKnobStaysInItsRangeAndTheStrikerFollowsIt) {
     w.Frames(12);
     EXPECT_NEAR(slider.SliderKnob->transform().position().x, 0.3f, 0.03f);
     w.Frames(14);
-    EXPECT_NEAR(slider.SliderKnob->transform().position().x, 0.6f, 1e-5);
+    EXPECT_EQ(slider.SliderKnob->transform().position().x, 0.6f);
+}
+
+// Wherever it starts (after a feint, say) and however long the frames, the glide ends exactly on
+// its target, striker and knob: a shot replayed elsewhere glides from another start.
+TEST(StrickerSlider, TheComputersGlideEndsExactlyOnItsTarget) {
+    BoardWorld w;
+    StrickerSlider& slider = w.slider();
+    slider.Activate();
+    engine::Random draws(3);
+    for (int i = 0; i < 40; ++i) {
+        const float from = draws.Range(slider.MinPositionX, slider.MaxPositionX);
+        const float to = draws.Range(slider.MinPositionX, slider.MaxPositionX);
+        slider.SetKnobPosition({from, 0});
+        bool done = false;
+        w.slider().StartCoroutine([](StrickerSlider& s, float x, bool& flag) -> engine::Routine {
+            co_await s.ISetNewKnobPosition(Vec3{x, -D::kSliderY, 0});
+            flag = true;
+        }(slider, to, done));
+        for (int f = 0; f < 600 && !done; ++f) w.app.Frame(draws.Range(0.012f, 0.03f));
+        ASSERT_TRUE(done);
+        EXPECT_EQ(slider.SliderKnob->transform().position().x, to) << from << " to " << to;
+        EXPECT_EQ(w.striker().transform().position().x, to) << from << " to " << to;
+    }
 }
 
 TEST(Striker, ManContactsAddDragOncePerCooldownAndRimContactsAddALittle) {
@@ -181,6 +205,27 @@ TEST(Striker, AStrikerLeftInAPocketIsPockedAndOnePlacedOnAManIsTouching) {
     EXPECT_FALSE(s.IsMoving);
     EXPECT_FALSE(s.sprite()->enabled());
     EXPECT_TRUE(w.board->holes[1]->children().front()->activeSelf());
+
+    // A shot striker come to rest in a pocket's mouth keeps the shot going until it has dropped.
+    BoardWorld shot;
+    Striker& r = shot.striker();
+    shot.ClearMen();
+    r.ShowStricker();
+    r.DisableTrigger();
+    r.transform().SetPosition(Vec3{D::kPocketCentre, -D::kPocketCentre, 0});
+    shot.Frames(1);
+    ASSERT_FALSE(r.IsMoving);
+    EXPECT_FALSE(shot.board->IsEveryPieceStill());
+    shot.Frames(11);
+    EXPECT_TRUE(r.IsPocked);
+    EXPECT_TRUE(shot.board->IsEveryPieceStill());
+    // One gliding back to its line as a trigger passes over a pocket.
+    BoardWorld gliding;
+    gliding.ClearMen();
+    gliding.striker().ShowStricker();
+    gliding.striker().transform().SetPosition(Vec3{D::kPocketCentre, -D::kPocketCentre, 0});
+    gliding.Frames(1);
+    EXPECT_TRUE(gliding.board->IsEveryPieceStill());
 
     BoardWorld placed;
     Striker& p = placed.striker();

@@ -147,6 +147,21 @@ bool Rigidbody2D::IsAwake() const {
     return body_ && body_->IsAwake();
 }
 
+void Rigidbody2D::Sleep() {
+    if (!body_ || type_ == BodyType::Static) return;
+    const auto [p, r] = transform().WorldPose();
+    if (!(p == syncedPosition_) || r != syncedRotation_) {
+        body_->SetTransform(box2d_units::Of(*world_).In(p.xy()), r * kDegToRad);
+        syncedPosition_ = p;
+        syncedRotation_ = r;
+    }
+    body_->SetAwake(false);
+}
+
+void Rigidbody2D::WakeUp() {
+    if (body_ && type_ != BodyType::Static) body_->SetAwake(true);
+}
+
 void Rigidbody2D::AddForce(Vec2 force) {
     if (body_) body_->ApplyForceToCenter(box2d_units::Of(*world_).In(force), true);
 }

@@ -38,6 +38,12 @@ public:
     float angularVelocity() const;
     void SetAngularVelocity(float radiansPerSecond);
     bool IsAwake() const;
+    // Puts the body to sleep where its transform stands (a move by hand not yet synced is applied
+    // first, so the next step does not wake it for that move), with no velocity. A sleeping body is
+    // not simulated until something solid touches it or WakeUp is called, even in a world where
+    // nothing sleeps on its own.
+    void Sleep();
+    void WakeUp();
 
     // A force applied during the next physics step only: Δv = F·h/m.
     void AddForce(Vec2 force);
