@@ -1,7 +1,9 @@
 #include "app/BotSimulator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -26,7 +28,14 @@ struct BotGame {
     int shots = 0;
     double simSeconds = 0;
     bool replayAgreed = false;
+    double replayCpuMs = 0;  // the server's part: a fresh headless game and the replay in it
 };
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 std::optional<Game> Headless(const std::vector<std::filesystem::path>& assetRoots, uint64_t seed,
                              std::string& error) {
@@ -91,6 +100,7 @@ BotGame PlayOne(const CarromLocal::SimulatorOptions& o, const std::vector<std::f
     if (!over) return r;
 
     // What the game server would conclude from the same seed and the computer seat's shots.
+    const double replayStart = ThreadCpuMs();
     auto replayGame = Headless(assetRoots, 1, error);
     if (!replayGame) return r;
     CarromOnlineBot::BotReplayInput in;
@@ -104,6 +114,8 @@ BotGame PlayOne(const CarromLocal::SimulatorOptions& o, const std::vector<std::f
     std::string why;
     const auto replay = CarromOnlineBot::ReplayBotMatch(*replayGame->app, in, why);
     r.replayAgreed = replay && replay->winnerId == winner && replay->draw == r.draw;
+    replayGame.reset();
+    r.replayCpuMs = ThreadCpuMs() - replayStart;
     return r;
 }
 
@@ -125,7 +137,7 @@ int RunBotSimulator(const CarromLocal::SimulatorOptions& o,
     }
     const auto wallStart = std::chrono::steady_clock::now();
     int p1 = 0, p2 = 0, draws = 0, unfinished = 0, agreed = 0;
-    double shots = 0, sim = 0;
+    double shots = 0, sim = 0, replayCpu = 0, replayCpuMax = 0;
     for (int g = 0; g < o.games; ++g) {
         const BotGame r = PlayOne(o, assetRoots, g);
         const char* outcome = !r.finished ? "unfinished"
@@ -143,6 +155,8 @@ int RunBotSimulator(const CarromLocal::SimulatorOptions& o,
         else
             ++p2;
         agreed += r.replayAgreed ? 1 : 0;
+        replayCpu += r.replayCpuMs;
+        replayCpuMax = std::max(replayCpuMax, r.replayCpuMs);
         shots += r.shots;
         sim += r.simSeconds;
     }
@@ -153,16 +167,22 @@ int RunBotSimulator(const CarromLocal::SimulatorOptions& o,
     };
     std::printf(
         "summary: games %d p1 (%s) wins %d, p2 (%s) wins %d, draws %d, unfinished %d, avg shots %.1f, "
-        "avg sim seconds %.1f, replays agreed %d, wall seconds %.2f (with the replays)\n",
+        "avg sim seconds %.1f, replays agreed %d, replay CPU ms avg %.1f max %.1f, wall seconds %.2f (with "
+        "the replays)\n",
         o.games, name(o.p1Bot, o.p1).c_str(), p1, name(o.p2Bot, o.p2).c_str(), p2, draws, unfinished,
-        shots / n, sim / n, agreed, wall);
+        shots / n, sim / n, agreed, replayCpu / n, replayCpuMax, wall);
     if (o.json) {
-        const nlohmann::json summary = {
-            {"games", o.games},        {"p1_wins", p1},
-            {"p2_wins", p2},           {"draws", draws},
-            {"avg_shots", shots / n},  {"avg_sim_seconds", sim / n},
-            {"wall_seconds", wall},    {"sim_per_wall", wall > 0 ? sim / wall : 0.0},
-            {"replays_agreed", agreed}};
+        const nlohmann::json summary = {{"games", o.games},
+                                        {"p1_wins", p1},
+                                        {"p2_wins", p2},
+                                        {"draws", draws},
+                                        {"avg_shots", shots / n},
+                                        {"avg_sim_seconds", sim / n},
+                                        {"wall_seconds", wall},
+                                        {"sim_per_wall", wall > 0 ? sim / wall : 0.0},
+                                        {"replays_agreed", agreed},
+                                        {"replay_cpu_ms_avg", replayCpu / n},
+                                        {"replay_cpu_ms_max", replayCpuMax}};
         std::printf("%s\n", summary.dump().c_str());
     }
     return 0;

@@ -556,10 +556,14 @@ void PlayManager::OnTimeEnd() {
 }
 
 void PlayManager::OnShot(int seat, const Shot& shot) {
-    // The men wake as the striker leaves, from the board the turn opened on.
+    // The men wake as the striker leaves, from the board the turn opened on, in a physics world made
+    // again from the pieces as they stand: how the striker was dragged about as a trigger before the
+    // shot (never the same on the device and in the replay) leaves no trace in Box2D's broad phase.
     for (CarromMen* m : carromMens)
         if (engine::Rigidbody2D* body = m->Man().body(); body && m->gameObject().activeInHierarchy())
             body->WakeUp();
+    if (auto* physics = app().Find<engine::PhysicsWorld>(); physics && !physics->Rebuild())
+        engine::LogWarning("bot match: the physics world could not be made again at the shot");
     lastRoomStatus = RoomStatus::TurnEnd;
     CarromPlayer& p = seat == 0 ? Player1() : Player2();
     p.HideTimer();

@@ -35,6 +35,7 @@ public:
             w_.events_.push_back({Event::TriggerBegin, a, b, {}, {}, {}});
             return;
         }
+        if (!w_.rebuiltContacts_.empty() && w_.rebuiltContacts_.erase(std::minmax(a, b))) return;
         b2WorldManifold m;
         c->GetWorldManifold(&m);
         const int n = c->GetManifold()->pointCount;
@@ -81,6 +82,66 @@ bool PhysicsWorld::Renew(bool allowSleeping) {
     world_->SetContactFilter(listener_.get());
     events_.clear();
     triggerPairs_.clear();
+    return true;
+}
+
+bool PhysicsWorld::Rebuild() {
+    if (world_->IsLocked()) return false;
+    rebuiltContacts_.clear();
+    for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext())
+        if (c->IsTouching() && !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor())
+            rebuiltContacts_.insert(
+                std::minmax(static_cast<uint32_t>(c->GetFixtureA()->GetUserData().pointer),
+                            static_cast<uint32_t>(c->GetFixtureB()->GetUserData().pointer)));
+    struct BodyState {
+        b2BodyDef def;
+        Vec2 force;
+    };
+    std::vector<BodyState> states;
+    states.reserve(bodies_.size());
+    for (const Rigidbody2D* rb : bodies_) {
+        BodyState s;
+        b2Body& b = *rb->body_;
+        s.def.type = b.GetType();
+        s.def.position = b.GetPosition();
+        s.def.angle = b.GetAngle();
+        s.def.linearVelocity = b.GetLinearVelocity();
+        s.def.angularVelocity = b.GetAngularVelocity();
+        s.def.linearDamping = b.GetLinearDamping();
+        s.def.angularDamping = b.GetAngularDamping();
+        s.def.allowSleep = b.IsSleepingAllowed();
+        s.def.awake = b.IsAwake();
+        s.def.fixedRotation = b.IsFixedRotation();
+        s.def.bullet = b.IsBullet();
+        s.def.enabled = b.IsEnabled();
+        s.def.gravityScale = b.GetGravityScale();
+        s.def.userData = b.GetUserData();
+        s.force = rb->pendingForce_;
+        states.push_back(s);
+    }
+    std::vector<Collider2D*> built;
+    for (Collider2D* c : staticColliders_)
+        if (!c->fixtures_.empty()) built.push_back(c);
+
+    // The old world frees its bodies and shapes without a word to the listener.
+    auto fresh = std::make_unique<b2World>(b2Vec2{0, 0});
+    fresh->SetAllowSleeping(world_->GetAllowSleeping());
+    world_->SetContactListener(nullptr);
+    world_->SetContactFilter(nullptr);
+    world_ = std::move(fresh);
+    world_->SetContactListener(listener_.get());
+    world_->SetContactFilter(listener_.get());
+    for (Collider2D* c : staticColliders_) {
+        c->fixtures_.clear();
+        c->ownBody_ = nullptr;
+    }
+    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->body_ = world_->CreateBody(&states[i].def);
+    for (Collider2D* c : built) c->Build();
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        bodies_[i]->RecomputeMass();
+        if (states[i].force.x != 0 || states[i].force.y != 0)
+            bodies_[i]->body_->ApplyForceToCenter({states[i].force.x, states[i].force.y}, false);
+    }
     return true;
 }
 
@@ -231,6 +292,10 @@ void PhysicsWorld::PhysicsStep(Application&, double h) {
     } else {
         world_->Step(static_cast<float>(h), velocityIterations, positionIterations);
     }
+    // Box2D spends a body's forces in the step; so does the copy kept for Rebuild.
+    for (Rigidbody2D* rb : bodies_) rb->pendingForce_ = {};
+    // A rebuilt pair that did not touch again in the first step is past.
+    rebuiltContacts_.clear();
     SyncTransformsFromBodies();
 }
 

@@ -67,6 +67,14 @@ public:
     // `allowSleeping` no body ever sleeps: whether a resting body sleeps when it is hit depends on
     // how long it rested, which a replay cannot know.
     bool Renew(bool allowSleeping = true);
+    // A new Box2D world holding the same bodies and shapes, each as it stands (pose, velocities, the
+    // forces of the coming step, awake or asleep, enabled or not), made again in the order they were
+    // registered. What Box2D keeps besides them (its broad-phase tree and the ids it reuses, the
+    // contacts and their warm-start impulses) then no longer depends on this world's history, so two
+    // worlds that came to the same bodies by different paths (a shape dragged about as a trigger on a
+    // device, not in a replay) play the next steps alike. Pairs touching before touch again without a
+    // second enter event. False, and nothing changes, inside a step.
+    bool Rebuild();
     // Hash of every body's position and velocity, for determinism checks.
     uint64_t StateHash() const;
 
@@ -113,6 +121,8 @@ private:
     std::vector<Event> delivering_;
     std::vector<Component*> receivers_;
     std::set<std::pair<uint32_t, uint32_t>> triggerPairs_;  // touching pairs, smaller id first
+    // Solid pairs that touched when the world was rebuilt: their contact's new beginning is no news.
+    std::set<std::pair<uint32_t, uint32_t>> rebuiltContacts_;
     uint32_t nextColliderId_ = 1;
     float scale_ = 1;
     bool stepTiming_ = false;

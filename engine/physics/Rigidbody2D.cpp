@@ -163,7 +163,11 @@ void Rigidbody2D::WakeUp() {
 }
 
 void Rigidbody2D::AddForce(Vec2 force) {
-    if (body_) body_->ApplyForceToCenter(box2d_units::Of(*world_).In(force), true);
+    if (!body_) return;
+    const b2Vec2 f = box2d_units::Of(*world_).In(force);
+    body_->ApplyForceToCenter(f, true);
+    // Box2D drops the force of a body that is asleep or static; so does the copy.
+    if (body_->IsAwake()) pendingForce_ = {pendingForce_.x + f.x, pendingForce_.y + f.y};
 }
 
 void Rigidbody2D::AddImpulse(Vec2 impulse) {

@@ -70,6 +70,7 @@ private:
     bool bullet_ = false;
     bool fixedRotation_ = false;
     bool sleepingAllowed_ = true;
+    Vec2 pendingForce_{};    // forces of the coming step (Box2D units), kept for PhysicsWorld::Rebuild
     Vec3 syncedPosition_{};  // transform position written at the last sync
     float syncedRotation_ = 0;
     // Asleep, and the transform already holds what the body's resting pose writes into it: writing it

@@ -9,6 +9,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/core/Application.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
 
 using namespace engine;
@@ -206,28 +207,93 @@ TEST_P(Physics, RimKeepsAFastBulletInside) {
     }
 }
 
+// Made again, every body goes on as it stood: its pose, a force given for the coming step, asleep or
+// not; and pairs that were touching raise no second enter.
+TEST_P(Physics, ARebuiltWorldKeepsEveryBodyAsItStandsAndRaisesNoSecondEnter) {
+    GameObject& a = Disc("a", {0, 0}, 0.2f);
+    GameObject& b = Disc("b", {0.39f, 0}, 0.2f);
+    Disc("pocket", {0, 2}, 0.3f, 1, /*trigger=*/true, /*dynamic=*/false);
+    GameObject& man = Disc("man", {0, 2.1f}, 0.1f, 0.015f);
+    GameObject& asleep = Disc("asleep", {-2, -2}, 0.1f);
+    Steps(2);
+    ASSERT_EQ(a.GetComponent<Contacts>()->log, std::vector<std::string>{"hit:bTag"});
+    ASSERT_EQ(man.GetComponent<Contacts>()->log.front(), "enter:pocket");
+    for (GameObject* o : {&a, &b, &man}) o->GetComponent<Contacts>()->log.clear();
+    asleep.GetComponent<Rigidbody2D>()->Sleep();
+    auto* rb = man.GetComponent<Rigidbody2D>();
+    rb->AddForce({50, 0});
+    const Vec2 at = b.GetComponent<Rigidbody2D>()->position();
+
+    ASSERT_TRUE(physics.Rebuild());
+    EXPECT_EQ(b.GetComponent<Rigidbody2D>()->position(), at);
+    EXPECT_FALSE(asleep.GetComponent<Rigidbody2D>()->IsAwake());
+    Steps(1);
+    EXPECT_NEAR(rb->velocity().x, 50 * kStep / 0.015, 1e-4) << "the force given before is spent now";
+    EXPECT_TRUE(a.GetComponent<Contacts>()->log.empty());
+    EXPECT_TRUE(b.GetComponent<Contacts>()->log.empty());
+    EXPECT_EQ(man.GetComponent<Contacts>()->log, std::vector<std::string>{"stay:pocket"});
+    EXPECT_FALSE(asleep.GetComponent<Rigidbody2D>()->IsAwake());
+    // A contact that begins after the rebuild is news again.
+    a.GetComponent<Rigidbody2D>()->SetPosition({-1, 0});
+    Steps(1);
+    a.GetComponent<Rigidbody2D>()->SetVelocity({6, 0});
+    Steps(30);
+    EXPECT_EQ(a.GetComponent<Contacts>()->log, std::vector<std::string>{"hit:bTag"});
+}
+
 INSTANTIATE_TEST_SUITE_P(LengthScales, Physics, ::testing::Values(1.f, 4.f));
 
-TEST(PhysicsDeterminism, OneSeededRunGivesTheSameStateHashTwice) {
-    auto run = [] {
+// Two worlds come to the same resting pack by different paths: in one a trigger was dragged about
+// over it and shapes were switched off and on in another order, which leaves Box2D's broad phase
+// and the ids it hands out otherwise. Made again, both play the same break, bit for bit.
+TEST(PhysicsDeterminism, RebuiltWorldsThatCameToTheSameBodiesPlayOnAlike) {
+    auto run = [](bool otherPath, bool rebuild) {
         Application app(ApplicationConfig{.seed = 99, .fixedDeltaTime = kStep});
         PhysicsWorld& physics = PhysicsWorld::Install(app);
         GameObject& rim = app.world().CreateObject("rim");
         rim.AddComponent<EdgeCollider2D>(std::vector<Vec2>{{-2, -2}, {2, -2}, {2, 2}, {-2, 2}}, true)
             .SetMaterial({0, 0.8f, 0.05f});
+        std::vector<CircleCollider2D*> men;
         for (int i = 0; i < 19; ++i) {
             GameObject& m = app.world().CreateObject("m");
-            m.transform().SetPosition(Vec2{app.random().Range(-1.5f, 1.5f), app.random().Range(-1.5f, 1.5f)});
-            auto& rb = m.AddComponent<Rigidbody2D>();
-            rb.SetLinearDrag(0.8f);
-            m.AddComponent<CircleCollider2D>(0.12f).SetMaterial({0, 0.8f, 0.05f});
-            rb.SetVelocity({app.random().Range(-9.f, 9.f), app.random().Range(-9.f, 9.f)});
+            m.transform().SetPosition(Vec2{-0.6f + 0.25f * (i % 5), -0.3f + 0.25f * (i / 5)});
+            m.AddComponent<Rigidbody2D>().SetLinearDrag(0.8f);
+            men.push_back(&m.AddComponent<CircleCollider2D>(0.12f));
+            men.back()->SetMaterial({0, 0.8f, 0.05f});
         }
-        app.RunFrames(600, 1.0 / 60);
-        // Box2D's profiling clock is ours and reads nothing: a busy step spent a third of its time there.
-        EXPECT_EQ(physics.box2d().GetProfile().step, 0.f);
+        GameObject& probe = app.world().CreateObject("probe");
+        probe.transform().SetPosition(Vec2{0, -1.8f});
+        auto& shooter = probe.AddComponent<Rigidbody2D>();
+        auto& shape = probe.AddComponent<CircleCollider2D>(0.15f);
+        shape.SetTrigger(true);
+        Random path(7);
+        for (int i = 0; i < 240; ++i) {
+            if (otherPath)
+                probe.transform().SetPosition(Vec2{path.Range(-1.5f, 1.5f), path.Range(-1.5f, 1.5f)});
+            app.Frame(kStep);
+        }
+        probe.transform().SetPosition(Vec2{0.05f, -1.8f});
+        for (int i : {3, 11}) {
+            if (otherPath) {
+                men[i]->SetEnabled(false);
+                shape.SetEnabled(false);
+                men[i]->SetEnabled(true);
+                shape.SetEnabled(true);
+            } else {
+                men[i]->SetEnabled(false);
+                men[i]->SetEnabled(true);
+                shape.SetEnabled(false);
+                shape.SetEnabled(true);
+            }
+        }
+        app.Frame(kStep);
+        shape.SetTrigger(false);
+        if (rebuild) EXPECT_TRUE(physics.Rebuild());
+        shooter.SetVelocity({0.4f, 14});
+        app.RunFrames(600, kStep);
         return physics.StateHash();
     };
-    const uint64_t first = run();
-    EXPECT_EQ(first, run());
+    EXPECT_EQ(run(true, true), run(false, true));
+    EXPECT_NE(run(true, false), run(false, false))
+        << "without the rebuild the two paths part, or this case shows nothing";
 }
