@@ -87,11 +87,16 @@ void Header::SetData() {
     if (!prefs) return;
     HomeUi::ShowUserPicture(app(), prefs->UserImageId(), *playerImage);
     coinBalanceText->text = Utility::GetCoinBalance(prefs->CoinBalance());
-    const int current = prefs->UserCurrentLevel(), max = prefs->UserCurrentMaxLevel();
-    currentAndTargetLevelText->text = std::to_string(current) + "/" + std::to_string(max);
-    actualLevelText->text = "Lv " + std::to_string(prefs->UserActualLevel());
-    levelSlider->fillAmount = max > 0 ? std::clamp(static_cast<float>(current) / max, 0.f, 1.f) : 0.f;
+    ShowLevel(*prefs, *actualLevelText, *currentAndTargetLevelText, *levelSlider);
     ManageProgressBar();
+}
+
+void Header::ShowLevel(const PreferenceManager& prefs, engine::Text& actualLevel,
+                       engine::Text& currentAndTarget, engine::Image& fill) {
+    const int current = prefs.UserCurrentLevel(), max = prefs.UserCurrentMaxLevel();
+    currentAndTarget.text = std::to_string(current) + "/" + std::to_string(max);
+    actualLevel.text = "Lv " + std::to_string(prefs.UserActualLevel());
+    fill.fillAmount = max > 0 ? std::clamp(static_cast<float>(current) / max, 0.f, 1.f) : 0.f;
 }
 
 void Header::ManageProgressBar() {

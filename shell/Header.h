@@ -13,6 +13,7 @@ class Text;
 namespace Carrom {
 
 class HomeController;
+class PreferenceManager;
 
 class Header : public engine::Component {
 public:
@@ -37,6 +38,11 @@ public:
     void AddMoreCoin();
     void SetAddCoinIconActive(bool value);
     void ManageProgressBar();
+
+    // The level figures this bar and the popup header show, from the preferences: "Lv N", the
+    // "current/max" points and the bar's fill (empty while there is no target).
+    static void ShowLevel(const PreferenceManager& prefs, engine::Text& actualLevel,
+                          engine::Text& currentAndTarget, engine::Image& fill);
 };
 
 }  // namespace Carrom
