@@ -11,7 +11,6 @@
 #include "shell/Header.h"
 #include "shell/HomeController.h"
 #include "shell/HomeUi.h"
-#include "shell/TabController.h"
 
 namespace Carrom {
 
@@ -57,20 +56,11 @@ void PopUpHeader::Show(std::string title, bool isFromPurchase) {
     SetAddCoinIconActive(true);
     titleText->text = std::move(title);
     if (!prefs) return;
-    Header::ShowLevel(*prefs, *actualLevelText, *currentAndTargetLevelText, *levelFillImage);
+    ShowLevel(*prefs, *levelFillImage);
 }
 
 void PopUpHeader::Dismiss() {
     gameObject().SetActive(false);
-}
-
-void PopUpHeader::AddMoreCoin() {
-    homeController->tabController->ChangeTab(FooterTab::STORE);
-}
-
-void PopUpHeader::SetAddCoinIconActive(bool value) {
-    plusIconImage->gameObject().SetActive(value);
-    plusIconImage->interactable = homeController->store != nullptr;
 }
 
 }  // namespace Carrom
