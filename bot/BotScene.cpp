@@ -3,35 +3,25 @@
 // bot's chat bubble and the reconnecting overlay. The board is built by the manager.
 #include <nlohmann/json.hpp>
 
-#include "board/BoardDimensions.h"
 #include "bot/CarromPlayer.h"
 #include "bot/PlayManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "local/GameBackAlert.h"
 #include "local/LocalUi.h"
-#include "local/PlayerPanel.h"
-#include "local/WinLosePopUp.h"
+#include "local/TableScene.h"
 #include "server/GameUtility.h"
 #include "server/PreferenceManager.h"
 #include "server/ServerSession.h"
 #include "server/records/RecordParse.h"
-#include "shell/MessageManager.h"
 
 namespace CarromOnlineBot {
 
-namespace D = Carrom::BoardDimensions;
 using Carrom::Constant;
 
 namespace {
-
-constexpr int kCanvasOrder = 10;
 
 // A speech bubble beside the opponent's panel: a line for 1.5 s of real time.
 class ChatBubble final : public engine::Component {
@@ -51,36 +41,13 @@ private:
     }
 };
 
-CarromPlayer& BuildPlayer(engine::Application& app, int seat) {
-    engine::GameObject& o = app.world().CreateObject(seat == 0 ? "CarromPlayer1" : "CarromPlayer2");
-    CarromPlayer& player = o.AddComponent<CarromPlayer>();
-    Carrom::BuildPlayerTrays(app, player, seat);
-    return player;
-}
-
 }  // namespace
 
 PlayManager& BuildBotScene(engine::Application& app, const BotMatchSettings& settings, bool withView) {
-    if (!app.config().headless) {
-        auto& camera = app.world().CreateObject("Main Camera").AddComponent<engine::Camera>();
-        camera.orthographicSize = D::kCameraOrthographicSize;
-        camera.backgroundColor = CarromLocal::Ui::kFelt;
-    }
-    CarromPlayer& player1 = BuildPlayer(app, 0);
-    CarromPlayer& player2 = BuildPlayer(app, 1);
-    PlayManager& manager = app.world().CreateObject("PlayManager").AddComponent<PlayManager>();
-    manager.CarromPlayer1 = &player1;
-    manager.CarromPlayer2 = &player2;
-    manager.settings = settings;
-    if (withView) {
-        engine::Canvas& canvas = engine::UiFactory::CreateCanvas(app, "OnlineWithBotCanvas", kCanvasOrder);
-        engine::GameObject& root = canvas.gameObject();
-        CarromLocal::PlayerPanel::Build(app, root, player1, manager, 0);
-        CarromLocal::PlayerPanel::Build(app, root, player2, manager, 1);
-        PlayManager* m = &manager;
-        CarromLocal::Ui::IconButton(app, root, "BackButton", "Icons/Back", {1, 0}, {-80, 330}, 110)
-            .onClick.AddListener([m] { m->OnBack(); });
-        engine::RectTransform& bubble = engine::UiFactory::CreateElement(root, "ChatBubblePlayer2");
+    CarromLocal::TableSceneParts<PlayManager> parts{
+        "OnlineWithBotCanvas", "Do you really want to leave? The match will count as lost."};
+    parts.underPopups = [](CarromLocal::TableCanvas& canvas, PlayManager& manager) {
+        engine::RectTransform& bubble = engine::UiFactory::CreateElement(*canvas.root, "ChatBubblePlayer2");
         bubble.anchorMin = bubble.anchorMax = {0.5f, 1};
         bubble.anchoredPosition = {0, -230};
         bubble.sizeDelta = {420, 60};
@@ -90,26 +57,16 @@ PlayManager& BuildBotScene(engine::Application& app, const BotMatchSettings& set
         manager.onBotChat = [&chat](const std::string& line, bool isText) {
             chat.Say(isText ? line : "Emoji " + line);
         };
-        engine::RectTransform& popups = engine::UiFactory::CreateElement(root, "Popups");
-        popups.Stretch();
-        engine::RectTransform& messages = engine::UiFactory::CreateElement(root, "MessageManager");
-        messages.Stretch();
-        messages.gameObject().AddComponent<Carrom::MessageManager>();
-        manager.gameBackAlert = &CarromLocal::GameBackAlert::Build(
-            app, popups.gameObject(), "Do you really want to leave? The match will count as lost.");
-        manager.winLosePopUp = &CarromLocal::WinLosePopUp::Build(app, popups.gameObject());
-        engine::RectTransform& overlay = engine::UiFactory::CreateElement(popups.gameObject(), "GameLoader");
-        overlay.Stretch();
-        manager.gameLoaderText = &engine::UiFactory::CreateText(overlay.gameObject(), "LoaderText", "", 44);
-        overlay.gameObject().SetActive(false);
-        manager.gameLoader = &overlay.gameObject();
-    } else {
-        engine::GameObject& popups = app.world().CreateObject("Popups");
-        manager.gameBackAlert =
-            &app.world().CreateObject("GameBackAlert", &popups).AddComponent<CarromLocal::GameBackAlert>();
-        manager.winLosePopUp =
-            &app.world().CreateObject("WinLosePopUp", &popups).AddComponent<CarromLocal::WinLosePopUp>();
-    }
+    };
+    parts.overPopups = [](CarromLocal::TableCanvas& canvas, PlayManager& manager) {
+        engine::GameObject& overlay = CarromLocal::Ui::Page(*canvas.popups, "GameLoader");
+        manager.gameLoaderText = &engine::UiFactory::CreateText(overlay, "LoaderText", "", 44);
+        overlay.SetActive(false);
+        manager.gameLoader = &overlay;
+    };
+    PlayManager& manager =
+        CarromLocal::BuildTableScene<CarromPlayer, PlayManager>(app, withView, parts).manager;
+    manager.settings = settings;
     return manager;
 }
 

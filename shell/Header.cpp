@@ -1,7 +1,5 @@
 #include "shell/Header.h"
 
-#include <algorithm>
-
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -13,7 +11,6 @@
 #include "server/Utility.h"
 #include "shell/HomeController.h"
 #include "shell/HomeUi.h"
-#include "shell/TabController.h"
 
 namespace Carrom {
 
@@ -87,10 +84,7 @@ void Header::SetData() {
     if (!prefs) return;
     HomeUi::ShowUserPicture(app(), prefs->UserImageId(), *playerImage);
     coinBalanceText->text = Utility::GetCoinBalance(prefs->CoinBalance());
-    const int current = prefs->UserCurrentLevel(), max = prefs->UserCurrentMaxLevel();
-    currentAndTargetLevelText->text = std::to_string(current) + "/" + std::to_string(max);
-    actualLevelText->text = "Lv " + std::to_string(prefs->UserActualLevel());
-    levelSlider->fillAmount = max > 0 ? std::clamp(static_cast<float>(current) / max, 0.f, 1.f) : 0.f;
+    ShowLevel(*prefs, *levelSlider);
     ManageProgressBar();
 }
 
@@ -103,16 +97,6 @@ void Header::ManageProgressBar() {
 
 void Header::OpenSetting() {
     homeController->OpenSettings();
-}
-
-void Header::AddMoreCoin() {
-    homeController->tabController->ChangeTab(FooterTab::STORE);
-}
-
-void Header::SetAddCoinIconActive(bool value) {
-    plusIconImage->gameObject().SetActive(value);
-    // Nowhere to buy coins until the store plugs in.
-    plusIconImage->interactable = homeController->store != nullptr;
 }
 
 }  // namespace Carrom

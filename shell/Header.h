@@ -2,28 +2,15 @@
 // The bar at the top of the home screens: the player's picture (opens the profile), level and level
 // bar, coin balance with the add-coins button (opens the STORE tab), the settings button, and a busy
 // mark while the account is not synced yet. Main thread only.
-#include "engine/core/Component.h"
-
-namespace engine {
-class Button;
-class Image;
-class Text;
-}  // namespace engine
+#include "shell/HeaderBar.h"
 
 namespace Carrom {
 
-class HomeController;
-
-class Header : public engine::Component {
+// The coin and level figures and the add-coins button are HeaderBar's.
+class Header : public HeaderBar {
 public:
-    HomeController* homeController = nullptr;
     engine::GameObject* background = nullptr;
-    engine::GameObject* contentView = nullptr;
     engine::Image* playerImage = nullptr;
-    engine::Button* plusIconImage = nullptr;
-    engine::Text* coinBalanceText = nullptr;
-    engine::Text* actualLevelText = nullptr;
-    engine::Text* currentAndTargetLevelText = nullptr;
     engine::GameObject* progressBar = nullptr;
     engine::Image* levelSlider = nullptr;
 
@@ -34,8 +21,6 @@ public:
     void SetData();
     void HideContentView();
     void OpenSetting();
-    void AddMoreCoin();
-    void SetAddCoinIconActive(bool value);
     void ManageProgressBar();
 };
 

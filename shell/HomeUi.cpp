@@ -4,7 +4,6 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
@@ -22,60 +21,14 @@ namespace Carrom::HomeUi {
 using engine::Color;
 using engine::Vec2;
 
-namespace {
-// The panel picture is cream; darkened to wood it carries the cream and gold letters.
-constexpr Color kPanelTint = Color::Rgb(0x74, 0x4e, 0x32);
-}  // namespace
-
-std::shared_ptr<const engine::Picture> Picture(engine::Application& app, std::string_view name) {
-    auto* resources = app.Find<engine::Resources>();
-    return resources ? resources->LoadPicture(name) : nullptr;
-}
-
-engine::RectTransform& Place(engine::GameObject& element, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto& rect = *element.GetComponent<engine::RectTransform>();
-    rect.Place(anchor, position, size);
-    return rect;
-}
-
-engine::GameObject& Page(engine::GameObject& parent, std::string name) {
-    engine::RectTransform& rect = engine::UiFactory::CreateElement(parent, std::move(name));
-    rect.Stretch();
-    return rect.gameObject();
-}
-
-engine::Image& Rect(engine::GameObject& parent, std::string name, Color color, Vec2 anchor, Vec2 position,
-                    Vec2 size) {
-    engine::Image& image = engine::UiFactory::CreateImage(parent, std::move(name), nullptr, color);
-    Place(image.gameObject(), anchor, position, size);
-    return image;
-}
-
 engine::Image& Dimmer(engine::GameObject& parent, std::string name) {
-    engine::Image& dim =
-        engine::UiFactory::CreateImage(parent, std::move(name), nullptr, Color::Black().WithAlpha(0.65f));
-    dim.gameObject().GetComponent<engine::RectTransform>()->Stretch();
-    return dim;
-}
-
-engine::Image& Panel(engine::Application& app, engine::GameObject& parent, std::string name, Vec2 position,
-                     Vec2 size) {
-    auto picture = Picture(app, "UI/Panel");
-    engine::Image& panel =
-        engine::UiFactory::CreateImage(parent, std::move(name), picture, picture ? kPanelTint : kWood);
-    panel.type = engine::Image::Type::Sliced;
-    Place(panel.gameObject(), {0.5f, 0.5f}, position, size);
-    return panel;
+    return Widgets::Dimmer(parent, std::move(name), 0.65f);
 }
 
 engine::Button& Button(engine::Application& app, engine::GameObject& parent, std::string name,
                        std::string label, Vec2 anchor, Vec2 position, Vec2 size, float fontSize, Color tint) {
-    auto picture = Picture(app, "UI/Button");
-    engine::Button& button =
-        engine::UiFactory::CreateButton(parent, std::move(name), picture, std::move(label), fontSize);
-    auto* image = button.gameObject().GetComponent<engine::Image>();
-    image->type = engine::Image::Type::Sliced;
-    image->color = picture ? tint : kGreen;
+    engine::Button& button = Widgets::Button(app, parent, std::move(name), std::move(label), anchor, position,
+                                             size, fontSize, tint);
     button.colors.disabled = {0.6f, 0.6f, 0.6f, 1};
     if (auto* text = button.gameObject().Find("Label")->GetComponent<engine::Text>()) {
         text->bold = true;
@@ -83,32 +36,24 @@ engine::Button& Button(engine::Application& app, engine::GameObject& parent, std
         text->shadowColor = Color::Black().WithAlpha(0.45f);
         text->shadowOffset = {0, 3};
     }
-    Place(button.gameObject(), anchor, position, size);
     return button;
 }
 
 engine::Text& Label(engine::GameObject& parent, std::string name, std::string text, Vec2 anchor,
                     Vec2 position, Vec2 size, float fontSize, Color color) {
     engine::Text& label =
-        engine::UiFactory::CreateText(parent, std::move(name), std::move(text), fontSize, color);
+        Widgets::Label(parent, std::move(name), std::move(text), anchor, position, size, fontSize, color);
     label.wrap = false;
-    label.shadowColor = Color::Black().WithAlpha(0.5f);
-    label.shadowOffset = {0, 3};
-    Place(label.gameObject(), anchor, position, size);
     return label;
 }
 
 engine::Image& Icon(engine::Application& app, engine::GameObject& parent, std::string name,
                     std::string_view picture, Vec2 anchor, Vec2 position, Vec2 size, Color fallback) {
-    auto p = picture.empty() ? nullptr : Picture(app, picture);
     engine::Image& image =
-        engine::UiFactory::CreateImage(parent, std::move(name), p, p ? Color::White() : fallback);
-    image.preserveAspect = true;
+        Widgets::Icon(app, parent, std::move(name), picture, anchor, position, size, fallback);
     image.raycastTarget = false;
-    Place(image.gameObject(), anchor, position, size);
     return image;
 }
-
 void ShowUserPicture(engine::Application& app, int imageId, engine::Image& image) {
     if (GameUtility* session = GameUtility::Instance(app)) {
         engine::Image* target = &image;

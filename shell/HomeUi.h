@@ -1,47 +1,23 @@
 #pragma once
-// Builders for the home scene's screens (header, footer, pages, popups, list rows): one look for all
-// of them, on the generated art when the app has it and on flat colours when it has not (tests
-// without pictures). Layout is in the canvas's design pixels (1080×1920, y down). Main thread only.
-#include <memory>
+// The look of the home scene's screens (header, footer, pages, popups, list rows) over the shared
+// builders of common/Widgets: button captions are bold, one line and shadowed, disabled buttons stay
+// readable but dimmed, labels never wrap, icons let touches through to what is under them, and the
+// dimmer is a shade darker. Main thread only.
 #include <string>
 #include <string_view>
 
-#include "engine/core/Math.h"
-#include "engine/resources/Picture.h"
-
-namespace engine {
-class Application;
-class Button;
-class GameObject;
-class Image;
-class RectTransform;
-class Text;
-}  // namespace engine
+#include "common/Widgets.h"
 
 namespace Carrom::HomeUi {
 
-inline constexpr engine::Color kCream = engine::Color::Rgb(0xf7, 0xe6, 0xc4);
-inline constexpr engine::Color kGold = engine::Color::Rgb(0xe8, 0xb8, 0x5a);
-inline constexpr engine::Color kFelt = engine::Color::Rgb(0x1d, 0x2a, 0x24);
-inline constexpr engine::Color kBar = engine::Color::Rgb(0x14, 0x22, 0x1d);
-inline constexpr engine::Color kGreen = engine::Color::Rgb(0x3f, 0xa3, 0x3c);
-inline constexpr engine::Color kWood = engine::Color::Rgb(0x6b, 0x45, 0x2a);
+// HomeUi::Picture, Place, Page, Rect and Panel are the shared builders; Dimmer, Button, Label and
+// Icon below are the home look's own and hide the shared ones.
+using namespace Carrom::Widgets;
 
-// A picture by resource name, or null when the app has no resources or no such picture.
-std::shared_ptr<const engine::Picture> Picture(engine::Application& app, std::string_view name);
-// The element's RectTransform placed at `anchor` of its parent (pivot there too).
-engine::RectTransform& Place(engine::GameObject& element, engine::Vec2 anchor, engine::Vec2 position,
-                             engine::Vec2 size);
-// An empty element stretched over its parent: the root of a page or popup.
-engine::GameObject& Page(engine::GameObject& parent, std::string name);
-// A flat rectangle of `color` (raycast target: it catches the touches that land on it).
-engine::Image& Rect(engine::GameObject& parent, std::string name, engine::Color color, engine::Vec2 anchor,
-                    engine::Vec2 position, engine::Vec2 size);
+inline constexpr engine::Color kBar = engine::Color::Rgb(0x14, 0x22, 0x1d);
+
 // A full-screen dimmer that catches every touch under a popup.
 engine::Image& Dimmer(engine::GameObject& parent, std::string name);
-// A sliced "UI/Panel" (or a flat wooden colour) of `size` centred in the parent.
-engine::Image& Panel(engine::Application& app, engine::GameObject& parent, std::string name,
-                     engine::Vec2 position, engine::Vec2 size);
 // A sliced "UI/Button" with a label; disabled buttons stay readable but dimmed.
 engine::Button& Button(engine::Application& app, engine::GameObject& parent, std::string name,
                        std::string label, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
@@ -49,7 +25,7 @@ engine::Button& Button(engine::Application& app, engine::GameObject& parent, std
 // One line of text that never wraps; what does not fit is the caller's to shorten.
 engine::Text& Label(engine::GameObject& parent, std::string name, std::string text, engine::Vec2 anchor,
                     engine::Vec2 position, engine::Vec2 size, float fontSize, engine::Color color = kCream);
-// A picture (preserving its aspect), or a flat square of `fallback` without one.
+// A picture (preserving its aspect), or a flat square of `fallback` without one; touches pass it.
 engine::Image& Icon(engine::Application& app, engine::GameObject& parent, std::string name,
                     std::string_view picture, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
                     engine::Color fallback = engine::Color::White());

@@ -1,7 +1,5 @@
 #include "shell/PopUpHeader.h"
 
-#include <algorithm>
-
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -13,7 +11,6 @@
 #include "shell/Header.h"
 #include "shell/HomeController.h"
 #include "shell/HomeUi.h"
-#include "shell/TabController.h"
 
 namespace Carrom {
 
@@ -59,23 +56,11 @@ void PopUpHeader::Show(std::string title, bool isFromPurchase) {
     SetAddCoinIconActive(true);
     titleText->text = std::move(title);
     if (!prefs) return;
-    const int current = prefs->UserCurrentLevel(), max = prefs->UserCurrentMaxLevel();
-    currentAndTargetLevelText->text = std::to_string(current) + "/" + std::to_string(max);
-    actualLevelText->text = "Lv " + std::to_string(prefs->UserActualLevel());
-    levelFillImage->fillAmount = max > 0 ? std::clamp(static_cast<float>(current) / max, 0.f, 1.f) : 0.f;
+    ShowLevel(*prefs, *levelFillImage);
 }
 
 void PopUpHeader::Dismiss() {
     gameObject().SetActive(false);
-}
-
-void PopUpHeader::AddMoreCoin() {
-    homeController->tabController->ChangeTab(FooterTab::STORE);
-}
-
-void PopUpHeader::SetAddCoinIconActive(bool value) {
-    plusIconImage->gameObject().SetActive(value);
-    plusIconImage->interactable = homeController->store != nullptr;
 }
 
 }  // namespace Carrom

@@ -3,27 +3,14 @@
 // the same coin and level figures. Main thread only.
 #include <string>
 
-#include "engine/core/Component.h"
-
-namespace engine {
-class Button;
-class Image;
-class Text;
-}  // namespace engine
+#include "shell/HeaderBar.h"
 
 namespace Carrom {
 
-class HomeController;
-
-class PopUpHeader : public engine::Component {
+// The coin and level figures and the add-coins button are HeaderBar's, as on the header.
+class PopUpHeader : public HeaderBar {
 public:
-    HomeController* homeController = nullptr;
-    engine::GameObject* contentView = nullptr;
     engine::Text* titleText = nullptr;
-    engine::Button* plusIconImage = nullptr;
-    engine::Text* coinBalanceText = nullptr;
-    engine::Text* actualLevelText = nullptr;
-    engine::Text* currentAndTargetLevelText = nullptr;
     engine::Image* levelFillImage = nullptr;
 
     static PopUpHeader& Build(engine::Application& app, engine::GameObject& parent,
@@ -32,8 +19,6 @@ public:
     // `isFromPurchase`: only the balance is refreshed (a purchase changed it).
     void Show(std::string title, bool isFromPurchase = false);
     void Dismiss();
-    void AddMoreCoin();
-    void SetAddCoinIconActive(bool value);
 };
 
 }  // namespace Carrom

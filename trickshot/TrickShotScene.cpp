@@ -1,10 +1,8 @@
 #include "trickshot/TrickShotScene.h"
 
-#include "board/BoardDimensions.h"
 #include "board/PersonShotSource.h"
 #include "common/Constant.h"
 #include "engine/core/Application.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -13,6 +11,7 @@
 #include "engine/ui/UiFactory.h"
 #include "local/GameBackAlert.h"
 #include "local/LocalUi.h"
+#include "local/TableScene.h"
 #include "server/PreferenceManager.h"
 #include "shell/MessageManager.h"
 #include "trickshot/CarromPlayer.h"
@@ -21,7 +20,6 @@
 
 namespace CarromTrickShot {
 
-namespace D = Carrom::BoardDimensions;
 namespace Ui = CarromLocal::Ui;
 
 namespace {
@@ -87,12 +85,7 @@ void BuildView(engine::Application& app, TrickShotSceneObjects& out) {
 TrickShotSceneObjects BuildTrickShotScene(engine::Application& app, const Carrom::TrickShot* level,
                                           std::unique_ptr<Carrom::ShotSource> shots, bool withView) {
     TrickShotSceneObjects out;
-    if (!app.config().headless) {
-        engine::GameObject& cameraObject = app.world().CreateObject("Main Camera");
-        auto& camera = cameraObject.AddComponent<engine::Camera>();
-        camera.orthographicSize = D::kCameraOrthographicSize;
-        camera.backgroundColor = Ui::kFelt;
-    }
+    CarromLocal::BuildTableCamera(app);
     out.player = &BuildPlayer(app, 0);
     CarromPlayer& emptySeat = BuildPlayer(app, 1);
 

@@ -14,6 +14,7 @@
 #include "account/tests/HomeDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "server/AlertDialog.h"
@@ -22,10 +23,12 @@
 #include "server/ServerSession.h"
 #include "server/Settings.h"
 #include "services/gameserver/GameServer.h"
+#include "shell/Header.h"
 #include "shell/Home.h"
 #include "shell/HomeController.h"
 #include "shell/HomeScene.h"
 #include "shell/Placeholder.h"
+#include "shell/PopUpHeader.h"
 #include "shell/SettingsView.h"
 #include "shell/TabController.h"
 
@@ -339,6 +342,41 @@ TEST_F(HomeFlowTest, AProfileSaveWithoutAnAnswerSaysSoAndKeepsTheEditor) {
     EXPECT_TRUE(d.Shown("EditProfile"));
     EXPECT_TRUE(editor.isShow) << "not closed to the HOME tab as if it had worked";
     EXPECT_EQ(editor.nameField->text(), "Ravi");
+}
+
+// The header and the pages' header read the level alike: "Lv N", the points against the target, and
+// a fill that is empty without a target and stays full past it.
+TEST_F(HomeFlowTest, BothHeadersShowTheLevelAlike) {
+    StartServer(false);
+    HomeDevice& d = Device();
+    ASSERT_TRUE(d.SignInAsGuest());
+    HomeController& home = *HomeController::Of(d.app);
+    struct Case {
+        int actual, current, max;
+        const char* points;
+        float fill;
+    } const cases[] = {{3, 40, 160, "40/160", 0.25f}, {1, 0, 0, "0/0", 0.f}, {7, 250, 200, "250/200", 1.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        d.Prefs().UserActualLevel(c.actual);
+        d.Prefs().UserCurrentLevel(c.current);
+        d.Prefs().UserCurrentMaxLevel(c.max);
+        home.header->SetData();
+        home.popUpHeader->Show("Friends");
+        const struct {
+            engine::Text* level;
+            engine::Text* points;
+            engine::Image* fill;
+        } bars[] = {
+            {home.header->actualLevelText, home.header->currentAndTargetLevelText, home.header->levelSlider},
+            {home.popUpHeader->actualLevelText, home.popUpHeader->currentAndTargetLevelText,
+             home.popUpHeader->levelFillImage}};
+        for (const auto& bar : bars) {
+            EXPECT_EQ(bar.level->text, "Lv " + std::to_string(c.actual));
+            EXPECT_EQ(bar.points->text, c.points);
+            EXPECT_FLOAT_EQ(bar.fill->fillAmount, c.fill);
+        }
+    }
 }
 
 TEST_F(HomeFlowTest, TabsSwitchPagesAndTheViewToReopenAfterAMatch) {
