@@ -283,11 +283,13 @@ engine::Routine PlayManager::StartGame() {
     carromMens.clear();
     co_await engine::WaitForSeconds{0.5};
     // A fresh physics world, so that the server's replay, which starts from one, plays every shot
-    // out exactly as this device did. An application that never had a board has no world yet: it is
-    // made here, not by the board, so that it too is one where no body sleeps on its own.
+    // out exactly as this device did; an application that never had a board has none yet. Bodies may
+    // sleep: a shot starts from a world made again with every sleep timer at zero (OnShot), and the
+    // steps from there to the judging are the same on the device and in the replay, so a man falls
+    // asleep at the same step in both.
     engine::PhysicsWorld* physics = app().Find<engine::PhysicsWorld>();
     if (!physics) physics = &engine::PhysicsWorld::Install(app());
-    if (!physics->Renew(false))
+    if (!physics->Renew(true))
         engine::LogWarning("bot match: the physics world still holds bodies; the replay may differ");
     lastRoomStatus = RoomStatus::None;
     // The layout is the seed's, so the server's replay builds the same board.
