@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <unordered_map>
@@ -160,6 +161,18 @@ CREATE TABLE crash_reports(
   created_ms INTEGER NOT NULL);
 CREATE INDEX notification_outbox_pending ON notification_outbox(user_id, id) WHERE sent_ms = 0;
 )SQL",
+    // 8: the balance in a narrow table of its own. A coin change rewrote the whole user row and moved
+    // it in three coin indexes; now it rewrites one short row, and the leaderboards come from the
+    // server's rank cache. Every balance is carried over as it was.
+    R"SQL(
+CREATE TABLE balances(
+  user_id INTEGER PRIMARY KEY REFERENCES users(id), coin INTEGER NOT NULL CHECK (coin >= 0));
+INSERT INTO balances(user_id, coin) SELECT id, coin FROM users;
+DROP INDEX users_coin;
+DROP INDEX users_country_coin;
+DROP INDEX users_state_coin;
+ALTER TABLE users DROP COLUMN coin;
+)SQL",
 };
 
 constexpr const char* kUserColumns =
@@ -170,6 +183,9 @@ constexpr const char* kUserColumns =
     "install_referrer, created_ms, last_seen_ms, computer_total, computer_won, computer_lost, online_total, "
     "online_won, online_lost, local_total, daily_day_id, daily_reward_ms, spin_reward_ms, spin_extra_left, "
     "spin_last_coin, gift0_ms, gift1_ms, gift2_ms, gift3_ms, offline_report_ms, referral_rewarded";
+// The user columns above are read from here: the balance lives in a table of its own, and no other
+// column name of the two tables clashes.
+constexpr const char* kUsersWithBalance = " FROM users JOIN balances ON balances.user_id = users.id";
 
 struct StoreFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -347,7 +363,7 @@ public:
     explicit SqliteSession(SqliteGameStore::Connection& connection) : c_(connection) {}
 
     std::optional<UserRow> FindUser(std::int64_t id) override {
-        static const std::string sql = Sql("SELECT ") + kUserColumns + " FROM users WHERE id = ?1";
+        static const std::string sql = Sql("SELECT ") + kUserColumns + kUsersWithBalance + " WHERE id = ?1";
         auto& st = c_.Query(sql.c_str());
         BindAll(st, 1, id);
         if (!Step(st)) return std::nullopt;
@@ -365,8 +381,8 @@ public:
     std::optional<UserRow> FindUserBySocialId(const std::string& loginType,
                                               const std::string& socialId) override {
         static const std::string sql =
-            Sql("SELECT ") + kUserColumns +
-            " FROM users WHERE login_type = ?1 AND social_login_id = ?2 AND social_login_id <> ''";
+            Sql("SELECT ") + kUserColumns + kUsersWithBalance +
+            " WHERE login_type = ?1 AND social_login_id = ?2 AND social_login_id <> ''";
         auto& st = c_.Query(sql.c_str());
         BindAll(st, 1, loginType, socialId);
         if (!Step(st)) return std::nullopt;
@@ -374,7 +390,8 @@ public:
     }
 
     std::optional<UserRow> FindUserByReferralCode(const std::string& code) override {
-        static const std::string sql = Sql("SELECT ") + kUserColumns + " FROM users WHERE referral_code = ?1";
+        static const std::string sql =
+            Sql("SELECT ") + kUserColumns + kUsersWithBalance + " WHERE referral_code = ?1";
         auto& st = c_.Query(sql.c_str());
         BindAll(st, 1, code);
         if (!Step(st)) return std::nullopt;
@@ -442,20 +459,25 @@ public:
         return Step(st);
     }
 
+    // Counts and top lists without a coin index: they scan every balance. The server answers both
+    // from its RankCache; these are for a store without one (and before its first rebuild).
     int RankOf(const UserRow& user, LeaderScope scope) override {
         Statement* st = nullptr;
         switch (scope) {
             case LeaderScope::Global:
-                st = &c_.Query("SELECT COUNT(*) FROM users WHERE coin > ?1");
+                st = &c_.Query("SELECT COUNT(*) FROM balances WHERE coin > ?1");
                 BindAll(*st, 1, user.coin);
                 break;
             case LeaderScope::Country:
-                st = &c_.Query("SELECT COUNT(*) FROM users WHERE country_name = ?2 AND coin > ?1");
+                st = &c_.Query(
+                    "SELECT COUNT(*) FROM users JOIN balances ON balances.user_id = users.id "
+                    "WHERE country_name = ?2 AND coin > ?1");
                 BindAll(*st, 1, user.coin, user.countryName);
                 break;
             case LeaderScope::State:
                 st = &c_.Query(
-                    "SELECT COUNT(*) FROM users WHERE country_name = ?2 AND state = ?3 AND coin > ?1");
+                    "SELECT COUNT(*) FROM users JOIN balances ON balances.user_id = users.id "
+                    "WHERE country_name = ?2 AND state = ?3 AND coin > ?1");
                 BindAll(*st, 1, user.coin, user.countryName, user.state);
                 break;
         }
@@ -463,21 +485,21 @@ public:
         return st->ColumnInt(0) + 1;
     }
 
-    void ForEachBalance(
-        const std::function<void(std::int64_t, const std::string&, const std::string&)>& fn) override {
-        auto& st = c_.Query("SELECT coin, country_name, state FROM users");
-        while (Step(st)) fn(st.ColumnInt64(0), st.ColumnText(1), st.ColumnText(2));
+    void ForEachBalance(const std::function<void(std::int64_t, std::int64_t, const std::string&,
+                                                 const std::string&)>& fn) override {
+        auto& st = c_.Query(
+            "SELECT id, coin, country_name, state FROM users JOIN balances ON balances.user_id = users.id");
+        while (Step(st)) fn(st.ColumnInt64(0), st.ColumnInt64(1), st.ColumnText(2), st.ColumnText(3));
     }
 
     std::vector<UserRow> TopUsers(LeaderScope scope, const std::string& country, const std::string& state,
                                   int limit) override {
         static const std::string global =
-            Sql("SELECT ") + kUserColumns + " FROM users ORDER BY coin DESC, id LIMIT ?1";
-        static const std::string byCountry =
-            Sql("SELECT ") + kUserColumns +
-            " FROM users WHERE country_name = ?2 ORDER BY coin DESC, id LIMIT ?1";
-        static const std::string byState = Sql("SELECT ") + kUserColumns +
-                                           " FROM users WHERE country_name = ?2 AND state = ?3 "
+            Sql("SELECT ") + kUserColumns + kUsersWithBalance + " ORDER BY coin DESC, id LIMIT ?1";
+        static const std::string byCountry = Sql("SELECT ") + kUserColumns + kUsersWithBalance +
+                                             " WHERE country_name = ?2 ORDER BY coin DESC, id LIMIT ?1";
+        static const std::string byState = Sql("SELECT ") + kUserColumns + kUsersWithBalance +
+                                           " WHERE country_name = ?2 AND state = ?3 "
                                            "ORDER BY coin DESC, id LIMIT ?1";
         Statement* st = nullptr;
         switch (scope) {
@@ -643,7 +665,12 @@ public:
         auto& st = c_.Query(sql.c_str());
         BindUserColumns(st, user);
         Step(st);
-        return c_.db.LastInsertRowId();
+        const auto id = c_.db.LastInsertRowId();
+        // Every user has a balance row from the start; only ChangeCoins moves it from zero.
+        auto& balance = c_.Query("INSERT INTO balances(user_id, coin) VALUES (?1, 0)");
+        BindAll(balance, 1, id);
+        Step(balance);
+        return id;
     }
 
     void UpdateUser(const UserRow& user) override {
@@ -736,13 +763,13 @@ public:
         if (!reference.empty() && HasLedgerEntry(userId, source, reference)) return CoinChange::Duplicate;
         // Read, then update: only the writer writes, so nothing moves the balance in between. An
         // UPDATE ... RETURNING built a temporary table for its one row on every coin change.
-        auto& read = c_.Query("SELECT coin FROM users WHERE id = ?1");
+        auto& read = c_.Query("SELECT coin FROM balances WHERE user_id = ?1");
         BindAll(read, 1, userId);
         if (!Step(read)) return CoinChange::NoUser;
         const std::int64_t balance = read.ColumnInt64(0) + delta;
         Check(read.Reset());
         if (balance < 0) return CoinChange::Insufficient;
-        auto& update = c_.Query("UPDATE users SET coin = ?2 WHERE id = ?1");
+        auto& update = c_.Query("UPDATE balances SET coin = ?2 WHERE user_id = ?1");
         BindAll(update, 1, userId, balance);
         Step(update);
         auto& insert = c_.Query(
@@ -968,8 +995,10 @@ private:
 
 // ---- The store ----
 
+const int SqliteGameStore::kLatestSchema = static_cast<int>(std::size(kMigrations));
+
 std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, int readers,
-                                                       std::string& error) {
+                                                       std::string& error, int migrateTo) {
     std::unique_ptr<SqliteGameStore> store(new SqliteGameStore());
     const SetUpLock setUp(path);
     auto writer = OpenConnection(path);
@@ -1006,7 +1035,8 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
                 std::to_string(known);
         return nullptr;
     }
-    for (int next = version + 1; next <= known; ++next) {
+    const int target = std::clamp(migrateTo, 0, known);
+    for (int next = version + 1; next <= target; ++next) {
         auto tx = SqliteDatabase::Transaction::Begin(db);
         if (!tx) {
             error = tx.Error().message;
@@ -1035,7 +1065,7 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
             return nullptr;
         }
     }
-    store->schemaVersion_ = known;
+    store->schemaVersion_ = std::max(version, target);
     for (int i = 0; i < std::max(1, readers); ++i) {
         auto reader = OpenConnection(path);
         if (!reader) {
@@ -1044,7 +1074,7 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
         }
         store->idleReaders_.push_back(std::move(reader.Value()));
     }
-    // Every write touches the users table's coin indexes and the tails of the ledger and match
+    // Every write touches the balances, the user rows and the tails of the ledger and match
     // tables; SQLite's default 2 MB page cache let those fall out between batches, and each page
     // read back is a system call on the writer. Only the writer gets the larger cache.
     if (auto s = db.Exec("PRAGMA cache_size=-65536"); !s) {

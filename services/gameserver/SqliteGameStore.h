@@ -25,8 +25,11 @@ public:
     struct Connection;  // a database with its prepared statements
 
     // Opens or creates the file, applies pending migrations. readers: connections for parallel reads.
-    // On failure returns nullptr and sets error.
-    static std::unique_ptr<SqliteGameStore> Open(const std::string& path, int readers, std::string& error);
+    // On failure returns nullptr and sets error. migrateTo stops the migrations at that version, for
+    // tests that need a database of an earlier schema (the store's own queries expect the latest:
+    // such a store is only for closing again).
+    static std::unique_ptr<SqliteGameStore> Open(const std::string& path, int readers, std::string& error,
+                                                 int migrateTo = kLatestSchema);
     ~SqliteGameStore() override;
 
     std::string Read(const std::function<void(GameStoreReader&)>& fn) override;
@@ -45,6 +48,9 @@ public:
 
     // The schema version after Open (the number of migrations applied so far, ever).
     int SchemaVersion() const { return schemaVersion_; }
+
+    // The schema version of this build (its number of migrations).
+    static const int kLatestSchema;
 
     // The most functions one commit takes: a longer batch would keep its first callers waiting.
     static constexpr std::size_t kMaxBatch = 512;

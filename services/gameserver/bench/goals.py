@@ -230,12 +230,19 @@ http {{ access_log off; client_body_temp_path {conf_dir}; proxy_temp_path {conf_
     return proc
 
 
+def balance_table(con):
+    """Where the balances live: their own table, or (a server from before that) the users table."""
+    own = con.execute("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'balances'").fetchone()[0]
+    return ("balances", "user_id") if own else ("users", "id")
+
+
 def seed_coins(db, users, coins):
     con = sqlite3.connect(db)
+    table, key = balance_table(con)
     with con:
         for uid, _ in users:
-            (balance,) = con.execute("SELECT coin + ? FROM users WHERE id = ?", (coins, uid)).fetchone()
-            con.execute("UPDATE users SET coin = ? WHERE id = ?", (balance, uid))
+            (balance,) = con.execute(f"SELECT coin + ? FROM {table} WHERE {key} = ?", (coins, uid)).fetchone()
+            con.execute(f"UPDATE {table} SET coin = ? WHERE {key} = ?", (balance, uid))
             con.execute("INSERT INTO coin_ledger(user_id, delta, balance_after, source, reference, created_ms) "
                         "VALUES (?, ?, ?, 'BENCH', 'seed', 0)", (uid, coins, balance))
     con.close()
@@ -243,8 +250,9 @@ def seed_coins(db, users, coins):
 
 def ledgers_match(db):
     con = sqlite3.connect(db)
-    bad = con.execute("SELECT COUNT(*) FROM users u WHERE u.coin <> (SELECT COALESCE(SUM(delta), 0) FROM "
-                      "coin_ledger l WHERE l.user_id = u.id)").fetchone()[0]
+    table, key = balance_table(con)
+    bad = con.execute(f"SELECT COUNT(*) FROM {table} b WHERE b.coin <> (SELECT COALESCE(SUM(delta), 0) FROM "
+                      f"coin_ledger l WHERE l.user_id = b.{key})").fetchone()[0]
     rows = con.execute("SELECT COUNT(*) FROM coin_ledger").fetchone()[0]
     con.close()
     return bad, rows
@@ -252,12 +260,21 @@ def ledgers_match(db):
 
 def add_users(db, total):
     con = sqlite3.connect(db)
+    table, _ = balance_table(con)
     (have,) = con.execute("SELECT COUNT(*) FROM users").fetchone()
+    filler = [(f"F{i:09d}", (i * 7919) % 100000, ("India", "World", "Brazil")[i % 3]) for i in range(total - have)]
     with con:
-        con.executemany(
-            "INSERT INTO users(user_type, login_type, nick_name, referral_code, coin, country_name, created_ms, "
-            "last_seen_ms) VALUES ('GUEST_USER', 'GUEST', 'Filler', ?, ?, ?, 0, 0)",
-            ((f"F{i:09d}", (i * 7919) % 100000, ("India", "World", "Brazil")[i % 3]) for i in range(total - have)))
+        if table == "users":
+            con.executemany(
+                "INSERT INTO users(user_type, login_type, nick_name, referral_code, coin, country_name, created_ms, "
+                "last_seen_ms) VALUES ('GUEST_USER', 'GUEST', 'Filler', ?, ?, ?, 0, 0)", filler)
+        else:
+            con.executemany(
+                "INSERT INTO users(user_type, login_type, nick_name, referral_code, country_name, created_ms, "
+                "last_seen_ms) VALUES ('GUEST_USER', 'GUEST', 'Filler', ?, ?, 0, 0)",
+                ((code, country) for code, _, country in filler))
+            con.executemany("INSERT INTO balances(user_id, coin) SELECT id, ? FROM users WHERE referral_code = ?",
+                            ((coin, code) for code, coin, _ in filler))
     con.close()
 
 

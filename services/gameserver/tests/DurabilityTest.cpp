@@ -98,8 +98,8 @@ TEST_F(DurabilityTest, WritesCommittedTogetherStayIndependent) {
 TEST_F(DurabilityTest, TheDatabaseRefusesLedgerEditsAndNegativeBalances) {
     const auto a = Guest();
     Server().Stop();
-    for (const auto* sql :
-         {"UPDATE coin_ledger SET delta = 1000000", "DELETE FROM coin_ledger", "UPDATE users SET coin = -1"})
+    for (const auto* sql : {"UPDATE coin_ledger SET delta = 1000000", "DELETE FROM coin_ledger",
+                            "UPDATE balances SET coin = -1"})
         EXPECT_NE(databases.Exec(serverDatabase, sql), "") << sql;
     EXPECT_EQ(Balance(a), 1000);
 }
@@ -123,6 +123,84 @@ TEST_F(DurabilityTest, MigrationsAreAppliedOnceAndANewerDatabaseIsRefused) {
               "");
     EXPECT_EQ(databases.Open(location, 1, error).store, nullptr);
     EXPECT_NE(error.find("newer than this server"), std::string::npos) << error;
+}
+
+// The balances left the users table for one of their own: every balance, and the ledger beside it,
+// comes over exactly, and the migrated store moves coins as before.
+TEST_F(DurabilityTest, ABalanceOfTheUsersTableOpensUnchangedInItsOwnTable) {
+    std::string error;
+    const auto location = databases.Create(dataDir, "before-balances", error);
+    ASSERT_NE(location, "") << error;
+    const int latest = databases.Open(location, 1, error).schemaVersion;
+    ASSERT_GT(latest, 7) << error;
+    const auto oldLocation = databases.Create(dataDir, "old-balances", error);
+    ASSERT_NE(oldLocation, "") << error;
+    {
+        auto opened = databases.Open(oldLocation, 1, error, 7);
+        ASSERT_TRUE(opened.store) << error;
+        ASSERT_EQ(opened.schemaVersion, 7);
+    }
+    // Balances as the server of schema 7 kept them: zero, small, past 32 bits, each with its ledger.
+    const std::vector<std::int64_t> balances = {0, 1, 1000, 1234567, 5000000000LL, 0, 987654321};
+    std::string sql;
+    for (std::size_t i = 0; i < balances.size(); ++i) {
+        const auto code = "'OLD" + std::to_string(i) + "'";
+        const auto user = "(SELECT id FROM users WHERE referral_code = " + code + ")";
+        sql +=
+            "INSERT INTO users(user_type, login_type, nick_name, referral_code, coin, created_ms, "
+            "last_seen_ms) VALUES ('GUEST_USER', 'GUEST', 'Old', " +
+            code + ", " + std::to_string(balances[i]) + ", 0, 0);";
+        // The signup grant and a change on top of it, summing to the balance.
+        const std::int64_t grant = balances[i] / 2 + 7;
+        sql +=
+            "INSERT INTO coin_ledger(user_id, delta, balance_after, source, reference, created_ms) VALUES (" +
+            user + ", " + std::to_string(grant) + ", " + std::to_string(grant) + ", 'SIGNUP', '', 0);";
+        sql +=
+            "INSERT INTO coin_ledger(user_id, delta, balance_after, source, reference, created_ms) VALUES (" +
+            user + ", " + std::to_string(balances[i] - grant) + ", " + std::to_string(balances[i]) +
+            ", 'TEST', 'r" + std::to_string(i) + "', 0);";
+    }
+    ASSERT_EQ(databases.Exec(oldLocation, sql), "");
+
+    auto opened = databases.Open(oldLocation, 2, error);
+    ASSERT_TRUE(opened.store) << error;
+    EXPECT_EQ(opened.schemaVersion, latest);
+    std::vector<std::int64_t> ids;
+    ASSERT_EQ(opened.store->Read([&](GameStoreReader& r) {
+        for (std::size_t i = 0; i < balances.size(); ++i) {
+            const auto user = r.FindUserByReferralCode("OLD" + std::to_string(i));
+            ASSERT_TRUE(user) << i;
+            EXPECT_EQ(user->coin, balances[i]) << i;
+            std::int64_t sum = 0;
+            for (const auto& row : r.Ledger(user->id)) sum += row.delta;
+            EXPECT_EQ(sum, user->coin) << i;
+            ids.push_back(user->id);
+        }
+    }),
+              "");
+    EXPECT_EQ(databases.QueryNumber(oldLocation, "SELECT COUNT(*) FROM balances"),
+              static_cast<long long>(balances.size()));
+    EXPECT_EQ(databases.QueryNumber(oldLocation, "SELECT SUM(coin) FROM users"), -1);  // the column is gone
+
+    // A migrated balance moves, refuses an overdraft, and a new user starts at zero beside it.
+    std::int64_t newcomer = 0;
+    ASSERT_EQ(opened.store->Write([&](GameStoreWriter& w) {
+        EXPECT_EQ(w.ChangeCoins(ids[1], -1, "TEST", "spend", kStartMs), CoinChange::Applied);
+        EXPECT_EQ(w.ChangeCoins(ids[2], -1001, "TEST", "overdraft", kStartMs), CoinChange::Insufficient);
+        EXPECT_EQ(w.ChangeCoins(ids[2], 1, "TEST", "r2", kStartMs), CoinChange::Duplicate);
+        UserRow user;
+        user.nickName = "New";
+        user.referralCode = "NEWONE";
+        newcomer = w.InsertUser(user);
+        return true;
+    }),
+              "");
+    ASSERT_EQ(opened.store->Read([&](GameStoreReader& r) {
+        EXPECT_EQ(r.FindUser(ids[1])->coin, 0);
+        EXPECT_EQ(r.FindUser(ids[2])->coin, 1000);
+        EXPECT_EQ(r.FindUser(newcomer)->coin, 0);
+    }),
+              "");
 }
 
 // Two games started at once on one data folder, or server processes started together on one
