@@ -6,7 +6,9 @@
 //
 // Contract of a backend:
 //  - Write(fn) runs fn inside one transaction that serialises with every other write; it commits when
-//    fn returns true and rolls back when fn returns false or a store call fails.
+//    fn returns true and rolls back when fn returns false or a store call fails. A backend may run
+//    fn more than once before it answers (again from the start, its earlier run undone), so fn
+//    assigns its results anew on each run and appends to nothing outside itself.
 //  - Read(fn) runs fn on a consistent snapshot; fn must not call the change methods.
 //  - ChangeCoins is the only way a balance moves: it appends one ledger row in the same transaction
 //    and refuses a change that would take the balance below zero or repeat a (source, reference) pair

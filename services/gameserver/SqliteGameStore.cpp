@@ -1171,6 +1171,11 @@ std::string SqliteGameStore::Write(const std::function<bool(GameStoreWriter&)>& 
     return Submit(job);
 }
 
+std::size_t SqliteGameStore::QueuedWrites() {
+    std::lock_guard lock(queueMutex_);
+    return queue_.size();
+}
+
 std::string SqliteGameStore::Submit(Job& job) {
     {
         std::lock_guard lock(queueMutex_);
@@ -1249,9 +1254,31 @@ void SqliteGameStore::RestartLog(Job& job) {
 }
 
 void SqliteGameStore::RunBatch(std::vector<Job*>& batch) {
+    switch (RunJobs(batch, false)) {
+        case Pass::Committed:
+            return;
+        case Pass::Undone:
+            // Each job runs again with a savepoint of its own; the results of the first pass are
+            // assigned anew.
+            for (Job* job : batch) job->error.clear();
+            (void)RunJobs(batch, true);
+            return;
+    }
+}
+
+std::int64_t SqliteGameStore::TotalChanges() {
+    auto& st = writer_->Query("SELECT total_changes()");
+    Step(st);
+    const auto changes = st.ColumnInt64(0);
+    Check(st.Reset());
+    return changes;
+}
+
+SqliteGameStore::Pass SqliteGameStore::RunJobs(std::vector<Job*>& batch, bool savepoints) {
     auto failAll = [&](const std::string& error) {
         for (Job* job : batch)
             if (job->error.empty()) job->error = error;
+        return Pass::Committed;
     };
     // BEGIN IMMEDIATE still guards against another process on the same file.
     auto tx = SqliteDatabase::Transaction::Begin(writer_->db);
@@ -1259,8 +1286,12 @@ void SqliteGameStore::RunBatch(std::vector<Job*>& batch) {
     bool anyKept = false;
     for (Job* job : batch) {
         bool keep = false;
+        std::int64_t changesBefore = 0;
         try {
-            Step(writer_->Query("SAVEPOINT job"));
+            if (savepoints)
+                Step(writer_->Query("SAVEPOINT job"));
+            else
+                changesBefore = TotalChanges();
             SqliteSession session(*writer_);
             keep = (*job->fn)(session);
         } catch (const std::exception& e) {
@@ -1269,6 +1300,22 @@ void SqliteGameStore::RunBatch(std::vector<Job*>& batch) {
             job->error = "unknown failure in a write";
         }
         writer_->ResetAll();
+        if (!savepoints) {
+            if (!keep) {
+                // A job that refused or failed before it changed a row leaves nothing to undo. One
+                // that changed rows first cannot be undone alone without a savepoint: the whole
+                // transaction goes (the dropped Transaction rolls it back), to run again with them.
+                bool clean = false;
+                try {
+                    clean = TotalChanges() == changesBefore;
+                } catch (const std::exception&) {
+                    writer_->ResetAll();  // the transaction itself is gone: the second pass tells
+                }
+                if (!clean) return Pass::Undone;
+            }
+            anyKept = anyKept || keep;
+            continue;
+        }
         try {
             // The rules refused, or something failed: undo this function's work alone.
             if (!keep) Step(writer_->Query("ROLLBACK TO job"));
@@ -1281,8 +1328,9 @@ void SqliteGameStore::RunBatch(std::vector<Job*>& batch) {
         }
         anyKept = anyKept || keep;
     }
-    if (!anyKept) return;  // nothing to sync: the dropped transaction rolls back
+    if (!anyKept) return Pass::Committed;  // nothing to sync: the dropped transaction rolls back
     if (auto committed = tx.Value().Commit(); !committed) failAll(committed.Error().message);
+    return Pass::Committed;
 }
 
 }  // namespace Carrom::GameServer

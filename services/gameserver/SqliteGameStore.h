@@ -3,10 +3,17 @@
 // connections and one writer connection, versioned schema migrations applied on Open.
 //
 // Group commit: Write hands its function to the store's writer thread and waits. The writer runs
-// every function that is waiting, each in a savepoint of one transaction (a function that refuses
-// or fails rolls back to its savepoint alone), and commits them together: many writes, one disk
-// sync. Write returns only after that commit is on disk, so a coin change is exactly as durable as
-// with a transaction of its own; only the sync is shared.
+// every function that is waiting in one transaction and commits them together: many writes, one
+// disk sync. Write returns only after that commit is on disk, so a coin change is exactly as durable
+// as with a transaction of its own; only the sync is shared.
+//
+// A function that refuses or fails must leave none of its writes behind, while its neighbours keep
+// theirs. A savepoint per function does that, but it costs a copy of every page the function
+// changes, and most functions are kept or refuse before they change anything. So the batch first
+// runs without savepoints; only when a function changed rows and then refused or failed is the
+// whole transaction dropped and the batch run again with a savepoint for each function. A function
+// may therefore run twice: as on PostgresGameStore, it must keep no state across calls other than
+// what it assigns anew.
 #include "engine/storage/SqliteDatabase.h"
 #include "services/gameserver/GameStore.h"
 
@@ -46,6 +53,9 @@ public:
     // failure. Every committed write stays in the log or the file: a kill at any moment loses none.
     std::string Checkpoint();
 
+    // Writes waiting for the writer thread (tests line up a batch with it).
+    std::size_t QueuedWrites();
+
     // The schema version after Open (the number of migrations applied so far, ever).
     int SchemaVersion() const { return schemaVersion_; }
 
@@ -71,6 +81,13 @@ private:
     SqliteGameStore() = default;
     void WriterLoop();
     void RunBatch(std::vector<Job*>& batch);
+    // One pass over the batch in one transaction. Without savepoints, a job that changes rows and
+    // then refuses or fails undoes the whole pass (Undone: nothing is written, the jobs' errors are
+    // partly set); with them, each such job is undone alone, and the pass always ends Committed
+    // (or with every job's error set).
+    enum class Pass { Committed, Undone };
+    Pass RunJobs(std::vector<Job*>& batch, bool savepoints);
+    std::int64_t TotalChanges();  // rows the writer connection changed since it opened
     void RestartLog(Job& job);
     std::string Submit(Job& job);  // queues the job for the writer and waits until it is done
     // Wakes the callers of committed batches. Waking them one by one is a system call each, and

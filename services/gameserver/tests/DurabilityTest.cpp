@@ -3,7 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -93,6 +96,115 @@ TEST_F(DurabilityTest, WritesCommittedTogetherStayIndependent) {
     EXPECT_EQ(ledger.size(), 1u + kept);
     for (const auto& row : ledger)
         EXPECT_TRUE(row.reference.rfind("write:", 0) == 0 || row.source == "SIGNUP");
+}
+
+// One batch, lined up behind a write that holds the writer: the jobs that changed rows and then
+// refused or failed leave none of those rows, and every other job keeps its own, in the order queued.
+TEST_F(DurabilityTest, AJobThatFailsAfterItsWritesLeavesNoneOfThemInItsBatch) {
+    if (databases.Postgres()) GTEST_SKIP() << "the SQLite store's batches";
+    std::filesystem::create_directories(dataDir);
+    std::string error;
+    auto store = SqliteGameStore::Open((dataDir / "batch.db").string(), 2, error);
+    ASSERT_TRUE(store) << error;
+    std::int64_t user = 0;
+    ASSERT_EQ(store->Write([&](GameStoreWriter& w) {
+        UserRow row;
+        row.nickName = "Batch";
+        row.referralCode = "BATCH";
+        user = w.InsertUser(row);
+        return w.ChangeCoins(user, 1000, "SIGNUP", "", kStartMs) == CoinChange::Applied;
+    }),
+              "");
+    enum class Does { Keeps, RefusesAfterWriting, ThrowsAfterWriting, FailsInTheStore, RefusesFirst };
+    struct Job {
+        Does does;
+        int coins;
+        bool kept;
+    };
+    const auto wait = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        return done();
+    };
+    const std::vector<std::vector<Job>> rounds = {
+        {{Does::Keeps, 1, true},
+         {Does::RefusesAfterWriting, 10, false},
+         {Does::Keeps, 2, true},
+         {Does::ThrowsAfterWriting, 100, false},
+         {Does::FailsInTheStore, 1000, false},
+         {Does::RefusesFirst, 0, false},
+         {Does::Keeps, 4, true}},
+        // No job has anything to undo here.
+        {{Does::RefusesFirst, 0, false}, {Does::Keeps, 8, true}, {Does::RefusesFirst, 0, false}},
+    };
+    std::int64_t expected = 1000;
+    int expectedRows = 1;
+    for (std::size_t round = 0; round < rounds.size(); ++round) {
+        const auto& jobs = rounds[round];
+        std::atomic<bool> holding{false};
+        std::thread gate([&] {
+            EXPECT_EQ(store->Write([&](GameStoreWriter&) {
+                holding = true;
+                return wait([&] { return store->QueuedWrites() == jobs.size(); });
+            }),
+                      "");
+        });
+        ASSERT_TRUE(wait([&] { return holding.load(); }));
+        std::vector<std::string> errors(jobs.size());
+        std::vector<std::int64_t> seen(jobs.size(), -1);
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            threads.emplace_back([&, i] {
+                const Job job = jobs[i];
+                const auto reference = "batch:" + std::to_string(round) + ":" + std::to_string(i);
+                errors[i] = store->Write([&](GameStoreWriter& w) {
+                    if (job.does == Does::RefusesFirst)
+                        return w.ChangeCoins(user, -1000000, "TEST", reference, kStartMs) ==
+                               CoinChange::Applied;
+                    if (w.ChangeCoins(user, job.coins, "TEST", reference, kStartMs) != CoinChange::Applied)
+                        return false;
+                    seen[i] = w.FindUser(user)->coin;
+                    if (job.does == Does::ThrowsAfterWriting) throw std::runtime_error("broken");
+                    if (job.does == Does::FailsInTheStore) {
+                        UserRow twin;
+                        twin.nickName = "Twin";
+                        twin.referralCode = "BATCH";  // taken: the insert fails
+                        w.InsertUser(twin);
+                    }
+                    return job.does == Does::Keeps;
+                });
+            });
+            // One at a time, so the batch runs them in this order.
+            ASSERT_TRUE(wait([&] { return store->QueuedWrites() == i + 1; })) << round << " " << i;
+        }
+        for (auto& thread : threads) thread.join();
+        gate.join();
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            const auto& job = jobs[i];
+            const bool fails = job.does == Does::ThrowsAfterWriting || job.does == Does::FailsInTheStore;
+            EXPECT_EQ(errors[i].empty(), !fails) << round << " " << i << ": " << errors[i];
+            if (job.does == Does::ThrowsAfterWriting) {
+                EXPECT_EQ(errors[i], "broken");
+            }
+            // A job sees the kept work of the jobs before it and its own, nothing of the undone.
+            if (job.does != Does::RefusesFirst) {
+                EXPECT_EQ(seen[i], expected + job.coins) << round << " " << i;
+            }
+            if (job.kept) {
+                expected += job.coins;
+                ++expectedRows;
+            }
+        }
+        ASSERT_EQ(store->Read([&](GameStoreReader& r) {
+            EXPECT_EQ(r.FindUser(user)->coin, expected) << round;
+            const auto ledger = r.Ledger(user);
+            EXPECT_EQ(static_cast<int>(ledger.size()), expectedRows) << round;
+            std::int64_t sum = 0;
+            for (const auto& row : ledger) sum += row.delta;
+            EXPECT_EQ(sum, expected) << round;
+        }),
+                  "");
+    }
 }
 
 TEST_F(DurabilityTest, TheDatabaseRefusesLedgerEditsAndNegativeBalances) {
