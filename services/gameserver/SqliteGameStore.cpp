@@ -3,11 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -1081,10 +1084,10 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
         error = s.Error().message;
         return nullptr;
     }
-    // Each write runs in a savepoint, and SQLite keeps a page's content from before the savepoint in
-    // a sub-journal so that ROLLBACK TO can restore it. Past 64 KiB that journal spills to a temporary
-    // file, and a batch's writes then spent more time in its pwrite calls than in anything else. It
-    // only matters until the transaction ends, so memory is the right place for it.
+    // When a batch runs with a savepoint per write (see RunBatch), SQLite keeps a page's content
+    // from before the savepoint in a sub-journal so that ROLLBACK TO can restore it. Past 64 KiB that journal
+    // spills to a temporary file, and a batch's writes then spent more time in its pwrite calls than in
+    // anything else. It only matters until the transaction ends, so memory is the right place for it.
     if (auto s = db.Exec("PRAGMA temp_store=MEMORY"); !s) {
         error = s.Error().message;
         return nullptr;
@@ -1093,9 +1096,22 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
         error = s.Error().message;
         return nullptr;
     }
+    // The waker syncs the log itself (see WakerLoop). Without a handle on the log file the commits
+    // keep syncing by themselves.
+    store->log_.fd = ::open((path + "-wal").c_str(), O_RDWR | O_CLOEXEC);
+    if (store->log_.fd >= 0) {
+        if (auto s = db.Exec("PRAGMA synchronous=NORMAL"); !s) {
+            error = s.Error().message;
+            return nullptr;
+        }
+    }
     store->wakerThread_ = std::thread([raw = store.get()] { raw->WakerLoop(); });
     store->writerThread_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
     return store;
+}
+
+SqliteGameStore::LogFile::~LogFile() {
+    if (fd >= 0) ::close(fd);
 }
 
 SqliteGameStore::~SqliteGameStore() {
@@ -1189,6 +1205,8 @@ std::string SqliteGameStore::Submit(Job& job) {
 }
 
 void SqliteGameStore::WriterLoop() {
+    // Named, so that profiles and the load benchmark can tell the writer's time from the rest.
+    ::pthread_setname_np(::pthread_self(), "store-writer");
     std::vector<Job*> batch;
     for (;;) {
         {
@@ -1205,13 +1223,15 @@ void SqliteGameStore::WriterLoop() {
                 }
             }
         }
+        bool committed = false;
         if (batch.front()->restartLog)
             RestartLog(*batch.front());
         else
-            RunBatch(batch);
+            committed = RunBatch(batch);
         {
             std::lock_guard lock(wakeMutex_);
             toWake_.insert(toWake_.end(), batch.begin(), batch.end());
+            syncDue_ = syncDue_ || committed;
         }
         wakeQueued_.notify_one();
         batch.clear();
@@ -1219,13 +1239,23 @@ void SqliteGameStore::WriterLoop() {
 }
 
 void SqliteGameStore::WakerLoop() {
+    ::pthread_setname_np(::pthread_self(), "store-sync");
     std::vector<Job*> jobs;
     for (;;) {
+        bool sync = false;
         {
             std::unique_lock lock(wakeMutex_);
             wakeQueued_.wait(lock, [&] { return wakerStopping_ || !toWake_.empty(); });
             if (toWake_.empty()) return;  // stopping, and every caller woken
             jobs.swap(toWake_);
+            sync = syncDue_;
+            syncDue_ = false;
+        }
+        // Every batch handed over so far has written its log frames: one sync covers them all.
+        if (sync && log_.fd >= 0 && ::fdatasync(log_.fd) != 0) {
+            const std::string error = std::string("the disk sync failed: ") + std::strerror(errno);
+            for (Job* job : jobs)
+                if (job->kept && job->error.empty()) job->error = error;
         }
         for (Job* job : jobs) {
             // Notified under its lock: the job lives on its caller's stack, and the caller cannot
@@ -1253,17 +1283,18 @@ void SqliteGameStore::RestartLog(Job& job) {
         job.error = s.Error().message;
 }
 
-void SqliteGameStore::RunBatch(std::vector<Job*>& batch) {
-    switch (RunJobs(batch, false)) {
-        case Pass::Committed:
-            return;
-        case Pass::Undone:
-            // Each job runs again with a savepoint of its own; the results of the first pass are
-            // assigned anew.
-            for (Job* job : batch) job->error.clear();
-            (void)RunJobs(batch, true);
-            return;
+bool SqliteGameStore::RunBatch(std::vector<Job*>& batch) {
+    bool committed = false;
+    if (RunJobs(batch, false, committed) == Pass::Undone) {
+        // Each job runs again with a savepoint of its own; the results of the first pass are
+        // assigned anew.
+        for (Job* job : batch) {
+            job->error.clear();
+            job->kept = false;
+        }
+        (void)RunJobs(batch, true, committed);
     }
+    return committed;
 }
 
 std::int64_t SqliteGameStore::TotalChanges() {
@@ -1274,7 +1305,7 @@ std::int64_t SqliteGameStore::TotalChanges() {
     return changes;
 }
 
-SqliteGameStore::Pass SqliteGameStore::RunJobs(std::vector<Job*>& batch, bool savepoints) {
+SqliteGameStore::Pass SqliteGameStore::RunJobs(std::vector<Job*>& batch, bool savepoints, bool& committed) {
     auto failAll = [&](const std::string& error) {
         for (Job* job : batch)
             if (job->error.empty()) job->error = error;
@@ -1314,6 +1345,7 @@ SqliteGameStore::Pass SqliteGameStore::RunJobs(std::vector<Job*>& batch, bool sa
                 if (!clean) return Pass::Undone;
             }
             anyKept = anyKept || keep;
+            job->kept = keep;
             continue;
         }
         try {
@@ -1327,9 +1359,12 @@ SqliteGameStore::Pass SqliteGameStore::RunJobs(std::vector<Job*>& batch, bool sa
             return failAll(std::string("write batch aborted: ") + e.what());
         }
         anyKept = anyKept || keep;
+        job->kept = keep;
     }
     if (!anyKept) return Pass::Committed;  // nothing to sync: the dropped transaction rolls back
-    if (auto committed = tx.Value().Commit(); !committed) failAll(committed.Error().message);
+    if (auto commit = tx.Value().Commit(); !commit) return failAll(commit.Error().message);
+    for (Job* job : batch) job->kept = job->kept && job->error.empty();
+    committed = true;
     return Pass::Committed;
 }
 

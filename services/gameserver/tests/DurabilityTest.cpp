@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -402,6 +403,96 @@ TEST_F(DurabilityTest, AKillAfterTheLogRestartedLosesNoAnsweredWrite) {
         for (const auto& row : ledger) sum += row.delta;
         EXPECT_EQ(sum, user->coin);
         EXPECT_EQ(user->coin, 4 * (67 * 1 + 67 * 2 + 66 * 3));
+    }),
+              "");
+}
+
+// The writer commits a batch while the waker syncs the one before, and answers only after its sync:
+// a kill that lands among commits, syncs and log restarts in flight must still find every answered
+// coin change, in a ledger equal to the balance.
+TEST_F(DurabilityTest, AKillAmongWritesInFlightLosesNoAnsweredWrite) {
+    if (databases.Postgres()) GTEST_SKIP() << "the SQLite store's log";
+    std::filesystem::create_directories(dataDir);
+    const auto path = (dataDir / "in-flight.db").string();
+    struct Answered {
+        std::int32_t writer;
+        std::int32_t index;  // -1: that writer's write failed
+    };
+    constexpr int kWriters = 16;
+    constexpr int kEnough = 3000;  // answered writes before the kill
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child writes from many threads and restarts the log meanwhile, reporting each answered
+        // write at once, until the kill.
+        ::close(report[0]);
+        std::string error;
+        auto store = SqliteGameStore::Open(path, 2, error);
+        std::int64_t userId = 0;
+        if (!store || !store
+                           ->Write([&](GameStoreWriter& w) {
+                               UserRow user;
+                               user.nickName = "InFlight";
+                               user.referralCode = "INFLIGHT";
+                               userId = w.InsertUser(user);
+                               return true;
+                           })
+                           .empty())
+            ::_exit(1);
+        std::vector<std::thread> writers;
+        for (int t = 0; t < kWriters; ++t)
+            writers.emplace_back([&, t] {
+                for (std::int32_t i = 0; i < 100000; ++i) {
+                    const auto written = store->Write([&](GameStoreWriter& w) {
+                        return w.ChangeCoins(userId, 1 + i % 3, "TEST",
+                                             "fly:" + std::to_string(t) + ":" + std::to_string(i),
+                                             kStartMs) == CoinChange::Applied;
+                    });
+                    const Answered answered{t, written.empty() ? i : -1};
+                    (void)!::write(report[1], &answered, sizeof answered);
+                    if (!written.empty()) return;
+                }
+            });
+        for (;;) (void)store->Checkpoint();
+    }
+    ::close(report[1]);
+    std::vector<Answered> answered;
+    auto readOne = [&] {
+        Answered one{};
+        if (::read(report[0], &one, sizeof one) != static_cast<ssize_t>(sizeof one)) return false;
+        answered.push_back(one);
+        return true;
+    };
+    while (answered.size() < kEnough && readOne()) {
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    while (readOne()) {  // the reports written before the kill
+    }
+    ::close(report[0]);
+    ASSERT_GE(answered.size(), static_cast<std::size_t>(kEnough));
+
+    std::string error;
+    auto store = SqliteGameStore::Open(path, 1, error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_EQ(store->Read([&](GameStoreReader& r) {
+        const auto user = r.FindUserByReferralCode("INFLIGHT");
+        ASSERT_TRUE(user);
+        std::set<std::string> references;
+        std::int64_t sum = 0;
+        for (const auto& row : r.Ledger(user->id)) {
+            references.insert(row.reference);
+            sum += row.delta;
+        }
+        EXPECT_EQ(sum, user->coin);
+        for (const auto& one : answered) {
+            ASSERT_GE(one.index, 0) << "writer " << one.writer << " failed";
+            EXPECT_TRUE(
+                references.count("fly:" + std::to_string(one.writer) + ":" + std::to_string(one.index)))
+                << one.writer << ":" << one.index;
+        }
     }),
               "");
 }
