@@ -763,7 +763,6 @@ public:
 
     CoinChange ChangeCoins(std::int64_t userId, std::int64_t delta, const std::string& source,
                            const std::string& reference, std::int64_t nowMs) override {
-        if (!reference.empty() && HasLedgerEntry(userId, source, reference)) return CoinChange::Duplicate;
         // Read, then update: only the writer writes, so nothing moves the balance in between. An
         // UPDATE ... RETURNING built a temporary table for its one row on every coin change.
         auto& read = c_.Query("SELECT coin FROM balances WHERE user_id = ?1");
@@ -771,15 +770,21 @@ public:
         if (!Step(read)) return CoinChange::NoUser;
         const std::int64_t balance = read.ColumnInt64(0) + delta;
         Check(read.Reset());
-        if (balance < 0) return CoinChange::Insufficient;
+        if (balance < 0)
+            return !reference.empty() && HasLedgerEntry(userId, source, reference) ? CoinChange::Duplicate
+                                                                                   : CoinChange::Insufficient;
+        // The ledger's unique index finds a repeated reference as the row goes in: a look-up before
+        // it searched the same index twice for every change. The row first, then the balance it
+        // names; a repeat changes nothing.
+        auto& insert = c_.Query(
+            "INSERT INTO coin_ledger(user_id, delta, balance_after, source, reference, created_ms) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT DO NOTHING");
+        BindAll(insert, 1, userId, delta, balance, source, reference, nowMs);
+        Step(insert);
+        if (c_.db.Changes() == 0) return CoinChange::Duplicate;
         auto& update = c_.Query("UPDATE balances SET coin = ?2 WHERE user_id = ?1");
         BindAll(update, 1, userId, balance);
         Step(update);
-        auto& insert = c_.Query(
-            "INSERT INTO coin_ledger(user_id, delta, balance_after, source, reference, created_ms) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-        BindAll(insert, 1, userId, delta, balance, source, reference, nowMs);
-        Step(insert);
         return CoinChange::Applied;
     }
 
