@@ -225,17 +225,22 @@ struct SqliteGameStore::Connection {
             Check(it->second.Reset());
             Check(it->second.ClearBindings());
         }
+        used.push_back(&it->second);
         return it->second;
     }
 
     // A statement left mid-result would pin its read snapshot (and hold back WAL checkpoints) while
-    // the connection sits idle, so every use of the connection ends with this.
+    // the connection sits idle, so every use of the connection ends with this. Only the statements
+    // used since the last call: resetting the whole cache after every write took a lock per
+    // statement, dozens of them, on the writer.
     void ResetAll() {
-        for (auto& entry : cache) (void)entry.second.Reset();
+        for (auto* statement : used) (void)statement->Reset();
+        used.clear();
     }
 
     SqliteDatabase db;
-    std::unordered_map<const char*, SqliteDatabase::Statement> cache;
+    std::unordered_map<const char*, SqliteDatabase::Statement> cache;  // nodes: the addresses stay
+    std::vector<SqliteDatabase::Statement*> used;                      // since the last ResetAll
 };
 
 namespace {
