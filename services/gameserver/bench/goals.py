@@ -64,20 +64,19 @@ class Server:
         self.proc.wait(timeout=60)
         self.log.close()
 
-    def thread_cpu_seconds(self, name):
-        """CPU seconds of the server's threads of that name (0 when it has none)."""
-        total = 0
+    def thread_cpu_seconds(self):
+        """CPU seconds of each of the server's threads, by thread id, with the thread's name."""
+        threads = {}
         for task in os.listdir(f"/proc/{self.proc.pid}/task"):
             try:
                 with open(f"/proc/{self.proc.pid}/task/{task}/comm") as f:
-                    if f.read().strip() != name:
-                        continue
+                    name = f.read().strip()
                 with open(f"/proc/{self.proc.pid}/task/{task}/stat") as f:
                     fields = f.read().rsplit(")", 1)[1].split()
-                total += int(fields[11]) + int(fields[12])
+                threads[task] = (name, (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK"))
             except OSError:
                 pass
-        return total / os.sysconf("SC_CLK_TCK")
+        return threads
 
     def cpu_seconds(self):
         with open(f"/proc/{self.proc.pid}/stat") as f:
@@ -371,9 +370,12 @@ def main():
                       '"user_id=" .. id .. "&access_token=" .. token .. "&player_ids=" .. id .. "&room_id=Bt-" .. id '
                       '.. "-" .. tid .. "-" .. n .. "&entry_fee=50&player_count=2&match_type=ONLINE&game_style=0"')
             static = wrk(f"http://127.0.0.1:{NGINX_PORT}/sync.json", CONNECTIONS, args.seconds)
-            writer_cpu = server.thread_cpu_seconds("store-writer")
+            threads_before = server.thread_cpu_seconds()
             writes = wrk(f"{base}?action=createMatchHistory", CONNECTIONS, args.seconds, os.path.join(work, "write.lua"))
-            writer_cpu = server.thread_cpu_seconds("store-writer") - writer_cpu
+            # The busiest thread is the store's writer (named store-writer where the build names it):
+            # every write passes through it, while the handlers share theirs among hundreds of threads.
+            busiest = max((cpu - threads_before.get(tid, (name, 0.0))[1], name)
+                          for tid, (name, cpu) in server.thread_cpu_seconds().items())
             server.stop()
             bad, rows = ledgers_match(server.db)
             goal = writes["rps"] >= 31000 and writes["p99"] <= 100 and bad == 0
@@ -381,7 +383,8 @@ def main():
             results.append(f"2. {CONNECTIONS} connections paying entry fees: {writes['rps']:.0f} req/s (goal >= 31000), "
                            f"p50 {writes['p50']:.2f} ms, p99 {writes['p99']:.2f} ms (goal <= 100), {bad} ledgers off "
                            f"balance of {len(users)} ({rows} ledger rows) {'met' if goal else 'MISSED'} {writes['errors']}; "
-                           f"store writer {writer_cpu / writes['requests'] * 1e6:.1f} us CPU per request; "
+                           f"busiest thread ({busiest[1]}) {busiest[0] / writes['requests'] * 1e6:.1f} us CPU per "
+                           f"request, {busiest[0] / args.seconds * 100:.0f}% of a core; "
                            f"nginx, static answer: {static['rps']:.0f} req/s, p50 {static['p50']:.2f} ms, "
                            f"p99 {static['p99']:.2f} ms")
             log(results[-1])
