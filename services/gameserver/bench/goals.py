@@ -370,12 +370,13 @@ def main():
                       '"user_id=" .. id .. "&access_token=" .. token .. "&player_ids=" .. id .. "&room_id=Bt-" .. id '
                       '.. "-" .. tid .. "-" .. n .. "&entry_fee=50&player_count=2&match_type=ONLINE&game_style=0"')
             static = wrk(f"http://127.0.0.1:{NGINX_PORT}/sync.json", CONNECTIONS, args.seconds)
-            threads_before = server.thread_cpu_seconds()
+            threads_before, cpu_before = server.thread_cpu_seconds(), server.cpu_seconds()
             writes = wrk(f"{base}?action=createMatchHistory", CONNECTIONS, args.seconds, os.path.join(work, "write.lua"))
             # The busiest thread is the store's writer (named store-writer where the build names it):
             # every write passes through it, while the handlers share theirs among hundreds of threads.
             busiest = max((cpu - threads_before.get(tid, (name, 0.0))[1], name)
                           for tid, (name, cpu) in server.thread_cpu_seconds().items())
+            server_cpu = server.cpu_seconds() - cpu_before
             server.stop()
             bad, rows = ledgers_match(server.db)
             goal = writes["rps"] >= 31000 and writes["p99"] <= 100 and bad == 0
@@ -384,7 +385,8 @@ def main():
                            f"p50 {writes['p50']:.2f} ms, p99 {writes['p99']:.2f} ms (goal <= 100), {bad} ledgers off "
                            f"balance of {len(users)} ({rows} ledger rows) {'met' if goal else 'MISSED'} {writes['errors']}; "
                            f"busiest thread ({busiest[1]}) {busiest[0] / writes['requests'] * 1e6:.1f} us CPU per "
-                           f"request, {busiest[0] / args.seconds * 100:.0f}% of a core; "
+                           f"request, {busiest[0] / args.seconds * 100:.0f}% of a core; the server "
+                           f"{server_cpu / writes['requests'] * 1e6:.0f} us CPU per request in all; "
                            f"nginx, static answer: {static['rps']:.0f} req/s, p50 {static['p50']:.2f} ms, "
                            f"p99 {static['p99']:.2f} ms")
             log(results[-1])
