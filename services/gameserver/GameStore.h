@@ -6,7 +6,9 @@
 //
 // Contract of a backend:
 //  - Write(fn) runs fn inside one transaction that serialises with every other write; it commits when
-//    fn returns true and rolls back when fn returns false or a store call fails.
+//    fn returns true and rolls back when fn returns false or a store call fails. A backend may run
+//    fn more than once before it answers (again from the start, its earlier run undone), so fn
+//    assigns its results anew on each run and appends to nothing outside itself.
 //  - Read(fn) runs fn on a consistent snapshot; fn must not call the change methods.
 //  - ChangeCoins is the only way a balance moves: it appends one ledger row in the same transaction
 //    and refuses a change that would take the balance below zero or repeat a (source, reference) pair
@@ -180,13 +182,16 @@ public:
     virtual bool HasLedgerEntry(std::int64_t userId, const std::string& source,
                                 const std::string& reference) = 0;
 
-    // 1 + the number of users of the scope with more coins (ties share a rank). Counts rows: the
-    // server answers ranks from its RankCache and uses this only where exactness matters.
+    // 1 + the number of users of the scope with more coins (ties share a rank). Scans every balance
+    // (no index follows the coins, so that a coin change stays one short row): the server answers
+    // ranks from its RankCache and uses this only before the cache's first rebuild.
     virtual int RankOf(const UserRow& user, LeaderScope scope) = 0;
-    // Every user's coins with country and state, for the rank cache (a full scan).
-    virtual void ForEachBalance(const std::function<void(std::int64_t coin, const std::string& country,
-                                                         const std::string& state)>& fn) = 0;
-    // Users of the scope by coins, richest first, ties by id.
+    // Every user's id and coins with country and state, for the rank cache (a full scan).
+    virtual void ForEachBalance(
+        const std::function<void(std::int64_t userId, std::int64_t coin, const std::string& country,
+                                 const std::string& state)>& fn) = 0;
+    // Users of the scope by coins, richest first, ties by id. A full scan and sort, like RankOf: the
+    // server's leaderboards come from its RankCache.
     virtual std::vector<UserRow> TopUsers(LeaderScope scope, const std::string& country,
                                           const std::string& state, int limit) = 0;
 

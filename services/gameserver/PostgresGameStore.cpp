@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <deque>
 #include <random>
@@ -164,6 +165,18 @@ CREATE TABLE crash_reports(
   report TEXT NOT NULL, created_ms BIGINT NOT NULL);
 CREATE INDEX notification_outbox_pending ON notification_outbox(user_id, id) WHERE sent_ms = 0;
 )SQL",
+    // 8: the balance in a narrow table of its own. A coin change rewrote the whole user row and moved
+    // it in three coin indexes; now it rewrites one short row, and the leaderboards come from the
+    // server's rank cache. Every balance is carried over as it was.
+    R"SQL(
+CREATE TABLE balances(
+  user_id BIGINT PRIMARY KEY REFERENCES users(id), coin BIGINT NOT NULL CHECK (coin >= 0));
+INSERT INTO balances(user_id, coin) SELECT id, coin FROM users;
+DROP INDEX users_coin;
+DROP INDEX users_country_coin;
+DROP INDEX users_state_coin;
+ALTER TABLE users DROP COLUMN coin;
+)SQL",
 };
 
 // Taken by every process that migrates; any number, as long as it is always the same.
@@ -178,6 +191,9 @@ constexpr const char* kUserColumns =
     "online_won, online_lost, local_total, daily_day_id, daily_reward_ms, spin_reward_ms, spin_extra_left, "
     "spin_last_coin, gift0_ms, gift1_ms, gift2_ms, gift3_ms, offline_report_ms, referral_rewarded";
 constexpr int kUserBoundColumns = 43;  // every column but id and coin
+// The user columns above are read from here: the balance lives in a table of its own, and no other
+// column name of the two tables clashes.
+constexpr const char* kUsersWithBalance = " FROM users JOIN balances ON balances.user_id = users.id";
 
 constexpr const char* kMatchColumns =
     "id, room_id, match_type, game_style, entry_fee, prize, status, is_bot_match, snapshot, created_ms, "
@@ -610,7 +626,7 @@ public:
     explicit PgSession(Connection& connection) : c_(connection) {}
 
     std::optional<UserRow> FindUser(std::int64_t id) override {
-        static const std::string sql = Select(kUserColumns, " FROM users WHERE id = $1");
+        static const std::string sql = Select(kUserColumns, kUsersWithBalance) + " WHERE id = $1";
         auto r = c_.Query(sql.c_str(), id);
         if (r.Empty()) return std::nullopt;
         return ReadUser(r, 0);
@@ -626,15 +642,15 @@ public:
     std::optional<UserRow> FindUserBySocialId(const std::string& loginType,
                                               const std::string& socialId) override {
         static const std::string sql =
-            Select(kUserColumns,
-                   " FROM users WHERE login_type = $1 AND social_login_id = $2 AND social_login_id <> ''");
+            Select(kUserColumns, kUsersWithBalance) +
+            " WHERE login_type = $1 AND social_login_id = $2 AND social_login_id <> ''";
         auto r = c_.Query(sql.c_str(), loginType, socialId);
         if (r.Empty()) return std::nullopt;
         return ReadUser(r, 0);
     }
 
     std::optional<UserRow> FindUserByReferralCode(const std::string& code) override {
-        static const std::string sql = Select(kUserColumns, " FROM users WHERE referral_code = $1");
+        static const std::string sql = Select(kUserColumns, kUsersWithBalance) + " WHERE referral_code = $1";
         auto r = c_.Query(sql.c_str(), code);
         if (r.Empty()) return std::nullopt;
         return ReadUser(r, 0);
@@ -696,19 +712,23 @@ public:
                     .Empty();
     }
 
+    // Counts and top lists without a coin index: they scan every balance. The server answers both
+    // from its RankCache; these are for a store without one (and before its first rebuild).
     int RankOf(const UserRow& user, LeaderScope scope) override {
         switch (scope) {
             case LeaderScope::Global:
-                return c_.Query("SELECT COUNT(*) FROM users WHERE coin > $1", user.coin).Int(0, 0) + 1;
+                return c_.Query("SELECT COUNT(*) FROM balances WHERE coin > $1", user.coin).Int(0, 0) + 1;
             case LeaderScope::Country:
-                return c_.Query("SELECT COUNT(*) FROM users WHERE country_name = $2 AND coin > $1", user.coin,
-                                user.countryName)
+                return c_.Query(
+                             "SELECT COUNT(*) FROM users JOIN balances ON balances.user_id = users.id "
+                             "WHERE country_name = $2 AND coin > $1",
+                             user.coin, user.countryName)
                            .Int(0, 0) +
                        1;
             case LeaderScope::State:
                 return c_.Query(
-                             "SELECT COUNT(*) FROM users WHERE country_name = $2 AND state = $3 AND coin > "
-                             "$1",
+                             "SELECT COUNT(*) FROM users JOIN balances ON balances.user_id = users.id "
+                             "WHERE country_name = $2 AND state = $3 AND coin > $1",
                              user.coin, user.countryName, user.state)
                            .Int(0, 0) +
                        1;
@@ -716,20 +736,22 @@ public:
         return 1;
     }
 
-    void ForEachBalance(
-        const std::function<void(std::int64_t, const std::string&, const std::string&)>& fn) override {
-        auto r = c_.Query("SELECT coin, country_name, state FROM users");
-        for (int i = 0; i < r.Count(); ++i) fn(r.Int64(i, 0), r.Text(i, 1), r.Text(i, 2));
+    void ForEachBalance(const std::function<void(std::int64_t, std::int64_t, const std::string&,
+                                                 const std::string&)>& fn) override {
+        auto r = c_.Query(
+            "SELECT id, coin, country_name, state FROM users JOIN balances ON balances.user_id = users.id");
+        for (int i = 0; i < r.Count(); ++i) fn(r.Int64(i, 0), r.Int64(i, 1), r.Text(i, 2), r.Text(i, 3));
     }
 
     std::vector<UserRow> TopUsers(LeaderScope scope, const std::string& country, const std::string& state,
                                   int limit) override {
-        static const std::string global = Select(kUserColumns, " FROM users ORDER BY coin DESC, id LIMIT $1");
-        static const std::string byCountry =
-            Select(kUserColumns, " FROM users WHERE country_name = $2 ORDER BY coin DESC, id LIMIT $1");
+        static const std::string global =
+            Select(kUserColumns, kUsersWithBalance) + " ORDER BY coin DESC, id LIMIT $1";
+        static const std::string byCountry = Select(kUserColumns, kUsersWithBalance) +
+                                             " WHERE country_name = $2 ORDER BY coin DESC, id LIMIT $1";
         static const std::string byState =
-            Select(kUserColumns,
-                   " FROM users WHERE country_name = $2 AND state = $3 ORDER BY coin DESC, id LIMIT $1");
+            Select(kUserColumns, kUsersWithBalance) +
+            " WHERE country_name = $2 AND state = $3 ORDER BY coin DESC, id LIMIT $1";
         auto r = scope == LeaderScope::Global    ? c_.Query(global.c_str(), limit)
                  : scope == LeaderScope::Country ? c_.Query(byCountry.c_str(), limit, country)
                                                  : c_.Query(byState.c_str(), limit, country, state);
@@ -872,7 +894,10 @@ public:
         }();
         Params params;
         AddUserColumns(params, user);
-        return c_.Run(sql.c_str(), params).Int64(0, 0);
+        const auto id = c_.Run(sql.c_str(), params).Int64(0, 0);
+        // Every user has a balance row from the start; only ChangeCoins moves it from zero.
+        c_.Query("INSERT INTO balances(user_id, coin) VALUES ($1, 0)", id);
+        return id;
     }
 
     void UpdateUser(const UserRow& user) override {
@@ -955,8 +980,8 @@ public:
         // write that adds a row to that page (other users' coin changes) would then count as a
         // serialization conflict and run again.
         auto moved = c_.Query(
-            "WITH moved AS (UPDATE users SET coin = coin + $2 WHERE id = $1 AND coin + $2 >= 0 RETURNING "
-            "coin), "
+            "WITH moved AS (UPDATE balances SET coin = coin + $2 WHERE user_id = $1 AND coin + $2 >= 0 "
+            "RETURNING coin), "
             "booked AS (INSERT INTO coin_ledger(user_id, delta, balance_after, source, reference, "
             "created_ms) "
             "SELECT $1, $2, coin, $3, $4, $5 FROM moved "
@@ -966,7 +991,7 @@ public:
         if (moved.Int(0, 1) == 1) return CoinChange::Applied;
         if (moved.Int(0, 0) == 1) {
             // The reference was there already: the balance goes back, in this same transaction.
-            c_.Query("UPDATE users SET coin = coin - $2 WHERE id = $1", userId, delta);
+            c_.Query("UPDATE balances SET coin = coin - $2 WHERE user_id = $1", userId, delta);
             return CoinChange::Duplicate;
         }
         if (c_.Query("SELECT 1 FROM users WHERE id = $1", userId).Empty()) return CoinChange::NoUser;
@@ -1142,7 +1167,7 @@ private:
 
 // Applies pending migrations in one transaction under the migration lock; the schema version or -1.
 // Runs before the connection enters pipeline mode: the migrations are scripts of many statements.
-int Migrate(Connection& c, std::string& error) {
+int Migrate(Connection& c, int migrateTo, std::string& error) {
     auto one = [&](const std::string& sql) { c.ExecScript(sql.c_str()); };
     auto number = [&](const char* sql) {
         ResultHandle result(PQexec(c.conn.get(), sql));
@@ -1163,7 +1188,8 @@ int Migrate(Connection& c, std::string& error) {
             one("ROLLBACK");
             return -1;
         }
-        for (int next = version + 1; next <= known; ++next) {
+        const int target = std::clamp(migrateTo, 0, known);
+        for (int next = version + 1; next <= target; ++next) {
             try {
                 c.ExecScript(kMigrations[next - 1]);
             } catch (const PgFailure& e) {
@@ -1174,7 +1200,7 @@ int Migrate(Connection& c, std::string& error) {
                 std::to_string(NowMs()) + ")");
         }
         one("COMMIT");
-        return known;
+        return std::max(version, target);
     } catch (const PgFailure& e) {
         error = e.what();
         if (!c.Broken()) PQclear(PQexec(c.conn.get(), "ROLLBACK"));
@@ -1186,15 +1212,18 @@ int Migrate(Connection& c, std::string& error) {
 
 // ---- The store ----
 
+const int PostgresGameStore::kLatestSchema = static_cast<int>(std::size(kMigrations));
+
 std::unique_ptr<PostgresGameStore> PostgresGameStore::Open(const std::string& connectionString,
-                                                           int connections, std::string& error) {
+                                                           int connections, std::string& error,
+                                                           int migrateTo) {
     std::unique_ptr<PostgresGameStore> store(new PostgresGameStore());
     store->connectionString_ = connectionString;
     store->capacity_ = std::max(1, connections);
     auto first = std::make_unique<Connection>();
     first->conn = Connect(connectionString, error);
     if (!first->conn) return nullptr;
-    const int version = Migrate(*first, error);
+    const int version = Migrate(*first, migrateTo, error);
     if (version < 0) return nullptr;
     if (!first->EnterPipeline()) {
         error = "the database connection cannot pipeline statements";

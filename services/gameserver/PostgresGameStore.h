@@ -41,9 +41,13 @@ public:
     // connectionString: libpq's ("host=/run/pg port=5432 dbname=carrom user=carrom", or a URI); a
     // connect_timeout of 5 s applies unless it names one. connections: the pool's size (at least 1).
     // Connects once, applies pending migrations; nullptr with error set on failure. The error never
-    // repeats the connection string (it may hold a password).
+    // repeats the connection string (it may hold a password). migrateTo stops the migrations at that
+    // version, for tests that need a database of an earlier schema (the store's own queries expect
+    // the latest: such a store is only for closing again).
     static std::unique_ptr<PostgresGameStore> Open(const std::string& connectionString, int connections,
-                                                   std::string& error);
+                                                   std::string& error, int migrateTo = kLatestSchema);
+    // The schema version of this build (its number of migrations).
+    static const int kLatestSchema;
     ~PostgresGameStore() override;
 
     std::string Read(const std::function<void(GameStoreReader&)>& fn) override;

@@ -153,16 +153,29 @@ AnswerJson SocialActions::GetUserRank(ActionContext& c) {
     ReadStore(c, [&](GameStoreReader& r) {
         const auto user = r.FindUser(c.userId);
         if (!user) return;
+        // The board of the rank cache's last rebuild, with the coins of then: its order and its ranks
+        // agree with each other, and all of it lags by at most the refresh interval, as ranks do.
+        // Names and pictures are read now. Before the first rebuild the store sorts the users itself.
+        std::vector<std::pair<UserRow, std::int64_t>> rows;
+        if (const auto board = parts_.ranks.Board(scope, user->countryName, user->state)) {
+            for (const auto& entry : *board)
+                if (auto row = r.FindUser(entry.userId)) rows.emplace_back(std::move(*row), entry.coin);
+        } else {
+            for (auto& row : r.TopUsers(scope, user->countryName, user->state, kLeaderBoardSize)) {
+                const auto coin = row.coin;
+                rows.emplace_back(std::move(row), coin);
+            }
+        }
         bool listed = false;
         int rank = 0;
         std::int64_t previousCoin = -1;
         int position = 0;
-        for (const auto& row : r.TopUsers(scope, user->countryName, user->state, kLeaderBoardSize)) {
+        for (const auto& [row, coin] : rows) {
             ++position;
-            if (row.coin != previousCoin) rank = position;  // ties share a rank
-            previousCoin = row.coin;
+            if (coin != previousCoin) rank = position;  // ties share a rank
+            previousCoin = coin;
             response.leaderBoards.push_back(
-                {static_cast<int>(row.id), row.nickName, row.imageId, static_cast<int>(row.coin), rank});
+                {static_cast<int>(row.id), row.nickName, row.imageId, static_cast<int>(coin), rank});
             listed = listed || row.id == user->id;
         }
         // A player below the top rows still finds their own rank, as the last row.

@@ -7,12 +7,13 @@
 // accepted on its own. The invited side accepts or declines with "friendRequestAction"; the sender
 // may withdraw with a decline.
 #include "services/gameserver/ActionRouter.h"
+#include "services/gameserver/RankCache.h"
 
 namespace Carrom::GameServer {
 
 class SocialActions {
 public:
-    static constexpr int kLeaderBoardSize = 100;
+    static constexpr int kLeaderBoardSize = static_cast<int>(RankCache::kBoardRows);
     static constexpr std::size_t kMaxReportedFriends = 1000;
 
     explicit SocialActions(ServerParts& parts) : parts_(parts) {}

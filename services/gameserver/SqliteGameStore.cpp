@@ -3,10 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -160,6 +164,18 @@ CREATE TABLE crash_reports(
   created_ms INTEGER NOT NULL);
 CREATE INDEX notification_outbox_pending ON notification_outbox(user_id, id) WHERE sent_ms = 0;
 )SQL",
+    // 8: the balance in a narrow table of its own. A coin change rewrote the whole user row and moved
+    // it in three coin indexes; now it rewrites one short row, and the leaderboards come from the
+    // server's rank cache. Every balance is carried over as it was.
+    R"SQL(
+CREATE TABLE balances(
+  user_id INTEGER PRIMARY KEY REFERENCES users(id), coin INTEGER NOT NULL CHECK (coin >= 0));
+INSERT INTO balances(user_id, coin) SELECT id, coin FROM users;
+DROP INDEX users_coin;
+DROP INDEX users_country_coin;
+DROP INDEX users_state_coin;
+ALTER TABLE users DROP COLUMN coin;
+)SQL",
 };
 
 constexpr const char* kUserColumns =
@@ -170,6 +186,9 @@ constexpr const char* kUserColumns =
     "install_referrer, created_ms, last_seen_ms, computer_total, computer_won, computer_lost, online_total, "
     "online_won, online_lost, local_total, daily_day_id, daily_reward_ms, spin_reward_ms, spin_extra_left, "
     "spin_last_coin, gift0_ms, gift1_ms, gift2_ms, gift3_ms, offline_report_ms, referral_rewarded";
+// The user columns above are read from here: the balance lives in a table of its own, and no other
+// column name of the two tables clashes.
+constexpr const char* kUsersWithBalance = " FROM users JOIN balances ON balances.user_id = users.id";
 
 struct StoreFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -206,17 +225,22 @@ struct SqliteGameStore::Connection {
             Check(it->second.Reset());
             Check(it->second.ClearBindings());
         }
+        used.push_back(&it->second);
         return it->second;
     }
 
     // A statement left mid-result would pin its read snapshot (and hold back WAL checkpoints) while
-    // the connection sits idle, so every use of the connection ends with this.
+    // the connection sits idle, so every use of the connection ends with this. Only the statements
+    // used since the last call: resetting the whole cache after every write took a lock per
+    // statement, dozens of them, on the writer.
     void ResetAll() {
-        for (auto& entry : cache) (void)entry.second.Reset();
+        for (auto* statement : used) (void)statement->Reset();
+        used.clear();
     }
 
     SqliteDatabase db;
-    std::unordered_map<const char*, SqliteDatabase::Statement> cache;
+    std::unordered_map<const char*, SqliteDatabase::Statement> cache;  // nodes: the addresses stay
+    std::vector<SqliteDatabase::Statement*> used;                      // since the last ResetAll
 };
 
 namespace {
@@ -347,7 +371,7 @@ public:
     explicit SqliteSession(SqliteGameStore::Connection& connection) : c_(connection) {}
 
     std::optional<UserRow> FindUser(std::int64_t id) override {
-        static const std::string sql = Sql("SELECT ") + kUserColumns + " FROM users WHERE id = ?1";
+        static const std::string sql = Sql("SELECT ") + kUserColumns + kUsersWithBalance + " WHERE id = ?1";
         auto& st = c_.Query(sql.c_str());
         BindAll(st, 1, id);
         if (!Step(st)) return std::nullopt;
@@ -365,8 +389,8 @@ public:
     std::optional<UserRow> FindUserBySocialId(const std::string& loginType,
                                               const std::string& socialId) override {
         static const std::string sql =
-            Sql("SELECT ") + kUserColumns +
-            " FROM users WHERE login_type = ?1 AND social_login_id = ?2 AND social_login_id <> ''";
+            Sql("SELECT ") + kUserColumns + kUsersWithBalance +
+            " WHERE login_type = ?1 AND social_login_id = ?2 AND social_login_id <> ''";
         auto& st = c_.Query(sql.c_str());
         BindAll(st, 1, loginType, socialId);
         if (!Step(st)) return std::nullopt;
@@ -374,7 +398,8 @@ public:
     }
 
     std::optional<UserRow> FindUserByReferralCode(const std::string& code) override {
-        static const std::string sql = Sql("SELECT ") + kUserColumns + " FROM users WHERE referral_code = ?1";
+        static const std::string sql =
+            Sql("SELECT ") + kUserColumns + kUsersWithBalance + " WHERE referral_code = ?1";
         auto& st = c_.Query(sql.c_str());
         BindAll(st, 1, code);
         if (!Step(st)) return std::nullopt;
@@ -442,20 +467,25 @@ public:
         return Step(st);
     }
 
+    // Counts and top lists without a coin index: they scan every balance. The server answers both
+    // from its RankCache; these are for a store without one (and before its first rebuild).
     int RankOf(const UserRow& user, LeaderScope scope) override {
         Statement* st = nullptr;
         switch (scope) {
             case LeaderScope::Global:
-                st = &c_.Query("SELECT COUNT(*) FROM users WHERE coin > ?1");
+                st = &c_.Query("SELECT COUNT(*) FROM balances WHERE coin > ?1");
                 BindAll(*st, 1, user.coin);
                 break;
             case LeaderScope::Country:
-                st = &c_.Query("SELECT COUNT(*) FROM users WHERE country_name = ?2 AND coin > ?1");
+                st = &c_.Query(
+                    "SELECT COUNT(*) FROM users JOIN balances ON balances.user_id = users.id "
+                    "WHERE country_name = ?2 AND coin > ?1");
                 BindAll(*st, 1, user.coin, user.countryName);
                 break;
             case LeaderScope::State:
                 st = &c_.Query(
-                    "SELECT COUNT(*) FROM users WHERE country_name = ?2 AND state = ?3 AND coin > ?1");
+                    "SELECT COUNT(*) FROM users JOIN balances ON balances.user_id = users.id "
+                    "WHERE country_name = ?2 AND state = ?3 AND coin > ?1");
                 BindAll(*st, 1, user.coin, user.countryName, user.state);
                 break;
         }
@@ -463,21 +493,21 @@ public:
         return st->ColumnInt(0) + 1;
     }
 
-    void ForEachBalance(
-        const std::function<void(std::int64_t, const std::string&, const std::string&)>& fn) override {
-        auto& st = c_.Query("SELECT coin, country_name, state FROM users");
-        while (Step(st)) fn(st.ColumnInt64(0), st.ColumnText(1), st.ColumnText(2));
+    void ForEachBalance(const std::function<void(std::int64_t, std::int64_t, const std::string&,
+                                                 const std::string&)>& fn) override {
+        auto& st = c_.Query(
+            "SELECT id, coin, country_name, state FROM users JOIN balances ON balances.user_id = users.id");
+        while (Step(st)) fn(st.ColumnInt64(0), st.ColumnInt64(1), st.ColumnText(2), st.ColumnText(3));
     }
 
     std::vector<UserRow> TopUsers(LeaderScope scope, const std::string& country, const std::string& state,
                                   int limit) override {
         static const std::string global =
-            Sql("SELECT ") + kUserColumns + " FROM users ORDER BY coin DESC, id LIMIT ?1";
-        static const std::string byCountry =
-            Sql("SELECT ") + kUserColumns +
-            " FROM users WHERE country_name = ?2 ORDER BY coin DESC, id LIMIT ?1";
-        static const std::string byState = Sql("SELECT ") + kUserColumns +
-                                           " FROM users WHERE country_name = ?2 AND state = ?3 "
+            Sql("SELECT ") + kUserColumns + kUsersWithBalance + " ORDER BY coin DESC, id LIMIT ?1";
+        static const std::string byCountry = Sql("SELECT ") + kUserColumns + kUsersWithBalance +
+                                             " WHERE country_name = ?2 ORDER BY coin DESC, id LIMIT ?1";
+        static const std::string byState = Sql("SELECT ") + kUserColumns + kUsersWithBalance +
+                                           " WHERE country_name = ?2 AND state = ?3 "
                                            "ORDER BY coin DESC, id LIMIT ?1";
         Statement* st = nullptr;
         switch (scope) {
@@ -643,7 +673,12 @@ public:
         auto& st = c_.Query(sql.c_str());
         BindUserColumns(st, user);
         Step(st);
-        return c_.db.LastInsertRowId();
+        const auto id = c_.db.LastInsertRowId();
+        // Every user has a balance row from the start; only ChangeCoins moves it from zero.
+        auto& balance = c_.Query("INSERT INTO balances(user_id, coin) VALUES (?1, 0)");
+        BindAll(balance, 1, id);
+        Step(balance);
+        return id;
     }
 
     void UpdateUser(const UserRow& user) override {
@@ -733,23 +768,28 @@ public:
 
     CoinChange ChangeCoins(std::int64_t userId, std::int64_t delta, const std::string& source,
                            const std::string& reference, std::int64_t nowMs) override {
-        if (!reference.empty() && HasLedgerEntry(userId, source, reference)) return CoinChange::Duplicate;
         // Read, then update: only the writer writes, so nothing moves the balance in between. An
         // UPDATE ... RETURNING built a temporary table for its one row on every coin change.
-        auto& read = c_.Query("SELECT coin FROM users WHERE id = ?1");
+        auto& read = c_.Query("SELECT coin FROM balances WHERE user_id = ?1");
         BindAll(read, 1, userId);
         if (!Step(read)) return CoinChange::NoUser;
         const std::int64_t balance = read.ColumnInt64(0) + delta;
         Check(read.Reset());
-        if (balance < 0) return CoinChange::Insufficient;
-        auto& update = c_.Query("UPDATE users SET coin = ?2 WHERE id = ?1");
-        BindAll(update, 1, userId, balance);
-        Step(update);
+        if (balance < 0)
+            return !reference.empty() && HasLedgerEntry(userId, source, reference) ? CoinChange::Duplicate
+                                                                                   : CoinChange::Insufficient;
+        // The ledger's unique index finds a repeated reference as the row goes in: a look-up before
+        // it searched the same index twice for every change. The row first, then the balance it
+        // names; a repeat changes nothing.
         auto& insert = c_.Query(
             "INSERT INTO coin_ledger(user_id, delta, balance_after, source, reference, created_ms) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT DO NOTHING");
         BindAll(insert, 1, userId, delta, balance, source, reference, nowMs);
         Step(insert);
+        if (c_.db.Changes() == 0) return CoinChange::Duplicate;
+        auto& update = c_.Query("UPDATE balances SET coin = ?2 WHERE user_id = ?1");
+        BindAll(update, 1, userId, balance);
+        Step(update);
         return CoinChange::Applied;
     }
 
@@ -968,8 +1008,10 @@ private:
 
 // ---- The store ----
 
+const int SqliteGameStore::kLatestSchema = static_cast<int>(std::size(kMigrations));
+
 std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, int readers,
-                                                       std::string& error) {
+                                                       std::string& error, int migrateTo) {
     std::unique_ptr<SqliteGameStore> store(new SqliteGameStore());
     const SetUpLock setUp(path);
     auto writer = OpenConnection(path);
@@ -1006,7 +1048,8 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
                 std::to_string(known);
         return nullptr;
     }
-    for (int next = version + 1; next <= known; ++next) {
+    const int target = std::clamp(migrateTo, 0, known);
+    for (int next = version + 1; next <= target; ++next) {
         auto tx = SqliteDatabase::Transaction::Begin(db);
         if (!tx) {
             error = tx.Error().message;
@@ -1035,7 +1078,7 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
             return nullptr;
         }
     }
-    store->schemaVersion_ = known;
+    store->schemaVersion_ = std::max(version, target);
     for (int i = 0; i < std::max(1, readers); ++i) {
         auto reader = OpenConnection(path);
         if (!reader) {
@@ -1044,17 +1087,17 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
         }
         store->idleReaders_.push_back(std::move(reader.Value()));
     }
-    // Every write touches the users table's coin indexes and the tails of the ledger and match
+    // Every write touches the balances, the user rows and the tails of the ledger and match
     // tables; SQLite's default 2 MB page cache let those fall out between batches, and each page
     // read back is a system call on the writer. Only the writer gets the larger cache.
     if (auto s = db.Exec("PRAGMA cache_size=-65536"); !s) {
         error = s.Error().message;
         return nullptr;
     }
-    // Each write runs in a savepoint, and SQLite keeps a page's content from before the savepoint in
-    // a sub-journal so that ROLLBACK TO can restore it. Past 64 KiB that journal spills to a temporary
-    // file, and a batch's writes then spent more time in its pwrite calls than in anything else. It
-    // only matters until the transaction ends, so memory is the right place for it.
+    // When a batch runs with a savepoint per write (see RunBatch), SQLite keeps a page's content
+    // from before the savepoint in a sub-journal so that ROLLBACK TO can restore it. Past 64 KiB that journal
+    // spills to a temporary file, and a batch's writes then spent more time in its pwrite calls than in
+    // anything else. It only matters until the transaction ends, so memory is the right place for it.
     if (auto s = db.Exec("PRAGMA temp_store=MEMORY"); !s) {
         error = s.Error().message;
         return nullptr;
@@ -1063,9 +1106,22 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
         error = s.Error().message;
         return nullptr;
     }
+    // The waker syncs the log itself (see WakerLoop). Without a handle on the log file the commits
+    // keep syncing by themselves.
+    store->log_.fd = ::open((path + "-wal").c_str(), O_RDWR | O_CLOEXEC);
+    if (store->log_.fd >= 0) {
+        if (auto s = db.Exec("PRAGMA synchronous=NORMAL"); !s) {
+            error = s.Error().message;
+            return nullptr;
+        }
+    }
     store->wakerThread_ = std::thread([raw = store.get()] { raw->WakerLoop(); });
     store->writerThread_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
     return store;
+}
+
+SqliteGameStore::LogFile::~LogFile() {
+    if (fd >= 0) ::close(fd);
 }
 
 SqliteGameStore::~SqliteGameStore() {
@@ -1141,6 +1197,11 @@ std::string SqliteGameStore::Write(const std::function<bool(GameStoreWriter&)>& 
     return Submit(job);
 }
 
+std::size_t SqliteGameStore::QueuedWrites() {
+    std::lock_guard lock(queueMutex_);
+    return queue_.size();
+}
+
 std::string SqliteGameStore::Submit(Job& job) {
     {
         std::lock_guard lock(queueMutex_);
@@ -1154,6 +1215,8 @@ std::string SqliteGameStore::Submit(Job& job) {
 }
 
 void SqliteGameStore::WriterLoop() {
+    // Named, so that profiles and the load benchmark can tell the writer's time from the rest.
+    ::pthread_setname_np(::pthread_self(), "store-writer");
     std::vector<Job*> batch;
     for (;;) {
         {
@@ -1170,13 +1233,15 @@ void SqliteGameStore::WriterLoop() {
                 }
             }
         }
+        bool committed = false;
         if (batch.front()->restartLog)
             RestartLog(*batch.front());
         else
-            RunBatch(batch);
+            committed = RunBatch(batch);
         {
             std::lock_guard lock(wakeMutex_);
             toWake_.insert(toWake_.end(), batch.begin(), batch.end());
+            syncDue_ = syncDue_ || committed;
         }
         wakeQueued_.notify_one();
         batch.clear();
@@ -1184,13 +1249,23 @@ void SqliteGameStore::WriterLoop() {
 }
 
 void SqliteGameStore::WakerLoop() {
+    ::pthread_setname_np(::pthread_self(), "store-sync");
     std::vector<Job*> jobs;
     for (;;) {
+        bool sync = false;
         {
             std::unique_lock lock(wakeMutex_);
             wakeQueued_.wait(lock, [&] { return wakerStopping_ || !toWake_.empty(); });
             if (toWake_.empty()) return;  // stopping, and every caller woken
             jobs.swap(toWake_);
+            sync = syncDue_;
+            syncDue_ = false;
+        }
+        // Every batch handed over so far has written its log frames: one sync covers them all.
+        if (sync && log_.fd >= 0 && ::fdatasync(log_.fd) != 0) {
+            const std::string error = std::string("the disk sync failed: ") + std::strerror(errno);
+            for (Job* job : jobs)
+                if (job->kept && job->error.empty()) job->error = error;
         }
         for (Job* job : jobs) {
             // Notified under its lock: the job lives on its caller's stack, and the caller cannot
@@ -1218,10 +1293,33 @@ void SqliteGameStore::RestartLog(Job& job) {
         job.error = s.Error().message;
 }
 
-void SqliteGameStore::RunBatch(std::vector<Job*>& batch) {
+bool SqliteGameStore::RunBatch(std::vector<Job*>& batch) {
+    bool committed = false;
+    if (RunJobs(batch, false, committed) == Pass::Undone) {
+        // Each job runs again with a savepoint of its own; the results of the first pass are
+        // assigned anew.
+        for (Job* job : batch) {
+            job->error.clear();
+            job->kept = false;
+        }
+        (void)RunJobs(batch, true, committed);
+    }
+    return committed;
+}
+
+std::int64_t SqliteGameStore::TotalChanges() {
+    auto& st = writer_->Query("SELECT total_changes()");
+    Step(st);
+    const auto changes = st.ColumnInt64(0);
+    Check(st.Reset());
+    return changes;
+}
+
+SqliteGameStore::Pass SqliteGameStore::RunJobs(std::vector<Job*>& batch, bool savepoints, bool& committed) {
     auto failAll = [&](const std::string& error) {
         for (Job* job : batch)
             if (job->error.empty()) job->error = error;
+        return Pass::Committed;
     };
     // BEGIN IMMEDIATE still guards against another process on the same file.
     auto tx = SqliteDatabase::Transaction::Begin(writer_->db);
@@ -1229,8 +1327,12 @@ void SqliteGameStore::RunBatch(std::vector<Job*>& batch) {
     bool anyKept = false;
     for (Job* job : batch) {
         bool keep = false;
+        std::int64_t changesBefore = 0;
         try {
-            Step(writer_->Query("SAVEPOINT job"));
+            if (savepoints)
+                Step(writer_->Query("SAVEPOINT job"));
+            else
+                changesBefore = TotalChanges();
             SqliteSession session(*writer_);
             keep = (*job->fn)(session);
         } catch (const std::exception& e) {
@@ -1239,6 +1341,23 @@ void SqliteGameStore::RunBatch(std::vector<Job*>& batch) {
             job->error = "unknown failure in a write";
         }
         writer_->ResetAll();
+        if (!savepoints) {
+            if (!keep) {
+                // A job that refused or failed before it changed a row leaves nothing to undo. One
+                // that changed rows first cannot be undone alone without a savepoint: the whole
+                // transaction goes (the dropped Transaction rolls it back), to run again with them.
+                bool clean = false;
+                try {
+                    clean = TotalChanges() == changesBefore;
+                } catch (const std::exception&) {
+                    writer_->ResetAll();  // the transaction itself is gone: the second pass tells
+                }
+                if (!clean) return Pass::Undone;
+            }
+            anyKept = anyKept || keep;
+            job->kept = keep;
+            continue;
+        }
         try {
             // The rules refused, or something failed: undo this function's work alone.
             if (!keep) Step(writer_->Query("ROLLBACK TO job"));
@@ -1250,9 +1369,13 @@ void SqliteGameStore::RunBatch(std::vector<Job*>& batch) {
             return failAll(std::string("write batch aborted: ") + e.what());
         }
         anyKept = anyKept || keep;
+        job->kept = keep;
     }
-    if (!anyKept) return;  // nothing to sync: the dropped transaction rolls back
-    if (auto committed = tx.Value().Commit(); !committed) failAll(committed.Error().message);
+    if (!anyKept) return Pass::Committed;  // nothing to sync: the dropped transaction rolls back
+    if (auto commit = tx.Value().Commit(); !commit) return failAll(commit.Error().message);
+    for (Job* job : batch) job->kept = job->kept && job->error.empty();
+    committed = true;
+    return Pass::Committed;
 }
 
 }  // namespace Carrom::GameServer

@@ -64,6 +64,20 @@ class Server:
         self.proc.wait(timeout=60)
         self.log.close()
 
+    def thread_cpu_seconds(self):
+        """CPU seconds of each of the server's threads, by thread id, with the thread's name."""
+        threads = {}
+        for task in os.listdir(f"/proc/{self.proc.pid}/task"):
+            try:
+                with open(f"/proc/{self.proc.pid}/task/{task}/comm") as f:
+                    name = f.read().strip()
+                with open(f"/proc/{self.proc.pid}/task/{task}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                threads[task] = (name, (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK"))
+            except OSError:
+                pass
+        return threads
+
     def cpu_seconds(self):
         with open(f"/proc/{self.proc.pid}/stat") as f:
             fields = f.read().rsplit(")", 1)[1].split()
@@ -230,12 +244,19 @@ http {{ access_log off; client_body_temp_path {conf_dir}; proxy_temp_path {conf_
     return proc
 
 
+def balance_table(con):
+    """Where the balances live: their own table, or (a server from before that) the users table."""
+    own = con.execute("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'balances'").fetchone()[0]
+    return ("balances", "user_id") if own else ("users", "id")
+
+
 def seed_coins(db, users, coins):
     con = sqlite3.connect(db)
+    table, key = balance_table(con)
     with con:
         for uid, _ in users:
-            (balance,) = con.execute("SELECT coin + ? FROM users WHERE id = ?", (coins, uid)).fetchone()
-            con.execute("UPDATE users SET coin = ? WHERE id = ?", (balance, uid))
+            (balance,) = con.execute(f"SELECT coin + ? FROM {table} WHERE {key} = ?", (coins, uid)).fetchone()
+            con.execute(f"UPDATE {table} SET coin = ? WHERE {key} = ?", (balance, uid))
             con.execute("INSERT INTO coin_ledger(user_id, delta, balance_after, source, reference, created_ms) "
                         "VALUES (?, ?, ?, 'BENCH', 'seed', 0)", (uid, coins, balance))
     con.close()
@@ -243,8 +264,9 @@ def seed_coins(db, users, coins):
 
 def ledgers_match(db):
     con = sqlite3.connect(db)
-    bad = con.execute("SELECT COUNT(*) FROM users u WHERE u.coin <> (SELECT COALESCE(SUM(delta), 0) FROM "
-                      "coin_ledger l WHERE l.user_id = u.id)").fetchone()[0]
+    table, key = balance_table(con)
+    bad = con.execute(f"SELECT COUNT(*) FROM {table} b WHERE b.coin <> (SELECT COALESCE(SUM(delta), 0) FROM "
+                      f"coin_ledger l WHERE l.user_id = b.{key})").fetchone()[0]
     rows = con.execute("SELECT COUNT(*) FROM coin_ledger").fetchone()[0]
     con.close()
     return bad, rows
@@ -252,12 +274,21 @@ def ledgers_match(db):
 
 def add_users(db, total):
     con = sqlite3.connect(db)
+    table, _ = balance_table(con)
     (have,) = con.execute("SELECT COUNT(*) FROM users").fetchone()
+    filler = [(f"F{i:09d}", (i * 7919) % 100000, ("India", "World", "Brazil")[i % 3]) for i in range(total - have)]
     with con:
-        con.executemany(
-            "INSERT INTO users(user_type, login_type, nick_name, referral_code, coin, country_name, created_ms, "
-            "last_seen_ms) VALUES ('GUEST_USER', 'GUEST', 'Filler', ?, ?, ?, 0, 0)",
-            ((f"F{i:09d}", (i * 7919) % 100000, ("India", "World", "Brazil")[i % 3]) for i in range(total - have)))
+        if table == "users":
+            con.executemany(
+                "INSERT INTO users(user_type, login_type, nick_name, referral_code, coin, country_name, created_ms, "
+                "last_seen_ms) VALUES ('GUEST_USER', 'GUEST', 'Filler', ?, ?, ?, 0, 0)", filler)
+        else:
+            con.executemany(
+                "INSERT INTO users(user_type, login_type, nick_name, referral_code, country_name, created_ms, "
+                "last_seen_ms) VALUES ('GUEST_USER', 'GUEST', 'Filler', ?, ?, 0, 0)",
+                ((code, country) for code, _, country in filler))
+            con.executemany("INSERT INTO balances(user_id, coin) SELECT id, ? FROM users WHERE referral_code = ?",
+                            ((coin, code) for code, coin, _ in filler))
     con.close()
 
 
@@ -339,7 +370,13 @@ def main():
                       '"user_id=" .. id .. "&access_token=" .. token .. "&player_ids=" .. id .. "&room_id=Bt-" .. id '
                       '.. "-" .. tid .. "-" .. n .. "&entry_fee=50&player_count=2&match_type=ONLINE&game_style=0"')
             static = wrk(f"http://127.0.0.1:{NGINX_PORT}/sync.json", CONNECTIONS, args.seconds)
+            threads_before, cpu_before = server.thread_cpu_seconds(), server.cpu_seconds()
             writes = wrk(f"{base}?action=createMatchHistory", CONNECTIONS, args.seconds, os.path.join(work, "write.lua"))
+            # The busiest thread is the store's writer (named store-writer where the build names it):
+            # every write passes through it, while the handlers share theirs among hundreds of threads.
+            busiest = max((cpu - threads_before.get(tid, (name, 0.0))[1], name)
+                          for tid, (name, cpu) in server.thread_cpu_seconds().items())
+            server_cpu = server.cpu_seconds() - cpu_before
             server.stop()
             bad, rows = ledgers_match(server.db)
             goal = writes["rps"] >= 31000 and writes["p99"] <= 100 and bad == 0
@@ -347,6 +384,9 @@ def main():
             results.append(f"2. {CONNECTIONS} connections paying entry fees: {writes['rps']:.0f} req/s (goal >= 31000), "
                            f"p50 {writes['p50']:.2f} ms, p99 {writes['p99']:.2f} ms (goal <= 100), {bad} ledgers off "
                            f"balance of {len(users)} ({rows} ledger rows) {'met' if goal else 'MISSED'} {writes['errors']}; "
+                           f"busiest thread ({busiest[1]}) {busiest[0] / writes['requests'] * 1e6:.1f} us CPU per "
+                           f"request, {busiest[0] / args.seconds * 100:.0f}% of a core; the server "
+                           f"{server_cpu / writes['requests'] * 1e6:.0f} us CPU per request in all; "
                            f"nginx, static answer: {static['rps']:.0f} req/s, p50 {static['p50']:.2f} ms, "
                            f"p99 {static['p99']:.2f} ms")
             log(results[-1])

@@ -157,8 +157,8 @@ def main():
         # pair is bought and wrk starts over, a refused repeat.
         rollbacks = int(sql(rollbacks_query)) - rollbacks_before
         problems = sql("""
-            SELECT COUNT(*) FROM users u
-            WHERE u.coin <> COALESCE((SELECT SUM(delta) FROM coin_ledger l WHERE l.user_id = u.id), 0)
+            SELECT COUNT(*) FROM users u JOIN balances b ON b.user_id = u.id
+            WHERE b.coin <> COALESCE((SELECT SUM(delta) FROM coin_ledger l WHERE l.user_id = u.id), 0)
                OR (SELECT COUNT(*) FROM owned_strikers o WHERE o.user_id = u.id AND o.striker_id <> 1)
                   <> (SELECT COUNT(*) FROM coin_ledger l WHERE l.user_id = u.id AND l.source = 'STRIKER')""")
         log(f"  purchases, 3 x PostgreSQL: {applied / elapsed:.0f} applied/s ({applied} of {len(rows)} possible),"

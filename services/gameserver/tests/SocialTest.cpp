@@ -72,6 +72,7 @@ TEST_F(SocialTest, LeaderboardsRankByCoinsWithinTheScopeAndListTheAskerLast) {
     // The welcome offer puts Rich ahead of Local.
     const auto offer = Call("getPromotionalRewardData", rich)["result"][0]["promotionalRewardId"].get<int>();
     Call("updatePromotionalRewardData", rich, {{"promotional_reward_id", std::to_string(offer)}});
+    Server().RunMaintenance();  // the boards are those of the rank cache's last rebuild
 
     const auto country = Call("getUserRank", local, {{"rank_type", "COUNTRY"}});
     ASSERT_EQ(StatusOf(country), "OK");
@@ -94,6 +95,71 @@ TEST_F(SocialTest, LeaderboardsRankByCoinsWithinTheScopeAndListTheAskerLast) {
     EXPECT_EQ(Call("getUserRank", rich, {{"rank_type", "GLOBAL"}})["nextRankingDay"], "2024-03-11 00:00:00");
     EXPECT_EQ(MessageOf(Call("getUserRank", rich, {{"rank_type", "WEEKLY"}})),
               "field rank_type must be GLOBAL, COUNTRY or STATE");
+}
+
+// The cache keeps only each scope's richest rows while it scans: with many more users than a board
+// holds and many equal balances, every board must still be the store's own sorted answer.
+TEST_F(SocialTest, TheRankCacheBoardsAreTheStoresTopUsersOfEachScope) {
+    constexpr int kUsers = 3 * static_cast<int>(RankCache::kBoardRows) + 50;
+    const char* const countries[] = {"India", "Nepal", "World"};
+    const char* const states[] = {"Goa", "Kerala"};
+    ASSERT_EQ(Server().Store().Write([&](GameStoreWriter& w) {
+        for (int i = 0; i < kUsers; ++i) {
+            UserRow user;
+            user.nickName = "U" + std::to_string(i);
+            user.referralCode = "RANK" + std::to_string(i);
+            user.countryName = countries[i % 3];
+            user.state = states[i / 3 % 2];
+            const auto id = w.InsertUser(user);
+            if (w.ChangeCoins(id, (i * 37 % 40) * 100, "TEST", "rank", kStartMs) != CoinChange::Applied &&
+                i * 37 % 40 != 0)
+                return false;
+        }
+        return true;
+    }),
+              "");
+    RankCache cache;
+    ASSERT_EQ(Server().Store().Read([&](GameStoreReader& r) { cache.Rebuild(r); }), "");
+    struct Case {
+        LeaderScope scope;
+        std::string country, state;
+    };
+    for (const auto& c : std::vector<Case>{{LeaderScope::Global, "", ""},
+                                           {LeaderScope::Country, "India", ""},
+                                           {LeaderScope::State, "Nepal", "Kerala"},
+                                           {LeaderScope::State, "Nepal", "Atlantis"}}) {
+        const auto board = cache.Board(c.scope, c.country, c.state);
+        ASSERT_TRUE(board);
+        std::vector<UserRow> exact;
+        ASSERT_EQ(Server().Store().Read([&](GameStoreReader& r) {
+            exact = r.TopUsers(c.scope, c.country, c.state, static_cast<int>(RankCache::kBoardRows));
+        }),
+                  "");
+        ASSERT_EQ(board->size(), exact.size()) << c.country << " " << c.state;
+        for (std::size_t i = 0; i < exact.size(); ++i) {
+            EXPECT_EQ((*board)[i].userId, exact[i].id) << c.country << " " << c.state << " row " << i;
+            EXPECT_EQ((*board)[i].coin, exact[i].coin) << c.country << " " << c.state << " row " << i;
+        }
+    }
+    // The server's answer is the board of its last rebuild, ranked as the store ranks.
+    Server().RunMaintenance();
+    const auto asker = Guest("Asker");
+    const auto answer = Call("getUserRank", asker, {{"rank_type", "GLOBAL"}});
+    ASSERT_EQ(StatusOf(answer), "OK");
+    const auto board = cache.Board(LeaderScope::Global, "", "");
+    ASSERT_EQ(answer["leaderBoards"].size(), board->size() + 1);  // the asker, new, comes last
+    for (std::size_t i = 0; i < board->size(); ++i) {
+        EXPECT_EQ(answer["leaderBoards"][i]["userId"], (*board)[i].userId) << i;
+        EXPECT_EQ(answer["leaderBoards"][i]["coin"], (*board)[i].coin) << i;
+    }
+    UserRow fifth;
+    ASSERT_EQ(Server().Store().Read([&](GameStoreReader& r) { fifth = *r.FindUser((*board)[4].userId); }),
+              "");
+    int exactRank = 0;
+    ASSERT_EQ(
+        Server().Store().Read([&](GameStoreReader& r) { exactRank = r.RankOf(fifth, LeaderScope::Global); }),
+        "");
+    EXPECT_EQ(answer["leaderBoards"][4]["rank"], exactRank);
 }
 
 }  // namespace

@@ -108,15 +108,17 @@ std::string TestDatabases::Create(const std::filesystem::path& dir, const std::s
     return clusterConnection_ + " dbname=" + database;
 }
 
-TestDatabases::Opened TestDatabases::Open(const std::string& location, int connections,
-                                          std::string& error) const {
+TestDatabases::Opened TestDatabases::Open(const std::string& location, int connections, std::string& error,
+                                          int migrateTo) const {
     Opened opened;
     if (Postgres()) {
-        auto store = PostgresGameStore::Open(location, connections, error);
+        auto store = PostgresGameStore::Open(location, connections, error,
+                                             migrateTo > 0 ? migrateTo : PostgresGameStore::kLatestSchema);
         if (store) opened.schemaVersion = store->SchemaVersion();
         opened.store = std::move(store);
     } else {
-        auto store = SqliteGameStore::Open(location, connections, error);
+        auto store = SqliteGameStore::Open(location, connections, error,
+                                           migrateTo > 0 ? migrateTo : SqliteGameStore::kLatestSchema);
         if (store) opened.schemaVersion = store->SchemaVersion();
         opened.store = std::move(store);
     }

@@ -34,7 +34,8 @@ public:
         int schemaVersion = 0;
     };
     // Opens the store at the location as the server would; store null and error set on failure.
-    Opened Open(const std::string& location, int connections, std::string& error) const;
+    // migrateTo: the schema version to stop at (0: every migration of this build).
+    Opened Open(const std::string& location, int connections, std::string& error, int migrateTo = 0) const;
 
     // Runs SQL text against the location outside any store: "" when the database accepted it, else
     // its refusal.

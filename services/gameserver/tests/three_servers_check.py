@@ -93,15 +93,15 @@ def sql(query):
 
 
 def balance(account):
-    return int(sql(f"SELECT coin FROM users WHERE id = {int(account['user_id'])}"))
+    return int(sql(f"SELECT coin FROM balances WHERE user_id = {int(account['user_id'])}"))
 
 
 def ledger_problems():
     """Users whose balance differs from their ledger, or whose purchases lack a ledger row."""
     return sql("""
-        SELECT string_agg(u.id::text, ',') FROM users u
-        WHERE u.coin <> COALESCE((SELECT SUM(delta) FROM coin_ledger l WHERE l.user_id = u.id), 0)
-           OR u.coin <> COALESCE((SELECT balance_after FROM coin_ledger l WHERE l.user_id = u.id
+        SELECT string_agg(u.id::text, ',') FROM users u JOIN balances b ON b.user_id = u.id
+        WHERE b.coin <> COALESCE((SELECT SUM(delta) FROM coin_ledger l WHERE l.user_id = u.id), 0)
+           OR b.coin <> COALESCE((SELECT balance_after FROM coin_ledger l WHERE l.user_id = u.id
                                   ORDER BY id DESC LIMIT 1), 0)
            OR (SELECT COUNT(*) FROM owned_strikers o WHERE o.user_id = u.id AND o.striker_id <> 1)
               <> (SELECT COUNT(*) FROM coin_ledger l WHERE l.user_id = u.id AND l.source = 'STRIKER')""")
