@@ -162,6 +162,12 @@ bool OnlinePair::Begin(const OnlineMatchSetup& setup, int /*index*/, std::string
         error = "the last match's scene did not close";
         return false;
     }
+    // A match a test drove itself ends with both devices still in its room, where a search would
+    // stay instead of finding the next one.
+    if (!LeaveRooms()) {
+        error = "the last match's room was not left";
+        return false;
+    }
     // Both devices enter through the matching screen on the table of the setup's fee: the first one
     // searches and opens a room, the second one joins it; each asks the server for the match.
     // A device's screen goes with the scene it was opened on: once one device's match scene runs,

@@ -104,13 +104,13 @@ public:
     OnlineMatchOutcome& Current() { return outcome_; }
     // Compares what both devices loaded so far (fills boardsCompared and boardsEqual).
     void CompareBoards();
-    // Both devices leave their room, for the next match; true once neither is in one.
-    bool LeaveRooms();
     // Frames of the two copies so far (one of each is one pair frame).
     std::uint64_t PairFrames() const { return pairFrames_; }
 
 private:
     OnlinePair() = default;
+    // Both devices leave their room, for the next match; true once neither is in one.
+    bool LeaveRooms();
 
     std::array<std::optional<Game>, 2> games_;
     std::array<int, 2> userIds_{};

@@ -256,7 +256,6 @@ TEST_F(OnlineMatchTest, AMatchWaitsForTheSecondPlayerToBeReady) {
         pair_->CompareBoards();
         EXPECT_GT(pair_->Current().boardsCompared, 3);
         EXPECT_EQ(pair_->Current().boardsEqual, pair_->Current().boardsCompared);
-        ASSERT_TRUE(pair_->LeaveRooms());
     }
 }
 
