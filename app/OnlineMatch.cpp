@@ -151,6 +151,8 @@ PlayManager* OnlinePair::Manager(int device) const {
 
 bool OnlinePair::Begin(const OnlineMatchSetup& setup, int /*index*/, std::string& error) {
     outcome_ = {};
+    sceneAsked_ = {};
+    lateDevice_ = -1;
     for (auto& g : games_) {
         g->app->scenes().Register(kIdleScene, [](engine::Application&) {});
         g->app->scenes().LoadSceneAsync(kIdleScene);
@@ -160,9 +162,19 @@ bool OnlinePair::Begin(const OnlineMatchSetup& setup, int /*index*/, std::string
         error = "the last match's scene did not close";
         return false;
     }
+    // A match a test drove itself ends with both devices still in its room, where a search would
+    // stay instead of finding the next one.
+    if (!LeaveRooms()) {
+        error = "the last match's room was not left";
+        return false;
+    }
     // Both devices enter through the matching screen on the table of the setup's fee: the first one
     // searches and opens a room, the second one joins it; each asks the server for the match.
+    // A device's screen goes with the scene it was opened on: once one device's match scene runs,
+    // its view is gone while the other may still be matching, so every look at a view checks that
+    // it still lives.
     std::array<CarromOnline::MatchingView*, 2> views{};
+    std::array<std::weak_ptr<const void>, 2> viewAlive;
     for (int d = 0; d < 2; ++d) {
         engine::Application& app = *games_[d]->app;
         const ServerSession* session = ServerSession::Instance(app);
@@ -182,9 +194,10 @@ bool OnlinePair::Begin(const OnlineMatchSetup& setup, int /*index*/, std::string
         prefs.OnlineRoomName(std::nullopt);
         OnlineClubView& tables = OnlineClubView::Open(app);
         views[d] = tables.matchingView;
+        viewAlive[d] = views[d]->LifetimeToken();
         const OnlineMatchSetup copy = setup;
         engine::Application* a = &app;
-        views[d]->loadScene = [a, copy, d](const std::string& scene) {
+        views[d]->loadScene = [this, a, copy, d](const std::string& scene) {
             CarromOnline::OnlineMatchSettings s = CarromOnline::SessionSettings(*a);
             if (scene != Constant::SceneName::Online) return;  // a bot: stays on the matching screen
             s.playerTurnTime = copy.playerTurnTime;
@@ -193,6 +206,8 @@ bool OnlinePair::Begin(const OnlineMatchSetup& setup, int /*index*/, std::string
             a->scenes().Register(
                 kSceneName, [s](engine::Application& b) { CarromOnline::BuildOnlineScene(b, s, false); });
             a->scenes().LoadSceneAsync(kSceneName);
+            sceneAsked_[d] = true;
+            if (sceneAsked_[1 - d] && lateDevice_ < 0) lateDevice_ = d;
         };
         const OnlineClub club = *table;
         views[d]->Show(club);
@@ -203,16 +218,27 @@ bool OnlinePair::Begin(const OnlineMatchSetup& setup, int /*index*/, std::string
             return false;
         }
     }
-    const auto failed = [&] {
-        for (CarromOnline::MatchingView* v : views)
-            if (!v->Alerts().empty()) return true;
-        return false;
+    const auto alerted = [&](int d) { return !viewAlive[d].expired() && !views[d]->Alerts().empty(); };
+    const auto failed = [&] { return alerted(0) || alerted(1); };
+    // The second device handed its match is held back for the setup's late frames, before its scene
+    // loads and while the first one's runs.
+    int lateFramesLeft = setup.lateDeviceFrames;
+    const bool holdsBack = setup.lateDeviceFrames > 0;
+    const auto holdBackTheLate = [&] {
+        if (holdsBack && lateDevice_ >= 0) frozen_[lateDevice_] = lateFramesLeft-- > 0;
     };
-    const bool met = RunPaced([&] { return (Manager(0) && Manager(1)) || failed(); }, 20000) && !failed();
+    const bool met = RunPaced(
+                         [&] {
+                             holdBackTheLate();
+                             return (Manager(0) && Manager(1)) || failed();
+                         },
+                         20000) &&
+                     !failed();
+    if (holdsBack && lateDevice_ >= 0) frozen_[lateDevice_] = false;
     if (!met) {
         error = "the two devices did not meet through the matching screen";
-        for (CarromOnline::MatchingView* v : views)
-            if (!v->Alerts().empty()) error += ": " + v->Alerts().front();
+        for (int d = 0; d < 2; ++d)
+            if (alerted(d)) error += ": " + views[d]->Alerts().front();
         return false;
     }
     const std::string& idA = GameUtility::Instance(*games_[0]->app)->matchId;
@@ -301,17 +327,20 @@ OnlineMatchOutcome OnlinePair::Play(const OnlineMatchSetup& setup, int index) {
     }
     outcome_.settled = ok == 1 && already == 1;
     CompareBoards();
-    // Leave the room for the next match.
+    LeaveRooms();
+    return outcome_;
+}
+
+bool OnlinePair::LeaveRooms() {
     for (auto& g : games_) {
         RoomClient& client = g->app->Get<RoomClient>();
         if (client.InRoom()) client.LeaveRoom(false);
     }
-    RunUntil(
+    return RunUntil(
         [&] {
             return !games_[0]->app->Get<RoomClient>().InRoom() && !games_[1]->app->Get<RoomClient>().InRoom();
         },
         20000);
-    return outcome_;
 }
 
 namespace {

@@ -45,6 +45,9 @@ struct OnlineMatchSetup {
     double playerTurnTime = 15.0;
     // The game time a match may take before it counts as unfinished.
     double maxGameSeconds = 36000;
+    // Frames the second device handed its match runs none before its match scene loads, while the
+    // first one's runs: a slower device that loads its match later (tests).
+    int lateDeviceFrames = 0;
     // Called on each device's manager once its scene is built, before its first frame (tests).
     std::function<void(CarromOnline::PlayManager&, int device)> prepare;
 };
@@ -106,6 +109,8 @@ public:
 
 private:
     OnlinePair() = default;
+    // Both devices leave their room, for the next match; true once neither is in one.
+    bool LeaveRooms();
 
     std::array<std::optional<Game>, 2> games_;
     std::array<int, 2> userIds_{};
@@ -114,6 +119,9 @@ private:
     std::array<std::string, 2> names_;
     OnlineMatchOutcome outcome_;
     std::string matchId_;
+    // Which devices were handed their match in this Begin, and the second one (-1: none yet).
+    std::array<bool, 2> sceneAsked_{};
+    int lateDevice_ = -1;
 };
 
 // `carrom simulate --online`: plays `games` whole matches between two computer-driven copies and

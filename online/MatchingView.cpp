@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 #include "common/Constant.h"
 #include "common/Utf8Text.h"
@@ -605,7 +606,9 @@ engine::Routine MatchingView::Setplayers(MatchInfo info, bool isBotGame) {
     if (searchingText) searchingText->text = kMatchStartingText;
     PlaySound(app(), AudioKey::CoinBettings, false);
 
-    bool opponentCoinsLanded = true;
+    // The animation outlives this routine when the screen closes while the coins fly, and then
+    // lands its last coin into nothing of the routine's own frame.
+    auto opponentCoinsLanded = std::make_shared<bool>(true);
     if (CoinAnimation* coins = CoinAnimation::Of(app())) {
         auto slot = [](engine::Image* image) {
             if (!image) return Vec2{540, 800};
@@ -614,12 +617,12 @@ engine::Routine MatchingView::Setplayers(MatchInfo info, bool isBotGame) {
         if (auto* box = matchingContent ? matchingContent->Find("CoinBox") : nullptr) {
             coins->coinBoxDestination = box->GetComponent<engine::RectTransform>()->rect().center();
         }
-        opponentCoinsLanded = false;
+        *opponentCoinsLanded = false;
         coins->Collect(kMatchingCoins, "MATCHING", slot(playerImage1));
         coins->Collect(kMatchingCoins, "MATCHING", slot(playerImage2),
-                       [&opponentCoinsLanded](bool) { opponentCoinsLanded = true; });
+                       [opponentCoinsLanded](bool) { *opponentCoinsLanded = true; });
     }
-    while (!opponentCoinsLanded) co_await engine::WaitForSecondsRealtime{0.5};
+    while (!*opponentCoinsLanded) co_await engine::WaitForSecondsRealtime{0.5};
 
     if (AudioManager* audio = AudioManager::Of(app())) audio->Stop(AudioKey::Background);
     GameUtility* session = GameUtility::Instance(app());

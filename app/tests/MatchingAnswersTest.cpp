@@ -17,6 +17,7 @@
 #include "server/GameUtility.h"
 #include "server/PreferenceManager.h"
 #include "server/ServerSession.h"
+#include "shell/CoinAnimation.h"
 
 namespace Carrom {
 namespace {
@@ -158,6 +159,28 @@ TEST_F(MatchingAnswersTest, AnswersToTheMatchRequest) {
             EXPECT_EQ(loaded, "");
         }
     }
+}
+
+// The player goes back while the match's coins fly: the screen closes, no match scene loads, and
+// the animation lands its coins with nobody waiting for them.
+TEST_F(MatchingAnswersTest, GoingBackWhileTheCoinsFlyLoadsNoMatch) {
+    Answer("createMatchHistory", {200, MatchAnswer("OK", "ACTIVE", {{kUser, ""}, {9, ""}})});
+    PreferenceManager::Of(App()).GameType("ONLINE");
+    MatchingView& view = *OnlineClubView::Open(App()).matchingView;
+    std::string loaded;
+    view.loadScene = [&](const std::string& scene) { loaded = scene; };
+    view.Show(ServerSession::Instance(App())->OnlineClubs.at(0));
+    view.GetPlayerList(std::to_string(kUser) + ",9", "ROOM1");
+    CoinAnimation* coins = CoinAnimation::Of(App());
+    ASSERT_TRUE(coins);
+    ASSERT_TRUE(Run([&] { return view.phase() == MatchingView::Phase::CoinAnimation; }))
+        << (view.Alerts().empty() ? "" : view.Alerts().front());
+    ASSERT_GT(coins->CoinsFlying(), 0);
+    view.OnBackPressed();
+    ASSERT_TRUE(Run([&] { return coins->CoinsFlying() == 0; }));
+    App().RunFrames(60);
+    EXPECT_EQ(loaded, "");
+    EXPECT_EQ(view.phase(), MatchingView::Phase::Closed);
 }
 
 // A code typed on the join-by-code panel.

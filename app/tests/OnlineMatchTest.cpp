@@ -227,20 +227,36 @@ TEST_F(OnlineMatchTest, LeavingGivesTheMatchToTheOtherAndBothReportIt) {
     EXPECT_EQ(Coins(0) - before0, 90) << "the table's prize, once";
 }
 
-// The second device loads the match scene late: the first one waits for it and the match starts.
+// One device's match runs alone for a while: the other one loads its match late (still on the
+// matching screen, its screen gone on the first one's side), or stops once its match scene is
+// built. The first one waits for it, and the match starts and ends with equal boards.
 TEST_F(OnlineMatchTest, AMatchWaitsForTheSecondPlayerToBeReady) {
-    OnlineMatchSetup setup;
-    setup.levelA = setup.levelB = Constant::GameDifficulty::MEDIUM;
-    std::string error;
-    ASSERT_TRUE(pair_->Begin(setup, Index(), error)) << error;
-    pair_->Freeze(1, true);
-    for (int i = 0; i < 600; ++i) pair_->Frame();  // ten seconds of the first device alone
-    EXPECT_TRUE(pair_->Current().devices[0].boards.empty()) << "nothing starts with one player ready";
-    pair_->Freeze(1, false);
-    ASSERT_TRUE(pair_->RunUntil([] { return BothShown() && BothReported(); }, kLong));
-    pair_->CompareBoards();
-    EXPECT_GT(pair_->Current().boardsCompared, 3);
-    EXPECT_EQ(pair_->Current().boardsEqual, pair_->Current().boardsCompared);
+    struct Case {
+        const char* name;
+        int lateWhileMatching;  // frames the later device is held on the matching screen
+        bool stopsAfterLoading;
+    } cases[] = {
+        {"late from the matching screen", 600, false},
+        {"stopped once its scene is built", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnlineMatchSetup setup;
+        setup.levelA = setup.levelB = Constant::GameDifficulty::MEDIUM;
+        setup.lateDeviceFrames = c.lateWhileMatching;
+        std::string error;
+        ASSERT_TRUE(pair_->Begin(setup, Index(), error)) << error;
+        if (c.stopsAfterLoading) {
+            pair_->Freeze(1, true);
+            for (int i = 0; i < 600; ++i) pair_->Frame();  // ten seconds of the first device alone
+            EXPECT_TRUE(pair_->Current().devices[0].boards.empty()) << "nothing starts with one player ready";
+            pair_->Freeze(1, false);
+        }
+        ASSERT_TRUE(pair_->RunUntil([] { return BothShown() && BothReported(); }, kLong));
+        pair_->CompareBoards();
+        EXPECT_GT(pair_->Current().boardsCompared, 3);
+        EXPECT_EQ(pair_->Current().boardsEqual, pair_->Current().boardsCompared);
+    }
 }
 
 // A chat line shows at once at the sender's own side and at the far side of the other device, as plain
@@ -286,6 +302,10 @@ TEST_F(OnlineMatchTest, ChatLinesShowAtTheSendersSide) {
     EXPECT_FALSE(chats1.chatMessagePlayer1->Shown());
     EXPECT_TRUE(chats1.emojiMessagePlayer2->gameObject().activeSelf())
         << "an unknown emoji plays the first one";
+    // The managers outlive this test until the next match's first frame, whose notifications come
+    // before its scene change: nothing may still write into this test's lines then.
+    M(0).onChat = nullptr;
+    M(1).onChat = nullptr;
 }
 
 // One device's client sends what no honest peer sends: events out of turn, men that do not exist,
