@@ -39,13 +39,48 @@ int UsableCores() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+// A connection whose write can be started by its thread's worker.
+class Writer {
+public:
+    virtual ~Writer() = default;
+    virtual void StartWrite() = 0;  // on the connection's thread
+};
+
 // One I/O thread's context. A connection that moved leaves objects of its first context behind
 // (Beast's unused timer), so on stop every context drops its handlers (Shutdown) before any context
 // is destroyed.
+//
+// While a connection's message is handled (HandleRead), the writes it causes on this thread wait in
+// a list and start right after it, with no lock held, instead of going through the back of the
+// handler queue: under a backlog that queue holds hundreds of reads, and a relay that waited behind
+// all of them took a whole pass of the queue longer than the read itself.
 class Worker : public net::io_context {
 public:
     Worker() : net::io_context(1) {}
     void Shutdown() { shutdown(); }
+
+    // Runs `handle` (one read's work) and then starts the writes it deferred. On this thread.
+    template <class Handle>
+    void HandleRead(Handle&& handle) {
+        handlingRead_ = true;
+        handle();
+        handlingRead_ = false;
+        // StartWrite never defers (no read is being handled now), so the list does not grow here.
+        for (std::size_t i = 0; i < deferred_.size(); ++i) deferred_[i]->StartWrite();
+        deferred_.clear();
+    }
+    // True (and `writer` kept for the end of the read) when called on this thread while a read is
+    // handled; false otherwise, and the caller posts the write as usual. Any thread.
+    bool DeferWrite(std::shared_ptr<Writer> writer) {
+        if (!get_executor().running_in_this_thread() || !handlingRead_) return false;
+        deferred_.push_back(std::move(writer));
+        return true;
+    }
+
+private:
+    // On this thread only.
+    bool handlingRead_ = false;
+    std::vector<std::shared_ptr<Writer>> deferred_;
 };
 
 // What every connection shares; outlives them all (each holds a reference).
@@ -56,7 +91,7 @@ struct Shared {
     std::mutex addressMutex;
     std::unordered_map<std::string, int> perAddress;
     std::atomic<std::size_t> connections{0};
-    std::vector<net::io_context*> ios;              // one per I/O thread
+    std::vector<Worker*> ios;                       // one per I/O thread
     std::unique_ptr<std::atomic<int>[]> perWorker;  // connections living on each I/O thread
 
     // Where a new room goes: the creator's worker, unless another has at least two connections fewer
@@ -90,7 +125,7 @@ struct Shared {
 };
 
 template <class Socket>
-class Session final : public RoomPeer, public std::enable_shared_from_this<Session<Socket>> {
+class Session final : public RoomPeer, public Writer, public std::enable_shared_from_this<Session<Socket>> {
 public:
     static constexpr bool kTls = std::is_same_v<Socket, TlsSocket>;
 
@@ -223,7 +258,8 @@ private:
             writer.String(RoomProtocol::Key::Message, "text messages are not understood; send binary");
             if (writer.End()) Send(bytes);
         } else {
-            shared_->service->OnFrame(connection_, this->shared_from_this(), frame);
+            home_.load()->HandleRead(
+                [&] { shared_->service->OnFrame(connection_, this->shared_from_this(), frame); });
         }
         buffer_.consume(buffer_.size());
         // An idle member should cost little: a buffer that grew for one big message is given back.
@@ -265,7 +301,7 @@ private:
                 return;
             }
         }
-        net::io_context& to = *shared_->ios[static_cast<std::size_t>(target)];
+        Worker& to = *shared_->ios[static_cast<std::size_t>(target)];
         beast::error_code ec;
         keepAlive_->cancel();
         ++keepAliveRound_;
@@ -293,7 +329,7 @@ private:
     // changes on the home thread, so a handler that finds itself at home stays at home.
     template <class Action>
     void PostHome(Action action) {
-        net::io_context* home = home_.load();
+        Worker* home = home_.load();
         net::post(*home, [self = this->shared_from_this(), home, action = std::move(action)]() mutable {
             if (self->home_.load() == home)
                 action();
@@ -333,15 +369,16 @@ private:
         if constexpr (!kTls) MoveWhenIdle();
     }
 
-    // Under mutex_.
+    // Under mutex_ (which also keeps home_ still).
     void ScheduleWrite() {
         if (writeScheduled_) return;
         writeScheduled_ = true;
+        if (home_.load()->DeferWrite(this->shared_from_this())) return;
         PostHome([self = this->shared_from_this()] { self->StartWrite(); });
     }
 
     // On the connection's thread.
-    void StartWrite() {
+    void StartWrite() override {
         if (writing_ || !accepted_ || finished_ || parked_ >= 0) {
             // A parked connection writes again from its new home, after the move.
             std::lock_guard lock(mutex_);
@@ -417,7 +454,7 @@ private:
     bool admitted_;
     std::atomic<int> worker_;  // index of home_; changes only on the home thread
     // The connection's thread. Changes only on that thread, under mutex_; read anywhere.
-    std::atomic<net::io_context*> home_;
+    std::atomic<Worker*> home_;
     beast::flat_buffer buffer_;
     Connection connection_;
     // On the connection's thread only.
