@@ -50,27 +50,34 @@ public:
 // (Beast's unused timer), so on stop every context drops its handlers (Shutdown) before any context
 // is destroyed.
 //
-// While a connection's message is handled (HandleRead), the writes it causes on this thread wait in
-// a list and start right after it, with no lock held, instead of going through the back of the
-// handler queue: under a backlog that queue holds hundreds of reads, and a relay that waited behind
-// all of them took a whole pass of the queue longer than the read itself.
+// The writes that messages handled on this thread cause (HandleRead) wait in a list and leave
+// together, once the reads that had already arrived are handled too. A member's relays of one frame
+// arrive in two reads (the shooter's events and the master's timer, microseconds apart), and each
+// write on loopback also costs the wake-up of its reader: flushed per read, the service made three
+// writes a frame against the echo's two.
 class Worker : public net::io_context {
 public:
     Worker() : net::io_context(1) {}
-    void Shutdown() { shutdown(); }
+    void Shutdown() {
+        shutdown();
+        deferred_.clear();  // while every context still exists
+        flushing_.clear();
+    }
 
-    // Runs `handle` (one read's work) and then starts the writes it deferred. On this thread.
+    // Runs `handle` (one read's work) and schedules the flush of the writes it deferred. On this
+    // thread.
     template <class Handle>
     void HandleRead(Handle&& handle) {
         handlingRead_ = true;
         handle();
         handlingRead_ = false;
-        // StartWrite never defers (no read is being handled now), so the list does not grow here.
-        for (std::size_t i = 0; i < deferred_.size(); ++i) deferred_[i]->StartWrite();
-        deferred_.clear();
+        if (!deferred_.empty() && !flushPosted_) {
+            flushPosted_ = true;
+            net::post(*this, [this] { Flush(kFlushPasses); });
+        }
     }
-    // True (and `writer` kept for the end of the read) when called on this thread while a read is
-    // handled; false otherwise, and the caller posts the write as usual. Any thread.
+    // True (and `writer` kept for the flush) when called on this thread while a read is handled;
+    // false otherwise, and the caller posts the write as usual. Any thread.
     bool DeferWrite(std::shared_ptr<Writer> writer) {
         if (!get_executor().running_in_this_thread() || !handlingRead_) return false;
         deferred_.push_back(std::move(writer));
@@ -78,9 +85,27 @@ public:
     }
 
 private:
+    // The flush waits for the handlers already queued and for one more look at the sockets (the
+    // reactor's poll sits between them in the queue), so reads that arrived meanwhile join it. Under
+    // a backlog the passes are long and a flush carries many frames in one write per member.
+    static constexpr int kFlushPasses = 1;
+    void Flush(int passes) {
+        if (passes > 0) {
+            net::post(*this, [this, passes] { Flush(passes - 1); });
+            return;
+        }
+        flushPosted_ = false;
+        // StartWrite defers nothing (no read is being handled), so the list holds still meanwhile.
+        flushing_.swap(deferred_);
+        for (auto& writer : flushing_) writer->StartWrite();
+        flushing_.clear();
+    }
+
     // On this thread only.
     bool handlingRead_ = false;
+    bool flushPosted_ = false;
     std::vector<std::shared_ptr<Writer>> deferred_;
+    std::vector<std::shared_ptr<Writer>> flushing_;  // kept only for its storage
 };
 
 // What every connection shares; outlives them all (each holds a reference).
