@@ -39,11 +39,15 @@ int UsableCores() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+class Worker;
+
 // A connection whose write can be started by its thread's worker.
 class Writer {
 public:
     virtual ~Writer() = default;
-    virtual void StartWrite() = 0;  // on the connection's thread
+    // Starts the write on `worker`'s thread, unless the connection moved to another worker since it
+    // deferred the write (its move writes from the new one).
+    virtual void FlushOn(const Worker& worker) = 0;
 };
 
 // One I/O thread's context. A connection that moved leaves objects of its first context behind
@@ -95,9 +99,9 @@ private:
             return;
         }
         flushPosted_ = false;
-        // StartWrite defers nothing (no read is being handled), so the list holds still meanwhile.
+        // Nothing defers while no read is handled, so the list holds still meanwhile.
         flushing_.swap(deferred_);
-        for (auto& writer : flushing_) writer->StartWrite();
+        for (auto& writer : flushing_) writer->FlushOn(*this);
         flushing_.clear();
     }
 
@@ -402,8 +406,13 @@ private:
         PostHome([self = this->shared_from_this()] { self->StartWrite(); });
     }
 
+    void FlushOn(const Worker& worker) override {
+        // home_ changes only on its own thread, which this is when it still equals `worker`.
+        if (home_.load() == &worker) StartWrite();
+    }
+
     // On the connection's thread.
-    void StartWrite() override {
+    void StartWrite() {
         if (writing_ || !accepted_ || finished_ || parked_ >= 0) {
             // A parked connection writes again from its new home, after the move.
             std::lock_guard lock(mutex_);
