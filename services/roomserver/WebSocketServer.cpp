@@ -55,13 +55,13 @@ public:
 // is destroyed.
 //
 // The writes that messages handled on this thread cause (HandleRead) wait in a list and leave
-// together, once the reads that had already arrived are handled too. A member's relays of one frame
-// arrive in two reads (the shooter's events and the master's timer, microseconds apart), and each
-// write on loopback also costs the wake-up of its reader: flushed per read, the service made three
-// writes a frame against the echo's two.
+// together a little later. A member's relays of one frame come from two reads (the shooter's events
+// and the master's timer, microseconds apart), and each write on loopback also costs the reader's
+// TCP receive and wake-up: flushed per read, the service made three writes a frame against the
+// echo's two, and that CPU was the slack it lacked under outside load.
 class Worker : public net::io_context {
 public:
-    Worker() : net::io_context(1) {}
+    Worker() : net::io_context(1), flushTimer_(*this) {}
     void Shutdown() {
         shutdown();
         deferred_.clear();  // while every context still exists
@@ -77,7 +77,10 @@ public:
         handlingRead_ = false;
         if (!deferred_.empty() && !flushPosted_) {
             flushPosted_ = true;
-            net::post(*this, [this] { Flush(kFlushPasses); });
+            flushTimer_.expires_after(kFlushDelay);
+            flushTimer_.async_wait([this](beast::error_code ec) {
+                if (!ec) Flush();
+            });
         }
     }
     // True (and `writer` kept for the flush) when called on this thread while a read is handled;
@@ -89,15 +92,11 @@ public:
     }
 
 private:
-    // The flush waits for the handlers already queued and for one more look at the sockets (the
-    // reactor's poll sits between them in the queue), so reads that arrived meanwhile join it. Under
-    // a backlog the passes are long and a flush carries many frames in one write per member.
-    static constexpr int kFlushPasses = 1;
-    void Flush(int passes) {
-        if (passes > 0) {
-            net::post(*this, [this, passes] { Flush(passes - 1); });
-            return;
-        }
+    // How long the first deferred write waits for others. The two halves of a frame reach the service
+    // a few microseconds apart but in two passes of the reactor; a fifth of a millisecond joins them
+    // (and under a backlog, when passes are long, the wait is a pass anyway).
+    static constexpr auto kFlushDelay = std::chrono::microseconds(200);
+    void Flush() {
         flushPosted_ = false;
         // Nothing defers while no read is handled, so the list holds still meanwhile.
         flushing_.swap(deferred_);
@@ -110,6 +109,7 @@ private:
     bool flushPosted_ = false;
     std::vector<std::shared_ptr<Writer>> deferred_;
     std::vector<std::shared_ptr<Writer>> flushing_;  // kept only for its storage
+    net::steady_timer flushTimer_;
 };
 
 // What every connection shares; outlives them all (each holds a reference).
