@@ -242,7 +242,13 @@ bool Room::MergeProperties(Table& into, const TableView& props, std::string& err
         error = "a table of properties holds at most " + std::to_string(kMaxKeys) + " keys";
         return false;
     }
-    for (auto& [key, value] : props.Decode()) into.insert_or_assign(key, std::move(value));
+    // In place: a key written again (the turn timer, every frame) reuses its entry.
+    for (const auto& field : props.Fields()) {
+        if (const auto it = into.find(field.key); it != into.end())
+            it->second = TableView::DecodeValue(field);
+        else
+            into.emplace(std::string(field.key), TableView::DecodeValue(field));
+    }
     return true;
 }
 

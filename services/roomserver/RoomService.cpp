@@ -61,8 +61,7 @@ void RoomService::Fail(RoomPeer& peer, std::int32_t rid, Op op, std::int32_t cod
     if (writer.End()) peer.Send(bytes);
 }
 
-bool RoomService::TakeToken(Connection& c, RoomPeer& peer) {
-    const std::int64_t now = clock_.NowMs();
+bool RoomService::TakeToken(Connection& c, RoomPeer& peer, std::int64_t now) {
     const double cap = settings_.maxMessagesPerSecond;
     if (!c.rateStarted) {
         c.rateStarted = true;
@@ -97,6 +96,9 @@ void RoomService::OnFrame(Connection& c, const std::shared_ptr<RoomPeer>& peer, 
         return;
     }
     MessageReader reader(frame);
+    // The messages of one WebSocket message arrived together: one clock reading serves them all, and
+    // a run of them inside the room (a shooter's frame is 28 events) takes the room's lock once.
+    Batch batch{clock_.NowMs(), {}};
     for (;;) {
         const auto result = reader.Next();
         if (result == MessageReader::Result::End) return;
@@ -104,20 +106,28 @@ void RoomService::OnFrame(Connection& c, const std::shared_ptr<RoomPeer>& peer, 
             Fail(*peer, 0, Op::Ping, FailureCode::BadRequest, "malformed message: " + reader.Error());
             return;
         }
-        if (!TakeToken(c, *peer)) continue;
+        if (!TakeToken(c, *peer, batch.nowMs)) continue;
         if (result == MessageReader::Result::SkippedMessage) {
             Fail(*peer, 0, static_cast<Op>(reader.RawOp()), FailureCode::BadRequest,
                  "malformed message: " + reader.Error());
             continue;
         }
+        const Op op = reader.Operation();
+        // Every other operation may take the directory lock, which comes before a room's.
+        if (batch.roomLock.owns_lock() && !RelaysInRoom(op)) batch.roomLock.unlock();
         const std::int32_t rid = reader.Body().Int(Key::RequestId).value_or(0);
-        Handle(c, peer, reader.Operation(), rid, reader.Body());
+        Handle(c, peer, op, rid, reader.Body(), batch);
         if (c.state == Connection::State::Closed) return;
     }
 }
 
+bool RoomService::RelaysInRoom(Op op) {
+    return op == Op::SetRoomProperties || op == Op::SetMemberProperties || op == Op::RaiseEvent ||
+           op == Op::SetMaster;
+}
+
 void RoomService::Handle(Connection& c, const std::shared_ptr<RoomPeer>& peer, Op op, std::int32_t rid,
-                         const TableView& body) {
+                         const TableView& body, Batch& batch) {
     if (op == Op::Ping) {
         std::string bytes;
         MessageWriter writer(bytes);
@@ -151,7 +161,7 @@ void RoomService::Handle(Connection& c, const std::shared_ptr<RoomPeer>& peer, O
         case Op::LeaveRoom:
             return LeaveRoom(c, *peer, rid, body.Bool(Key::Inactive).value_or(false));
         default:
-            return InRoom(c, *peer, op, rid, body);
+            return InRoom(c, *peer, op, rid, body, batch);
     }
 }
 
@@ -402,20 +412,23 @@ void RoomService::LeaveRoom(Connection& c, RoomPeer& peer, std::int32_t rid, boo
     c.roomKey.clear();
 }
 
-void RoomService::InRoom(Connection& c, RoomPeer& peer, Op op, std::int32_t rid, const TableView& body) {
+void RoomService::InRoom(Connection& c, RoomPeer& peer, Op op, std::int32_t rid, const TableView& body,
+                         Batch& batch) {
     if (!c.room) return Fail(peer, rid, op, FailureCode::NotInRoom, "not in a room");
     Room& room = *c.room;
     if (op == Op::SetRoomState) {
         // Open and visible are read by random joins, under the directory lock.
+        if (batch.roomLock.owns_lock()) batch.roomLock.unlock();
         std::lock_guard lock(mutex_);
         std::lock_guard roomLock(room.mutex);
         room.SetState(peer, rid, body);
         return;
     }
-    std::lock_guard roomLock(room.mutex);
+    if (!batch.roomLock.owns_lock() || batch.roomLock.mutex() != &room.mutex)
+        batch.roomLock = std::unique_lock(room.mutex);
     if (!room.HasMember(&peer))
         return Fail(peer, rid, op, FailureCode::NotInRoom, "not in this room any more");
-    if (!room.TakeRateToken(peer, clock_.NowMs())) return;
+    if (!room.TakeRateToken(peer, batch.nowMs)) return;
     switch (op) {
         case Op::SetRoomProperties: {
             const auto props = body.Nested(Key::Properties);

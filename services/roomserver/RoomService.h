@@ -61,8 +61,15 @@ public:
     std::size_t ConnectedUsers() const;
 
 private:
+    // What the messages of one WebSocket message share while OnFrame handles them.
+    struct Batch {
+        std::int64_t nowMs;
+        std::unique_lock<std::mutex> roomLock;  // the connection's room, across a run of relays
+    };
+    // The operations that run under the room's lock alone, so a run of them keeps it.
+    static bool RelaysInRoom(RoomProtocol::Op op);
     void Handle(Connection& c, const std::shared_ptr<RoomPeer>& peer, RoomProtocol::Op op, std::int32_t rid,
-                const RoomProtocol::TableView& body);
+                const RoomProtocol::TableView& body, Batch& batch);
     void Connect(Connection& c, const std::shared_ptr<RoomPeer>& peer, const RoomProtocol::TableView& body);
     void FinishConnect(Connection& c, const std::shared_ptr<RoomPeer>& peer, AccessVerdict verdict);
     void JoinLobby(Connection& c, RoomPeer& peer, std::int32_t rid, const RoomProtocol::TableView& body);
@@ -74,11 +81,11 @@ private:
                 const RoomProtocol::TableView& body);
     void LeaveRoom(Connection& c, RoomPeer& peer, std::int32_t rid, bool inactive);
     void InRoom(Connection& c, RoomPeer& peer, RoomProtocol::Op op, std::int32_t rid,
-                const RoomProtocol::TableView& body);
+                const RoomProtocol::TableView& body, Batch& batch);
     // Joins an existing room by name: the checks and failure codes of a join. Directory lock held.
     bool JoinExisting(Connection& c, const std::shared_ptr<RoomPeer>& peer, RoomProtocol::Op op,
                       std::int32_t rid, const std::string& key, Room& room, std::shared_ptr<Room> shared);
-    bool TakeToken(Connection& c, RoomPeer& peer);
+    bool TakeToken(Connection& c, RoomPeer& peer, std::int64_t nowMs);
     std::optional<RoomOptions> ReadOptions(const RoomProtocol::TableView& body, std::string& error) const;
     bool ValidName(std::string_view name) const;
     std::string KeyOf(const Connection& c, std::string_view name) const;

@@ -39,13 +39,77 @@ int UsableCores() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+class Worker;
+
+// A connection whose write can be started by its thread's worker.
+class Writer {
+public:
+    virtual ~Writer() = default;
+    // Starts the write on `worker`'s thread, unless the connection moved to another worker since it
+    // deferred the write (its move writes from the new one).
+    virtual void FlushOn(const Worker& worker) = 0;
+};
+
 // One I/O thread's context. A connection that moved leaves objects of its first context behind
 // (Beast's unused timer), so on stop every context drops its handlers (Shutdown) before any context
 // is destroyed.
+//
+// The writes that messages handled on this thread cause (HandleRead) wait in a list and leave
+// together a little later. A member's relays of one frame come from two reads (the shooter's events
+// and the master's timer, microseconds apart), and each write on loopback also costs the reader's
+// TCP receive and wake-up: flushed per read, the service made three writes a frame against the
+// echo's two, and that CPU was the slack it lacked under outside load.
 class Worker : public net::io_context {
 public:
-    Worker() : net::io_context(1) {}
-    void Shutdown() { shutdown(); }
+    Worker() : net::io_context(1), flushTimer_(*this) {}
+    void Shutdown() {
+        shutdown();
+        deferred_.clear();  // while every context still exists
+        flushing_.clear();
+    }
+
+    // Runs `handle` (one read's work) and schedules the flush of the writes it deferred. On this
+    // thread.
+    template <class Handle>
+    void HandleRead(Handle&& handle) {
+        handlingRead_ = true;
+        handle();
+        handlingRead_ = false;
+        if (!deferred_.empty() && !flushPosted_) {
+            flushPosted_ = true;
+            flushTimer_.expires_after(kFlushDelay);
+            flushTimer_.async_wait([this](beast::error_code ec) {
+                if (!ec) Flush();
+            });
+        }
+    }
+    // True (and `writer` kept for the flush) when called on this thread while a read is handled;
+    // false otherwise, and the caller posts the write as usual. Any thread.
+    bool DeferWrite(std::shared_ptr<Writer> writer) {
+        if (!get_executor().running_in_this_thread() || !handlingRead_) return false;
+        deferred_.push_back(std::move(writer));
+        return true;
+    }
+
+private:
+    // How long the first deferred write waits for others. The two halves of a frame reach the service
+    // a few microseconds apart but in two passes of the reactor; a fifth of a millisecond joins them
+    // (and under a backlog, when passes are long, the wait is a pass anyway).
+    static constexpr auto kFlushDelay = std::chrono::microseconds(200);
+    void Flush() {
+        flushPosted_ = false;
+        // Nothing defers while no read is handled, so the list holds still meanwhile.
+        flushing_.swap(deferred_);
+        for (auto& writer : flushing_) writer->FlushOn(*this);
+        flushing_.clear();
+    }
+
+    // On this thread only.
+    bool handlingRead_ = false;
+    bool flushPosted_ = false;
+    std::vector<std::shared_ptr<Writer>> deferred_;
+    std::vector<std::shared_ptr<Writer>> flushing_;  // kept only for its storage
+    net::steady_timer flushTimer_;
 };
 
 // What every connection shares; outlives them all (each holds a reference).
@@ -56,7 +120,7 @@ struct Shared {
     std::mutex addressMutex;
     std::unordered_map<std::string, int> perAddress;
     std::atomic<std::size_t> connections{0};
-    std::vector<net::io_context*> ios;              // one per I/O thread
+    std::vector<Worker*> ios;                       // one per I/O thread
     std::unique_ptr<std::atomic<int>[]> perWorker;  // connections living on each I/O thread
 
     // Where a new room goes: the creator's worker, unless another has at least two connections fewer
@@ -90,7 +154,7 @@ struct Shared {
 };
 
 template <class Socket>
-class Session final : public RoomPeer, public std::enable_shared_from_this<Session<Socket>> {
+class Session final : public RoomPeer, public Writer, public std::enable_shared_from_this<Session<Socket>> {
 public:
     static constexpr bool kTls = std::is_same_v<Socket, TlsSocket>;
 
@@ -223,7 +287,8 @@ private:
             writer.String(RoomProtocol::Key::Message, "text messages are not understood; send binary");
             if (writer.End()) Send(bytes);
         } else {
-            shared_->service->OnFrame(connection_, this->shared_from_this(), frame);
+            home_.load()->HandleRead(
+                [&] { shared_->service->OnFrame(connection_, this->shared_from_this(), frame); });
         }
         buffer_.consume(buffer_.size());
         // An idle member should cost little: a buffer that grew for one big message is given back.
@@ -265,7 +330,7 @@ private:
                 return;
             }
         }
-        net::io_context& to = *shared_->ios[static_cast<std::size_t>(target)];
+        Worker& to = *shared_->ios[static_cast<std::size_t>(target)];
         beast::error_code ec;
         keepAlive_->cancel();
         ++keepAliveRound_;
@@ -293,7 +358,7 @@ private:
     // changes on the home thread, so a handler that finds itself at home stays at home.
     template <class Action>
     void PostHome(Action action) {
-        net::io_context* home = home_.load();
+        Worker* home = home_.load();
         net::post(*home, [self = this->shared_from_this(), home, action = std::move(action)]() mutable {
             if (self->home_.load() == home)
                 action();
@@ -333,11 +398,17 @@ private:
         if constexpr (!kTls) MoveWhenIdle();
     }
 
-    // Under mutex_.
+    // Under mutex_ (which also keeps home_ still).
     void ScheduleWrite() {
         if (writeScheduled_) return;
         writeScheduled_ = true;
+        if (home_.load()->DeferWrite(this->shared_from_this())) return;
         PostHome([self = this->shared_from_this()] { self->StartWrite(); });
+    }
+
+    void FlushOn(const Worker& worker) override {
+        // home_ changes only on its own thread, which this is when it still equals `worker`.
+        if (home_.load() == &worker) StartWrite();
     }
 
     // On the connection's thread.
@@ -417,7 +488,7 @@ private:
     bool admitted_;
     std::atomic<int> worker_;  // index of home_; changes only on the home thread
     // The connection's thread. Changes only on that thread, under mutex_; read anywhere.
-    std::atomic<net::io_context*> home_;
+    std::atomic<Worker*> home_;
     beast::flat_buffer buffer_;
     Connection connection_;
     // On the connection's thread only.

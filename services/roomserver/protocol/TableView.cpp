@@ -30,9 +30,16 @@ float ReadFloat(const char* p) {
 }  // namespace
 
 bool IsUtf8(std::string_view text) {
-    // ASCII is UTF-8 as it is; only text with a byte of 0x80 or more needs the full check.
-    for (const char ch : text)
-        if (static_cast<unsigned char>(ch) >= 0x80) return utf8::is_valid(text.begin(), text.end());
+    // ASCII is UTF-8 as it is; only text with a byte of 0x80 or more needs the full check. Eight
+    // bytes at a time: keys and most texts are short ASCII, and every relayed message has several.
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (word & 0x8080808080808080ULL) return utf8::is_valid(text.begin(), text.end());
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return utf8::is_valid(text.begin(), text.end());
     return true;
 }
 
@@ -65,8 +72,9 @@ bool TableView::Walk(std::string_view bytes, std::string& error, int depth, std:
         error = "table has too many entries";
         return false;
     }
-    // Keys seen at this level, for the repeated-key check when no field list is kept.
-    std::string_view keys[kMaxTableEntries];
+    // Where the keys seen at this level start, for the repeated-key check. Plain integers, so the
+    // array costs nothing to set up (every message walks two tables, most of a handful of keys).
+    std::uint32_t keyAt[kMaxTableEntries];
     std::size_t keyCount = 0;
     std::size_t at = 2;
     auto need = [&](std::size_t n) {
@@ -90,12 +98,15 @@ bool TableView::Walk(std::string_view bytes, std::string& error, int depth, std:
             error = "key is not UTF-8";
             return false;
         }
-        for (std::size_t k = 0; k < keyCount; ++k)
-            if (keys[k] == key) {
+        for (std::size_t k = 0; k < keyCount; ++k) {
+            const std::size_t start = keyAt[k];
+            if (static_cast<unsigned char>(bytes[start - 1]) == keyLength &&
+                bytes.substr(start, keyLength) == key) {
                 error = "repeated key " + std::string(key);
                 return false;
             }
-        keys[keyCount++] = key;
+        }
+        keyAt[keyCount++] = static_cast<std::uint32_t>(at - keyLength);
         const auto type = static_cast<ValueType>(static_cast<unsigned char>(bytes[at++]));
         std::string_view raw;
         switch (type) {

@@ -43,10 +43,11 @@ public:
 
     // The whole table as values.
     Table Decode() const;
+    // One field of a validated view as a value.
+    static Value DecodeValue(const Field& field);
 
 private:
     explicit TableView(std::string_view bytes) : bytes_(bytes) {}
-    static Value DecodeValue(const Field& field);
     // Walks the table and its nested tables checking every rule. `fields` receives this level's
     // entries when not null (nested levels are only checked, so they cost no storage).
     static bool Walk(std::string_view bytes, std::string& error, int depth, std::vector<Field>* fields);
