@@ -119,9 +119,14 @@ TEST_F(HouseAdClientTest, AWatchedClipPaysOnceAndAnAbandonedOneNothing) {
 TEST_F(HouseAdClientTest, TheDailyDoubleUpPlaysAHouseClipWhoseTicketPaysIt) {
     HomeDevice& device = HouseDevice();
     ASSERT_NE(RewardedVideoOf(device.app), nullptr);
-    // The reward screens come with the next home scene, after the consent's.
+    // The reward screens come with the next home scene, after the consent's. The day's rewards
+    // reached the first home, which had no screens to open them; the player opens them with the
+    // home page's button.
+    ASSERT_TRUE(
+        device.RunUntil([&] { return !ServerSession::Instance(device.app)->DailyRewards.rewards.empty(); }));
     InstallRewardScreens(device.app, device.app.Get<HomeScene>());
     GameUtility::Instance(device.app)->LoadScene("Home", true, ViewId::HOME);
+    device.Click("DailyRewardButton");
     ASSERT_TRUE(
         device.RunUntil([&] { return device.Shown("DailyPanel") && device.Shown("DailyDoubleButton"); }));
     const int start = device.Prefs().CoinBalance();
