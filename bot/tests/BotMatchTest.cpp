@@ -338,14 +338,20 @@ TEST_F(BotMatchTest, PausesOfTenAndThirtySeconds) {
 // The app is killed in the middle of a match and started again: the stored match resumes through the
 // server with every man where the snapshot had it, the collections, the turn and the allowances.
 TEST_F(BotMatchTest, KilledAndStartedAgainTheMatchResumesWhereItStood) {
-    StartMatch(Constant::GameStyle::FREE, [](BotMatchSettings& s) {
-        s.userComputer = Constant::GameDifficulty::HARD;
-        s.instant = true;
-        s.botMayLeave = false;
-    });
-    ASSERT_TRUE(RunUntil([&] { return M()->ShotCount() >= 6 && UserTurnOpen() && !M()->IsGameOver(); },
-                         kMatchFrames));
-    ASSERT_FALSE(M()->IsGameOver());
+    // The server draws each match's seed, and now and then a match is over before the user's turn
+    // after the sixth shot: another one is asked for.
+    bool reached = false;
+    for (int match = 0; match < 4 && !reached; ++match) {
+        StartMatch(Constant::GameStyle::FREE, [](BotMatchSettings& s) {
+            s.userComputer = Constant::GameDifficulty::HARD;
+            s.instant = true;
+            s.botMayLeave = false;
+        });
+        ASSERT_TRUE(RunUntil([&] { return M()->IsGameOver() || (M()->ShotCount() >= 6 && UserTurnOpen()); },
+                             kMatchFrames));
+        reached = !M()->IsGameOver();
+    }
+    ASSERT_TRUE(reached) << "four matches were over before the user's turn after the sixth shot";
     // The snapshot written when this turn opened is what the device keeps.
     const auto stored = ParseRecord<PlayingMatchData>(Prefs().BotGamePlayData());
     ASSERT_TRUE(stored.value) << stored.error;
