@@ -83,13 +83,8 @@ BotGame PlayOne(const CarromLocal::SimulatorOptions& o, const std::vector<std::f
         r.draw = draw;
     };
     if (o.deviceTiming) {
-        // A device's frames: mostly near 1/60 s, now and then a long one (a hitch).
         engine::Random frames(o.seed * 31 + static_cast<uint64_t>(index));
-        while (!over && app.time().time < kMaxGameSeconds) {
-            const double dt =
-                frames.Range(0, 20) == 0 ? frames.Range(0.03f, 0.1f) : frames.Range(0.012f, 0.022f);
-            app.Frame(dt);
-        }
+        while (!over && app.time().time < kMaxGameSeconds) app.Frame(DeviceFrameSeconds(frames));
     } else {
         app.RunUntil([&] { return over; }, static_cast<int>(kMaxGameSeconds / kFrameSeconds), kFrameSeconds);
     }
@@ -120,6 +115,10 @@ BotGame PlayOne(const CarromLocal::SimulatorOptions& o, const std::vector<std::f
 }
 
 }  // namespace
+
+double DeviceFrameSeconds(engine::Random& frames) {
+    return frames.Range(0, 20) == 0 ? frames.Range(0.03f, 0.1f) : frames.Range(0.012f, 0.022f);
+}
 
 int RunBotSimulator(const CarromLocal::SimulatorOptions& o,
                     const std::vector<std::filesystem::path>& assetRoots) {

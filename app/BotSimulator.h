@@ -9,7 +9,14 @@
 
 #include "app/Simulator.h"
 
+namespace engine {
+class Random;
+}
+
 namespace Carrom {
+
+// A device's frame length: mostly near 1/60 s, one frame in twenty a hitch of 30 to 100 ms.
+double DeviceFrameSeconds(engine::Random& frames);
 
 // Returns the process exit code.
 int RunBotSimulator(const CarromLocal::SimulatorOptions& options,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BotSimulator.h"
 #include "app/GameComposition.h"
 #include "bot/BotMatchReplay.h"
 #include "bot/CarromMen.h"
@@ -114,11 +115,7 @@ DevicePlay PlayOnDevice(const Case& c) {
     RecordJudgedBoards(m, play.boards);
     engine::Random frames(c.frameSeed);
     while (!play.over && app.time().time < 3 * 3600) {
-        // Mostly near 60 frames a second, now and then a hitch.
-        const double dt = !c.deviceTiming            ? 1.0 / 60
-                          : frames.Range(0, 20) == 0 ? frames.Range(0.03f, 0.1f)
-                                                     : frames.Range(0.012f, 0.022f);
-        app.Frame(dt);
+        app.Frame(c.deviceTiming ? DeviceFrameSeconds(frames) : 1.0 / 60);
     }
     play.log = m.Log();
     return play;

@@ -242,15 +242,9 @@ void PhysicsWorld::SyncBodiesFromTransforms() {
     const box2d_units::Scale u = box2d_units::Of(*this);
     for (Rigidbody2D* rb : bodies_) {
         if (!rb->body_ || !rb->body_->IsEnabled()) continue;
-        const auto [p, r] = rb->transform().WorldPose();
-        if (!(p == rb->syncedPosition_) || r != rb->syncedRotation_) {
-            // Moved by hand: wake it, as Box2D updates no contact between two sleeping bodies and
-            // an overlap that began or ended by the move would otherwise go unseen.
-            rb->body_->SetTransform(u.In(p.xy()), r * kDegToRad);
-            if (rb->type_ != BodyType::Static) rb->body_->SetAwake(true);
-            rb->syncedPosition_ = p;
-            rb->syncedRotation_ = r;
-        }
+        // Moved by hand: wake it, as Box2D updates no contact between two sleeping bodies and an
+        // overlap that began or ended by the move would otherwise go unseen.
+        if (rb->SyncFromTransform() && rb->type_ != BodyType::Static) rb->body_->SetAwake(true);
     }
     for (Collider2D* c : staticColliders_) {
         if (!c->ownBody_) continue;

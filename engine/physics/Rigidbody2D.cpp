@@ -147,14 +147,18 @@ bool Rigidbody2D::IsAwake() const {
     return body_ && body_->IsAwake();
 }
 
+bool Rigidbody2D::SyncFromTransform() {
+    const auto [p, r] = transform().WorldPose();
+    if (p == syncedPosition_ && r == syncedRotation_) return false;
+    body_->SetTransform(box2d_units::Of(*world_).In(p.xy()), r * kDegToRad);
+    syncedPosition_ = p;
+    syncedRotation_ = r;
+    return true;
+}
+
 void Rigidbody2D::Sleep() {
     if (!body_ || type_ == BodyType::Static) return;
-    const auto [p, r] = transform().WorldPose();
-    if (!(p == syncedPosition_) || r != syncedRotation_) {
-        body_->SetTransform(box2d_units::Of(*world_).In(p.xy()), r * kDegToRad);
-        syncedPosition_ = p;
-        syncedRotation_ = r;
-    }
+    SyncFromTransform();
     body_->SetAwake(false);
 }
 

@@ -61,6 +61,8 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class Collider2D;
+    // Puts a move of the transform by hand into the body (not waking it); true when there was one.
+    bool SyncFromTransform();
     PhysicsWorld* world_ = nullptr;
     b2Body* body_ = nullptr;
     BodyType type_;
