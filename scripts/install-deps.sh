@@ -8,7 +8,7 @@ packages=(
   libbox2d-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev libssl-dev
-  libboost-dev libboost-system-dev
+  libboost-dev libboost-system-dev libboost-context-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libutfcpp-dev
   libnotify-dev

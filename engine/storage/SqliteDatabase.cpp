@@ -148,8 +148,9 @@ StorageStatus SqliteDatabase::Transaction::Rollback() {
 
 // ---- SqliteDatabase ----
 
-StorageResult<SqliteDatabase> SqliteDatabase::Open(const std::string& path, OpenMode mode) {
-    int flags = SQLITE_OPEN_FULLMUTEX;
+StorageResult<SqliteDatabase> SqliteDatabase::Open(const std::string& path, OpenMode mode,
+                                                   Threading threading) {
+    int flags = threading == Threading::Serialized ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX;
     switch (mode) {
         case OpenMode::ReadWriteCreate:
             flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;

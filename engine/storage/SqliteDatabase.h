@@ -34,6 +34,10 @@ namespace engine {
 class SqliteDatabase {
 public:
     enum class OpenMode { ReadWriteCreate, ReadWrite, ReadOnly };
+    // Serialized: any thread may call into the connection at any time (SQLite locks a mutex of the
+    // connection in every call). OneThreadAtATime: the owner guarantees that only one thread uses
+    // the connection at a time (a pool hands each out to one caller), and the calls lock nothing.
+    enum class Threading { Serialized, OneThreadAtATime };
 
     // A prepared statement. Parameters are numbered from 1, columns from 0.
     class Statement {
@@ -99,7 +103,8 @@ public:
     // Opens (and with ReadWriteCreate creates) the database file. New files get SQLite's default
     // mode filtered by the umask; the caller may chmod the file afterwards.
     static StorageResult<SqliteDatabase> Open(const std::string& path,
-                                              OpenMode mode = OpenMode::ReadWriteCreate);
+                                              OpenMode mode = OpenMode::ReadWriteCreate,
+                                              Threading threading = Threading::Serialized);
 
     SqliteDatabase(SqliteDatabase&& other) noexcept;
     SqliteDatabase& operator=(SqliteDatabase&& other) noexcept;

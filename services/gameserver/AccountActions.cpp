@@ -1,11 +1,13 @@
 #include "services/gameserver/AccountActions.h"
 
 #include "services/gameserver/AccessTokens.h"
+#include "services/gameserver/FiberPool.h"
 #include "services/gameserver/ProfileFields.h"
 #include "services/gameserver/RecordBuilder.h"
 #include "services/gameserver/RewardRules.h"
 #include "services/gameserver/TimeFormat.h"
 
+#include <exception>
 #include <limits>
 
 namespace Carrom::GameServer {
@@ -116,9 +118,19 @@ AnswerJson AccountActions::UserLogin(ActionContext& c) {
     const bool social = *loginType == "FB_LOGIN";
     if (social) {
         if (socialId.empty()) return Fail<LoginResponse>("missing field social_login_id");
-        // The verifier may talk to the social network: it runs before the write lock is taken.
-        if (auto refusal = parts_.socialLogin.Verify(*loginType, socialId, loginToken); !refusal.empty())
-            return Fail<LoginResponse>(refusal, ResponseCode::Refused);
+        // The verifier may talk to the social network, for seconds: it runs before the write lock is
+        // taken, and on a thread of its own, so that the handlers' threads go on serving meanwhile.
+        std::string refusal;
+        std::exception_ptr fault;
+        FiberPool::Blocking([&] {
+            try {
+                refusal = parts_.socialLogin.Verify(*loginType, socialId, loginToken);
+            } catch (...) {
+                fault = std::current_exception();
+            }
+        });
+        if (fault) std::rethrow_exception(fault);
+        if (!refusal.empty()) return Fail<LoginResponse>(refusal, ResponseCode::Refused);
     }
 
     LoginResponse response;

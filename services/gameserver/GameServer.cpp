@@ -51,8 +51,12 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
     server->dataDir_ = options.dataDir.empty() ? std::string(".") : options.dataDir;
     server->clock_ = options.clock ? options.clock : &server->systemClock_;
     server->threads_ = server->settings_.threads > 0 ? server->settings_.threads : UsableCores();
+    // On SQLite an action waits only for the writer, and gives its thread away meanwhile (see
+    // FiberPool); PostgreSQL's queries block their thread for each answer.
     server->handlerThreads_ = server->settings_.handlerThreads > 0 ? server->settings_.handlerThreads
-                                                                   : std::min(1024, 64 * server->threads_);
+                              : server->settings_.store == "postgresql"
+                                  ? std::min(1024, 64 * server->threads_)
+                                  : 2 * server->threads_;
     if (options.log) {
         server->log_ = std::move(options.log);
     } else {
@@ -96,11 +100,11 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
         server->store_ = std::move(store);
     } else {
         const auto path = (std::filesystem::path(server->dataDir_) / kDatabaseFile).string();
-        // Reads are CPU work: two readers per core keep every core busy while some wait on the disk,
-        // and one more serves whoever else reads (the embedding game, maintenance). More would only
-        // hold page caches.
-        auto store =
-            SqliteGameStore::Open(path, std::min(server->handlerThreads_, 2 * UsableCores()) + 1, error);
+        // Reads are CPU work: one reader for each thread that reads (the handlers' and the event
+        // loops', which run the syncs) and one more for whoever else reads (the embedding game,
+        // maintenance). More would only hold page caches.
+        auto store = SqliteGameStore::Open(
+            path, std::min(server->handlerThreads_, 2 * UsableCores()) + server->threads_ + 1, error);
         if (!store) {
             error = path + ": " + error;
             return nullptr;

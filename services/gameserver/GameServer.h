@@ -83,7 +83,8 @@ public:
     const ServerSettings& Settings() const { return settings_; }
     // settings.threads, or one per core when that is 0.
     int WorkerThreads() const { return threads_; }
-    // settings.handlerThreads, or sixty-four per worker (at most 1,024) when that is 0.
+    // settings.handlerThreads, or when that is 0 two per worker on SQLite and sixty-four per worker
+    // (at most 1,024) on PostgreSQL.
     int HandlerThreads() const { return handlerThreads_; }
     const GameContent& Content() const { return content_; }
 

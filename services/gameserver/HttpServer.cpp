@@ -1,5 +1,7 @@
 #include "services/gameserver/HttpServer.h"
 
+#include "services/gameserver/FiberPool.h"
+
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -9,7 +11,6 @@
 #include <boost/beast/ssl.hpp>
 
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -43,8 +44,8 @@ struct Shared {
     HttpServerOptions options;
     HttpServer::Handler handler;
     HttpServer::LogSink log;
-    // Runs the handler off the event loops; null: on the connection's own loop.
-    std::unique_ptr<net::thread_pool> handlers;
+    // Runs the handler off the event loops, each on a fiber; null: on the connection's own loop.
+    std::unique_ptr<FiberPool> handlers;
     std::atomic<int> open{0};  // connections alive
     int maxConnections = 1;
 };
@@ -199,7 +200,7 @@ private:
             return Answer(Run(view), started);
         // The handler may wait for the database: on the pool, so that this loop keeps serving its
         // other connections meanwhile; the answer comes back to this loop to be written.
-        net::post(*shared_->handlers, [self = this->shared_from_this(), view, started] {
+        shared_->handlers->Spawn([self = this->shared_from_this(), view, started] {
             auto reply = self->Run(view);
             net::post(self->stream_.get_executor(), [self, reply = std::move(reply), started]() mutable {
                 self->Answer(std::move(reply), started);
@@ -497,8 +498,7 @@ std::unique_ptr<HttpServer> HttpServer::Start(const HttpServerOptions& options, 
         impl->shared->maxConnections = std::min(impl->shared->maxConnections, room);
     }
     if (options.handlerThreads > 0)
-        impl->shared->handlers =
-            std::make_unique<net::thread_pool>(static_cast<std::size_t>(options.handlerThreads));
+        impl->shared->handlers = std::make_unique<FiberPool>(options.handlerThreads, options.blockingThreads);
     for (auto& worker : impl->workers) {
         impl->Accept(*worker);
         worker->thread = std::thread([raw = worker.get()] { raw->ioc.run(); });
@@ -522,10 +522,7 @@ void HttpServer::Stop() {
         if (worker->thread.joinable()) worker->thread.join();
     // Handlers still running finish (their answers are posted to stopped loops and dropped); the
     // caller's handler must not be called after Stop returns.
-    if (impl_->shared->handlers) {
-        impl_->shared->handlers->stop();
-        impl_->shared->handlers->join();
-    }
+    if (impl_->shared->handlers) impl_->shared->handlers->Drain();
     // No thread runs a loop any more, so the acceptors may be touched from here.
     for (auto& worker : impl_->workers) {
         beast::error_code ignored;

@@ -10,10 +10,11 @@
 // connections close; either condition is logged once per ten seconds, with a count.
 //
 // Threading: a connection lives on one worker thread for its whole life, so it needs no strand and
-// its buffers never move between cores. With handlerThreads > 0 the handler runs on a pool of that
-// many threads, several at once, and may block (the game server's waits for SQLite) without holding
-// up any event loop; with 0 it runs on the connection's worker. The log sink is called on the
-// workers and the pool. A failing connection is closed and logged, never the server.
+// its buffers never move between cores. With handlerThreads > 0 each request's handler runs on a
+// fiber of a pool of that many threads (see FiberPool), many at once, and may wait (the game
+// server's waits for SQLite's writer) without holding up any event loop or pool thread; with 0 it
+// runs on the connection's worker. The log sink is called on the workers and the pool. A failing
+// connection is closed and logged, never the server.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -39,9 +40,10 @@ struct HttpReply {
 
 struct HttpServerOptions {
     std::string address = "127.0.0.1";
-    unsigned short port = 0;  // 0: any free port (see Port())
-    int threads = 2;          // worker threads, at least 1
-    int handlerThreads = 0;   // the handler's pool; 0: the handler runs on the workers
+    unsigned short port = 0;   // 0: any free port (see Port())
+    int threads = 2;           // worker threads, at least 1
+    int handlerThreads = 0;    // threads of the handlers' fiber pool; 0: the handler runs on the workers
+    int blockingThreads = 16;  // with a pool: threads for a handler's calls to other servers
     // With a pool: requests this says yes to run on their worker all the same (quick reads, where
     // the hop to the pool and back costs more than it saves). Called on the workers.
     std::function<bool(const HttpRequestView&)> runOnWorker;
@@ -68,7 +70,8 @@ public:
 
     unsigned short Port() const;
     bool Secure() const;
-    // Stops accepting, drops open connections and joins the threads. Idempotent; not from the handler.
+    // Stops accepting, drops open connections, lets the handlers still running finish and joins the
+    // threads. Idempotent; not from the handler.
     void Stop();
 
 private:

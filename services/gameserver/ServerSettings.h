@@ -23,9 +23,10 @@ struct ServerSettings {
     std::string certificateFile;
     std::string privateKeyFile;
     int threads = 0;  // worker threads; 0: one per core
-    // Threads that run the actions (they wait for the database, the event loops never do); 0:
-    // sixty-four per worker, at most 1,024. More of them let more writes share one disk sync: with
-    // at most 256, 2,000 clients paying fees kept the writer's batches short.
+    // Threads that run the actions, each action on a fiber of its own (the event loops never wait
+    // for the database). 0: two per worker on SQLite, where a fiber that waits for the writer gives
+    // its thread to the next action; sixty-four per worker (at most 1,024) on PostgreSQL, whose
+    // queries hold their thread while the database answers.
     int handlerThreads = 0;
     // Open connections at most; the listener pauses while the server holds this many. Also capped by
     // the process's descriptor limit.

@@ -1,5 +1,7 @@
 #include "services/gameserver/SqliteGameStore.h"
 
+#include "services/gameserver/FiberPool.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
@@ -974,8 +976,12 @@ private:
     SqliteGameStore::Connection& c_;
 };
 
+// Each connection is used by one thread at a time: the writer's by the writer thread, a reader's by
+// whoever took it from the pool. So its calls need not lock it (under load the locking was a tenth
+// of the writer's time).
 engine::StorageResult<std::unique_ptr<SqliteGameStore::Connection>> OpenConnection(const std::string& path) {
-    auto db = SqliteDatabase::Open(path);
+    auto db = SqliteDatabase::Open(path, SqliteDatabase::OpenMode::ReadWriteCreate,
+                                   SqliteDatabase::Threading::OneThreadAtATime);
     if (!db) return db.Error();
     auto& database = db.Value();
     if (auto s = database.SetBusyTimeout(kWriteLockWait); !s) return s.Error();
@@ -1203,14 +1209,27 @@ std::size_t SqliteGameStore::QueuedWrites() {
 }
 
 std::string SqliteGameStore::Submit(Job& job) {
-    {
-        std::lock_guard lock(queueMutex_);
-        if (stopping_) return "the store is closing";
-        queue_.push_back(&job);
-    }
-    jobQueued_.notify_one();
-    std::unique_lock lock(job.mutex);
-    job.finished.wait(lock, [&] { return job.done; });
+    FiberPool::Await([&](FiberPool::Resume resume) {
+        // Once queued, the job may be done and its caller gone on before the lines below run:
+        // nothing of the job is touched after the lock is released.
+        job.resume = std::move(resume);
+        bool queued = false;
+        {
+            std::lock_guard lock(queueMutex_);
+            if (!stopping_) {
+                queue_.push_back(&job);
+                queued = true;
+            } else {
+                job.error = "the store is closing";
+            }
+        }
+        if (queued) {
+            jobQueued_.notify_one();
+        } else {
+            auto goOn = std::move(job.resume);
+            goOn();
+        }
+    });
     return job.error;
 }
 
@@ -1268,11 +1287,10 @@ void SqliteGameStore::WakerLoop() {
                 if (job->kept && job->error.empty()) job->error = error;
         }
         for (Job* job : jobs) {
-            // Notified under its lock: the job lives on its caller's stack, and the caller cannot
-            // return (and take it away) before the lock is released.
-            std::lock_guard lock(job->mutex);
-            job->done = true;
-            job->finished.notify_one();
+            // The job lives on its caller's stack, and the caller may return as soon as it is
+            // resumed: the resume is moved out first.
+            auto goOn = std::move(job->resume);
+            goOn();
         }
         jobs.clear();
     }

@@ -2,7 +2,8 @@
 // The SQLite backend of GameStore: one database file in the write-ahead log, a pool of reader
 // connections and one writer connection, versioned schema migrations applied on Open.
 //
-// Group commit: Write hands its function to the store's writer thread and waits. The writer runs
+// Group commit: Write hands its function to the store's writer thread and waits (on a fiber of the
+// game server's handlers, it gives its thread to other handlers meanwhile). The writer runs
 // every function that is waiting in one transaction and commits them together: many writes, one
 // disk sync. Write returns only after that commit is on disk, so a coin change is exactly as durable
 // as with a transaction of its own; only the sync is shared.
@@ -75,12 +76,11 @@ private:
         const std::function<bool(GameStoreWriter&)>* fn = nullptr;
         bool restartLog = false;  // not a write: a checkpoint that restarts the log, run alone
         std::string error;
-        // Set by the writer after the commit; each caller waits on its own job. One shared condition
-        // woke every waiting caller at each commit, and their scramble for the queue's mutex held
-        // up the writer's next batch.
-        std::mutex mutex;
-        std::condition_variable finished;
-        bool done = false;
+        // Called once the job is done (after the disk sync when it was kept): its caller goes on.
+        // Each caller waits on its own job (see FiberPool::Await): one shared condition woke every
+        // waiting caller at each commit, and their scramble for the queue's mutex held up the
+        // writer's next batch.
+        std::function<void()> resume;
         bool kept = false;  // its function's work was committed: the caller waits for the disk sync
     };
 
