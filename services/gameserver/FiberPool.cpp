@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace Carrom::GameServer {
 
 namespace ctx = boost::context;
@@ -61,12 +65,21 @@ private:
     std::vector<ctx::stack_context> free_;
 };
 
-// The allocator a fiber keeps: a handle on the pool's cache.
-struct CachedStack {
-    StackCache* cache;
-    ctx::stack_context allocate() { return cache->Take(); }
-    void deallocate(ctx::stack_context& stack) noexcept { cache->Give(stack); }
-};
+// The address sanitizer follows a switch of stacks only when told: at the start of each switch the
+// stack it goes to, at its end where it came from. Without the sanitizer these do nothing.
+void StartSwitch([[maybe_unused]] void** fakeStack, [[maybe_unused]] const void* bottom,
+                 [[maybe_unused]] std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_start_switch_fiber(fakeStack, bottom, size);
+#endif
+}
+
+void FinishSwitch([[maybe_unused]] void* fakeStack, [[maybe_unused]] const void** bottomBefore,
+                  [[maybe_unused]] std::size_t* sizeBefore) {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_finish_switch_fiber(fakeStack, bottomBefore, sizeBefore);
+#endif
+}
 
 }  // namespace
 
@@ -87,6 +100,11 @@ struct FiberPool::Task {
     std::function<void()> fn;
     ctx::fiber fiber;      // the fiber itself while it waits (or before it starts)
     ctx::fiber scheduler;  // while it runs: the thread's context it returns to when it waits or ends
+    // The fiber's stack, and the stack of the thread it runs on now (for the address sanitizer).
+    const void* stackBottom = nullptr;
+    std::size_t stackSize = 0;
+    const void* threadBottom = nullptr;
+    std::size_t threadSize = 0;
 
     // Runs the fiber on this thread until it waits or ends. After that the task may already run on
     // another thread, or be gone: nothing here touches it again.
@@ -95,6 +113,24 @@ struct FiberPool::Task {
         net::post(pool->impl_->threads, [task = this] { RunSlice(task); });
     }
 };
+
+namespace {
+
+// The allocator a fiber keeps: a handle on the pool's cache, noting where the stack lies.
+struct CachedStack {
+    StackCache* cache;
+    const void** bottom;
+    std::size_t* size;
+    ctx::stack_context allocate() {
+        auto stack = cache->Take();
+        *bottom = static_cast<const char*>(stack.sp) - stack.size;
+        *size = stack.size;
+        return stack;
+    }
+    void deallocate(ctx::stack_context& stack) noexcept { cache->Give(stack); }
+};
+
+}  // namespace
 
 namespace {
 
@@ -115,8 +151,11 @@ thread_local void* runningTask = nullptr;
 
 void FiberPool::Task::RunSlice(Task* task) {
     SetRunningTask(task);
+    void* fakeStack = nullptr;
+    StartSwitch(&fakeStack, task->stackBottom, task->stackSize);
     ctx::fiber fiber = std::move(task->fiber);
     std::move(fiber).resume();
+    FinishSwitch(fakeStack, nullptr, nullptr);
     SetRunningTask(nullptr);
 }
 
@@ -132,19 +171,26 @@ void FiberPool::Spawn(std::function<void()> fn) {
     task->pool = this;
     task->fn = std::move(fn);
     live_.fetch_add(1);
-    task->fiber = ctx::fiber(std::allocator_arg, CachedStack{&impl_->stacks}, [task](ctx::fiber&& scheduler) {
-        task->scheduler = std::move(scheduler);
-        task->fn();
-        FiberPool* pool = task->pool;
-        ctx::fiber back = std::move(task->scheduler);
-        delete task;
-        {
-            // Notified under the lock: Drain cannot return (and the pool go) before it is released.
-            std::lock_guard lock(pool->drainMutex_);
-            if (pool->live_.fetch_sub(1) == 1 && pool->draining_) pool->drained_.notify_all();
-        }
-        return back;
-    });
+    task->fiber =
+        ctx::fiber(std::allocator_arg, CachedStack{&impl_->stacks, &task->stackBottom, &task->stackSize},
+                   [task](ctx::fiber&& scheduler) {
+                       FinishSwitch(nullptr, &task->threadBottom, &task->threadSize);
+                       task->scheduler = std::move(scheduler);
+                       task->fn();
+                       FiberPool* pool = task->pool;
+                       ctx::fiber back = std::move(task->scheduler);
+                       const void* threadBottom = task->threadBottom;
+                       const std::size_t threadSize = task->threadSize;
+                       delete task;
+                       {
+                           // Notified under the lock: Drain cannot return (and the pool go) before it is
+                           // released.
+                           std::lock_guard lock(pool->drainMutex_);
+                           if (pool->live_.fetch_sub(1) == 1 && pool->draining_) pool->drained_.notify_all();
+                       }
+                       StartSwitch(nullptr, threadBottom, threadSize);  // this fiber's stack is done with
+                       return back;
+                   });
     task->Post();
 }
 
@@ -185,11 +231,15 @@ void FiberPool::Await(const std::function<void(Resume)>& start) {
     }
     // The wait begins only once this fiber has left its thread (on the thread's own stack): the
     // resume may come at once, from anywhere, and must find the fiber ready to go on.
+    void* fakeStack = nullptr;
+    StartSwitch(&fakeStack, task->threadBottom, task->threadSize);
     task->scheduler = std::move(task->scheduler).resume_with([task, &start](ctx::fiber&& self) {
         task->fiber = std::move(self);
         start([task] { task->Post(); });
         return ctx::fiber{};
     });
+    // Going on, perhaps on another thread.
+    FinishSwitch(fakeStack, &task->threadBottom, &task->threadSize);
 }
 
 void FiberPool::Blocking(const std::function<void()>& fn) {

@@ -298,13 +298,14 @@ AnswerJson MatchActions::CreateMatchHistory(ActionContext& c) {
         match.createdMs = c.nowMs;
         match.lastActivityMs = c.nowMs;
         match.id = w.InsertMatch(match);
-        for (std::size_t seat = 0; seat < seats.size(); ++seat)
-            w.PutMatchPlayer({match.id, seats[seat], static_cast<int>(seat), false, "", false});
+        // The player's own seat (the first) goes in once, already paid for; then the others.
         MatchPlayerRow self{match.id, c.userId, 0, false, "", false};
         if (!ChargeFee(w, match, self, c.nowMs)) {
             answer = Fail<MatchData>("You do not have enough coins for this table.", ResponseCode::Refused);
             return false;
         }
+        for (std::size_t seat = 1; seat < seats.size(); ++seat)
+            w.PutMatchPlayer({match.id, seats[seat], static_cast<int>(seat), false, "", false});
         joined = match;
         return true;
     });
