@@ -178,6 +178,13 @@ DROP INDEX users_country_coin;
 DROP INDEX users_state_coin;
 ALTER TABLE users DROP COLUMN coin;
 )SQL",
+    // 9: no index of the ledger by user and id. Only a user's whole ledger, listed in order, used
+    // it (the tests' and an audit's question, answered as well by one pass over the table), and it
+    // cost every coin change a write at a random place: a tenth of the writer's time when 2,000
+    // players paid fees at once. The unique index of references, which the coin change needs, stays.
+    R"SQL(
+DROP INDEX coin_ledger_user;
+)SQL",
 };
 
 constexpr const char* kUserColumns =
