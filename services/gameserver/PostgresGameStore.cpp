@@ -184,6 +184,19 @@ ALTER TABLE users DROP COLUMN coin;
     R"SQL(
 DROP INDEX coin_ledger_user;
 )SQL",
+    // 10: on SQLite the unique index of references is keyed by the reference first. Not here: a
+    // serializable read of one reference would lock an index page shared by every user's rows of
+    // that reference (one day's claims), and their writes would then conflict and run again. The
+    // step keeps the two stores' schema versions equal.
+    R"SQL(
+SELECT 1;
+)SQL",
+    // 11: on SQLite the seats are indexed by user only where a win waits for its bonus claim, which
+    // spared each new match's seats a write at a random place. Here the index stays as it is;
+    // the step keeps the two stores' schema versions equal.
+    R"SQL(
+SELECT 1;
+)SQL",
 };
 
 // Taken by every process that migrates; any number, as long as it is always the same.

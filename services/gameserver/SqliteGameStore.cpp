@@ -185,6 +185,22 @@ ALTER TABLE users DROP COLUMN coin;
     R"SQL(
 DROP INDEX coin_ledger_user;
 )SQL",
+    // 10: the ledger's unique index of references keyed by the reference first. Keyed by user, each
+    // coin change wrote at a random place in it; most references name a match, a day or a ticket
+    // that only grows, so keyed by reference a fee or a prize lands beside the rows just written.
+    // The same rows are unique as before.
+    R"SQL(
+DROP INDEX coin_ledger_once;
+CREATE UNIQUE INDEX coin_ledger_once ON coin_ledger(reference, source, user_id) WHERE reference <> '';
+)SQL",
+    // 11: the seats by user only where a win waits for its bonus claim, the one question asked of
+    // them by user. Every seat of a new match went in at a random place in the index before; now a
+    // seat enters it when its player wins, and leaves it when the bonus is claimed.
+    R"SQL(
+DROP INDEX match_players_user;
+CREATE INDEX match_players_unclaimed_wins ON match_players(user_id, match_id)
+  WHERE result = 'WIN' AND win_bonus_claimed = 0;
+)SQL",
 };
 
 constexpr const char* kUserColumns =
@@ -1224,7 +1240,13 @@ std::string SqliteGameStore::Submit(Job& job) {
         {
             std::lock_guard lock(queueMutex_);
             if (!stopping_) {
-                queue_.push_back(&job);
+                // A log restart goes first: the writes wait while it copies what was committed
+                // since the passive checkpoint before it, and from the back of the queue it let
+                // the batches ahead of it add to that first.
+                if (job.restartLog)
+                    queue_.push_front(&job);
+                else
+                    queue_.push_back(&job);
                 queued = true;
             } else {
                 job.error = "the store is closing";
