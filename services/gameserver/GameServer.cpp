@@ -52,11 +52,12 @@ std::unique_ptr<GameServer> GameServer::Open(GameServerOptions options, std::str
     server->clock_ = options.clock ? options.clock : &server->systemClock_;
     server->threads_ = server->settings_.threads > 0 ? server->settings_.threads : UsableCores();
     // On SQLite an action waits only for the writer, and gives its thread away meanwhile (see
-    // FiberPool); PostgreSQL's queries block their thread for each answer.
+    // FiberPool): one thread per worker keeps the cores busy, and more only made the requests queue
+    // for them. PostgreSQL's queries block their thread for each answer.
     server->handlerThreads_ = server->settings_.handlerThreads > 0 ? server->settings_.handlerThreads
                               : server->settings_.store == "postgresql"
                                   ? std::min(1024, 64 * server->threads_)
-                                  : 2 * server->threads_;
+                                  : server->threads_;
     if (options.log) {
         server->log_ = std::move(options.log);
     } else {

@@ -83,7 +83,7 @@ public:
     const ServerSettings& Settings() const { return settings_; }
     // settings.threads, or one per core when that is 0.
     int WorkerThreads() const { return threads_; }
-    // settings.handlerThreads, or when that is 0 two per worker on SQLite and sixty-four per worker
+    // settings.handlerThreads, or when that is 0 one per worker on SQLite and sixty-four per worker
     // (at most 1,024) on PostgreSQL.
     int HandlerThreads() const { return handlerThreads_; }
     const GameContent& Content() const { return content_; }

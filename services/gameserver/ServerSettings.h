@@ -24,7 +24,7 @@ struct ServerSettings {
     std::string privateKeyFile;
     int threads = 0;  // worker threads; 0: one per core
     // Threads that run the actions, each action on a fiber of its own (the event loops never wait
-    // for the database). 0: two per worker on SQLite, where a fiber that waits for the writer gives
+    // for the database). 0: one per worker on SQLite, where a fiber that waits for the writer gives
     // its thread to the next action; sixty-four per worker (at most 1,024) on PostgreSQL, whose
     // queries hold their thread while the database answers.
     int handlerThreads = 0;
