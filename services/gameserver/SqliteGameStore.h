@@ -68,8 +68,10 @@ public:
     // The schema version of this build (its number of migrations).
     static const int kLatestSchema;
 
-    // The most functions one commit takes: a longer batch would keep its first callers waiting.
-    static constexpr std::size_t kMaxBatch = 512;
+    // The most functions one commit takes: a longer batch would keep its first callers waiting, a
+    // shorter one writes the same index pages to the log more often (with 2,000 clients paying
+    // fees, 1,024 cost the writer 20-22 us a write against 21-26 us at 512).
+    static constexpr std::size_t kMaxBatch = 1024;
 
 private:
     struct Job {
