@@ -7,7 +7,6 @@
 #include "services/gameserver/RewardRules.h"
 #include "services/gameserver/TimeFormat.h"
 
-#include <exception>
 #include <limits>
 
 namespace Carrom::GameServer {
@@ -121,15 +120,7 @@ AnswerJson AccountActions::UserLogin(ActionContext& c) {
         // The verifier may talk to the social network, for seconds: it runs before the write lock is
         // taken, and on a thread of its own, so that the handlers' threads go on serving meanwhile.
         std::string refusal;
-        std::exception_ptr fault;
-        FiberPool::Blocking([&] {
-            try {
-                refusal = parts_.socialLogin.Verify(*loginType, socialId, loginToken);
-            } catch (...) {
-                fault = std::current_exception();
-            }
-        });
-        if (fault) std::rethrow_exception(fault);
+        FiberPool::Blocking([&] { refusal = parts_.socialLogin.Verify(*loginType, socialId, loginToken); });
         if (!refusal.empty()) return Fail<LoginResponse>(refusal, ResponseCode::Refused);
     }
 

@@ -6,6 +6,7 @@
 #include <boost/context/protected_fixedsize_stack.hpp>
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -130,10 +131,6 @@ struct CachedStack {
     void deallocate(ctx::stack_context& stack) noexcept { cache->Give(stack); }
 };
 
-}  // namespace
-
-namespace {
-
 // The task the calling thread runs now. Read through a call of its own each time: a compiler may
 // otherwise keep the address of the thread's variable across a wait, after which the fiber may run
 // on another thread.
@@ -186,7 +183,7 @@ void FiberPool::Spawn(std::function<void()> fn) {
                            // Notified under the lock: Drain cannot return (and the pool go) before it is
                            // released.
                            std::lock_guard lock(pool->drainMutex_);
-                           if (pool->live_.fetch_sub(1) == 1 && pool->draining_) pool->drained_.notify_all();
+                           if (pool->live_.fetch_sub(1) == 1) pool->drained_.notify_all();
                        }
                        StartSwitch(nullptr, threadBottom, threadSize);  // this fiber's stack is done with
                        return back;
@@ -198,7 +195,6 @@ void FiberPool::Drain() {
     {
         std::unique_lock lock(drainMutex_);
         if (impl_->drained) return;
-        draining_ = true;
         drained_.wait(lock, [&] { return live_.load() == 0; });
         impl_->drained = true;
     }
@@ -249,12 +245,18 @@ void FiberPool::Blocking(const std::function<void()>& fn) {
         return;
     }
     auto& blocking = task->pool->impl_->blocking;
+    std::exception_ptr fault;
     Await([&](Resume resume) {
-        net::post(blocking, [&fn, resume = std::move(resume)] {
-            fn();
+        net::post(blocking, [&fn, &fault, resume = std::move(resume)] {
+            try {
+                fn();
+            } catch (...) {
+                fault = std::current_exception();
+            }
             resume();
         });
     });
+    if (fault) std::rethrow_exception(fault);
 }
 
 }  // namespace Carrom::GameServer

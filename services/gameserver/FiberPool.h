@@ -46,8 +46,8 @@ public:
     static void Await(const std::function<void(Resume)>& start);
 
     // Runs fn, which may block for long (a call to another server), on one of the pool's blocking
-    // threads while the calling fiber waits; off a fiber, runs it in place. fn must not throw.
-    // Without a pool (off a fiber) there is nothing to keep free, so nothing is moved.
+    // threads while the calling fiber waits; off a fiber, runs it in place. What fn throws is
+    // thrown here.
     static void Blocking(const std::function<void()>& fn);
 
     // True on a fiber of some pool.
@@ -60,8 +60,6 @@ private:
     std::atomic<std::size_t> live_{0};
     std::mutex drainMutex_;
     std::condition_variable drained_;
-    bool draining_ = false;
-    friend struct Task;
 };
 
 }  // namespace Carrom::GameServer
